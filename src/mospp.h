@@ -1,0 +1,88 @@
+// Bounded bi-objective shortest paths: label sets, dominance, the replacement
+// choice of a full set, and the bounded label-correcting search.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <set>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+// Values of the two objectives; also the two costs of an arc. Ordered by
+// `first`, then by `second`.
+using Label = std::pair<float, float>;
+
+// One successor map per vertex: successor index -> arc costs.
+using Graph = std::vector<std::unordered_map<int, Label>>;
+
+// The vertex a label was extended from, and the label there.
+using Predecessor = std::pair<int, Label>;
+
+// The labels of one vertex, ascending, each with its predecessor.
+using LabelSet = std::map<Label, Predecessor>;
+
+// A label of the destination and the vertices of its route, origin first.
+using Solution = std::pair<Label, std::vector<int>>;
+using SolutionSet = std::set<Solution>;
+
+// True when `a` dominates `b`: no worse in both members and better in one.
+// Every comparison is ordered, so a label with a NaN member neither
+// dominates nor is dominated, and equal labels do not dominate each other.
+bool dominates(const Label& a, const Label& b);
+
+// True when some label of `um` dominates `solution`.
+bool is_dominated(const Label& solution, const LabelSet& um);
+
+// Erases every entry of `um` whose label `new_label` dominates. Never
+// inserts `new_label`; an entry equal to it stays.
+void remove_newly_dominated_labels(const Label& new_label, LabelSet& um);
+
+// Chooses the label of a full set that gives way to a new one.
+// `ordered_labels` holds the set's labels in ascending order followed by the
+// new label. Every position with a neighbour on both sides is scored by
+//   (-(dy_left / dx_left)) - (dx_right / dy_right)
+// in single precision, and the lowest score wins, ties going to the lower
+// position. Returns nothing when the list holds fewer than three labels or no
+// position scores below +infinity (quotients that overflow, or non-finite
+// labels): the caller then keeps its set unchanged and drops the new label.
+std::optional<Label> get_least_interesting_label(std::vector<Label> ordered_labels);
+
+// How a search went.
+struct SearchStats {
+  // The bounded search reached a state it had been in before, so it would
+  // have repeated forever. From that point on it finished under the rule of a
+  // limit of 1: a full set changes only when a new label dominates one of its
+  // labels.
+  bool cycled = false;
+  // Vertices taken from the frontier when the repeat was detected.
+  std::int64_t vertices_taken_before_repeat = 0;
+  // Vertices taken from the frontier in the whole search.
+  std::int64_t vertices_taken = 0;
+  // Extended labels offered to a successor's set.
+  std::uint64_t offers = 0;
+};
+
+struct SearchResult {
+  SolutionSet solutions;
+  SearchStats stats;
+};
+
+// Runs the search from `origin` over `nodes` and returns every label that
+// `destination` keeps, each with the route along which it was built: the
+// route's arc costs, summed in order from (0, 0) in single precision, equal
+// the label exactly. `max_size` limits every set but the origin's; a negative
+// value sets no limit. When `destination` is `origin` the result is
+// ((0, 0), [origin]).
+// Preconditions (asserted in debug builds): origin, destination and every
+// successor lie in 0..n-1; arc costs are non-negative.
+SolutionSet mospp(Graph nodes, int origin, int destination, int max_size);
+
+// The same search, with its statistics.
+SearchResult mospp_search(Graph nodes, int origin, int destination, int max_size);
+
+// The label sets of every vertex when the search ends, each label with the
+// predecessor it was extended from. For tests and tools that inspect the
+// search itself.
+std::vector<LabelSet> search_label_sets(const Graph& nodes, int origin, int max_size, SearchStats* stats = nullptr);
