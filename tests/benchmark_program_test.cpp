@@ -1,0 +1,69 @@
+// End-to-end runs of mospp_benchmark from a scratch directory.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <sstream>
+
+#include "program_runner.h"
+
+namespace {
+
+const std::string program = MOSPP_BENCHMARK_PROGRAM;
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+TEST(BenchmarkProgramTest, ReportsEveryLimitOnTheInstance) {
+  const ScratchDirectory dir;
+  write_file(dir.path() / "input" / "DLP_210.dat", "4 tiny\n1 2 1 1\n2 4 1 1\n1 3 2 0.5\n3 4 0.5 1\n");
+  std::filesystem::create_directories(dir.path() / "src");
+  const ProgramRun run = run_program("'" + program + "'", dir.path() / "src");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  ASSERT_EQ(run.out.back(), '\n');
+  const std::vector<std::string> lines = lines_of(run.out);
+  ASSERT_EQ(lines.size(), 51u);
+  EXPECT_EQ(lines[0], "max_number_of_label, time");
+  const std::regex row("([0-9]+), [0-9]+\\.[0-9]{6}");
+  for (int k = 1; k <= 50; ++k) {
+    std::smatch m;
+    ASSERT_TRUE(std::regex_match(lines[static_cast<std::size_t>(k)], m, row)) << lines[static_cast<std::size_t>(k)];
+    EXPECT_EQ(m[1].str(), std::to_string(51 - k));
+  }
+}
+
+TEST(BenchmarkProgramTest, MissingInstanceFailsHonestly) {
+  const ScratchDirectory dir;
+  std::filesystem::create_directories(dir.path() / "src");
+  const ProgramRun run = run_program("'" + program + "'", dir.path() / "src");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "Unable to open file\n");
+  EXPECT_EQ(run.err, "mospp_benchmark: cannot open '../input/DLP_210.dat': No such file or directory\n");
+}
+
+TEST(BenchmarkProgramTest, BadInstanceWritesNothingToStdout) {
+  const ScratchDirectory dir;
+  write_file(dir.path() / "input" / "DLP_210.dat", "3\n1 2 1 1\n2 5 1 1\n");
+  std::filesystem::create_directories(dir.path() / "src");
+  const ProgramRun run = run_program("'" + program + "'", dir.path() / "src");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "mospp_benchmark: ../input/DLP_210.dat:3: vertex number '5' in the field 'to' is outside 1..3\n");
+}
+
+TEST(BenchmarkProgramTest, VertexCountTooLargeForMemoryIsAClearError) {
+  const ScratchDirectory dir;
+  write_file(dir.path() / "input" / "DLP_210.dat", "2147483647\n1 2 1 1\n");
+  std::filesystem::create_directories(dir.path() / "src");
+  // A limit on the address space makes the allocation fail at once.
+  const ProgramRun run = run_program("ulimit -v 4000000 && '" + program + "'", dir.path() / "src");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "mospp_benchmark: out of memory\n");
+}
+
+}  // namespace

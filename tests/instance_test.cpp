@@ -1,0 +1,112 @@
+// The instance reader: the forms it accepts and the bad input it rejects.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "instance.h"
+#include "test_graphs.h"
+
+namespace {
+
+Graph read_text(const std::string& text) {
+  std::istringstream in(text);
+  return read_instance(in, "test.dat");
+}
+
+struct AcceptCase {
+  const char* name;
+  const char* text;
+  int n;
+  std::vector<Arc> arcs;
+};
+
+void PrintTo(const AcceptCase& c, std::ostream* os) { *os << c.name; }
+
+class ReaderAcceptsTest : public testing::TestWithParam<AcceptCase> {};
+
+TEST_P(ReaderAcceptsTest, BuildsTheGraph) {
+  const AcceptCase& c = GetParam();
+  EXPECT_EQ(read_text(c.text), make_graph(c.n, c.arcs));
+}
+
+// Three vertices, arcs 3->1 and 1->2 (second cost: length times |to - from|).
+const std::vector<Arc> two_arcs = {{2, 0, 2.5f, 8}, {0, 1, 1, 0.5f}};
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, ReaderAcceptsTest,
+    testing::Values(
+        AcceptCase{"plain", "3\n3 1 2.5 4\n1 2 1 0.5\n", 3, two_arcs},
+        AcceptCase{"no_final_line_end", "3\n3 1 2.5 4\n1 2 1 0.5", 3, two_arcs},
+        AcceptCase{"blank_lines_and_trailing", "3\n\n3 1 2.5 4\n   \n\t\n1 2 1 0.5\n\n\n", 3, two_arcs},
+        AcceptCase{"crlf", "3\r\n3 1 2.5 4\r\n1 2 1 0.5\r\n", 3, two_arcs},
+        AcceptCase{"record_over_lines", "3\n3\n1 2.5\n  4\n1 2 1 0.5\n", 3, two_arcs},
+        AcceptCase{"text_after_fields", "3 made by hand\n3 1 2.5 4 comment\n1 2 1 0.5 2 3 9 9\n", 3, two_arcs},
+        AcceptCase{"count_line_record_ignored", "3 1 2 7 7\n3 1 2.5 4\n1 2 1 0.5\n", 3, two_arcs},
+        AcceptCase{"first_duplicate_wins", "3\n3 1 2.5 4\n1 2 1 0.5\n3 1 0 0\n1 2 9 9\n", 3, two_arcs},
+        AcceptCase{"signs_exponents_fractions", "3\n+3 1 25e-1 .4e1\n1 +2 1. 5E-1\n", 3, two_arcs},
+        AcceptCase{"self_loop", "2\n2 2 1.5 7\n", 2, {{1, 1, 1.5f, 0}}},
+        AcceptCase{"both_directions", "4\n1 4 1 2\n4 1 3 2\n", 4, {{0, 3, 1, 6}, {3, 0, 3, 6}}},
+        AcceptCase{"count_only", "5", 5, {}},
+        AcceptCase{"count_and_line_end", "5 7\n", 5, {}},
+        AcceptCase{"leading_space", "  \n 2\n1 2 0 0\n", 2, {{0, 1, 0, 0}}}),
+    [](const testing::TestParamInfo<AcceptCase>& info) { return std::string(info.param.name); });
+
+struct RejectCase {
+  const char* name;
+  const char* text;
+  std::int64_t line;
+  const char* message;  // a part of what the user reads
+};
+
+void PrintTo(const RejectCase& c, std::ostream* os) { *os << c.name; }
+
+class ReaderRejectsTest : public testing::TestWithParam<RejectCase> {};
+
+TEST_P(ReaderRejectsTest, NamesFileLineAndProblem) {
+  const RejectCase& c = GetParam();
+  try {
+    read_text(c.text);
+    FAIL() << "accepted";
+  } catch (const InstanceError& e) {
+    EXPECT_EQ(e.line(), c.line);
+    const std::string what = e.what();
+    EXPECT_EQ(what.rfind("test.dat:" + std::to_string(c.line) + ": ", 0), 0u) << what;
+    EXPECT_NE(what.find(c.message), std::string::npos) << what;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BadInput, ReaderRejectsTest,
+    testing::Values(
+        RejectCase{"empty", "", 1, "expected the vertex count"},
+        RejectCase{"blank", " \n\n", 3, "expected the vertex count"},
+        RejectCase{"count_not_a_number", "abc\n", 1, "vertex count is not an integer: 'abc'"},
+        RejectCase{"count_fraction", "2.5\n1 2 0 0\n", 1, "vertex count is not an integer: '2.5'"},
+        RejectCase{"count_zero", "0\n", 1, "vertex count must be at least 1"},
+        RejectCase{"count_negative", "-4\n", 1, "vertex count must be at least 1"},
+        RejectCase{"count_too_large", "99999999999\n", 1, "is larger than 2147483647"},
+        RejectCase{"vertex_zero", "3\n1 2 0 0\n0 1 1 1\n", 3, "vertex number '0' in the field 'from' is outside 1..3"},
+        RejectCase{"vertex_too_large", "3\n1 4 1 1\n", 2, "vertex number '4' in the field 'to' is outside 1..3"},
+        RejectCase{"vertex_huge", "3\n1 99999999999999999999 1 1\n", 2, "is outside 1..3"},
+        RejectCase{"vertex_not_integer", "3\n1.5 2 1 1\n", 2, "the field 'from' is not an integer: '1.5'"},
+        RejectCase{"cost_not_a_number", "3\n1 2 x 1\n", 2, "the field 'distance' is not a number: 'x'"},
+        RejectCase{"cost_trailing_text", "3\n1 2 1 2km\n", 2, "the field 'length' is not a number: '2km'"},
+        RejectCase{"cost_nan_text", "3\n1 2 nan 1\n", 2, "the field 'distance' is not a number: 'nan'"},
+        RejectCase{"cost_inf_text", "3\n1 2 1 inf\n", 2, "the field 'length' is not a number: 'inf'"},
+        RejectCase{"cost_overflows", "3\n1 2 1e39 1\n", 2, "is too large for a 32-bit float"},
+        RejectCase{"scaled_cost_overflows", "3\n1 3 1 3e38\n", 2, "times |to - from| = 2 is too large"},
+        RejectCase{"cost_negative", "3\n1 2 1 -0.5\n", 2, "the cost '-0.5' in the field 'length' is negative"},
+        RejectCase{"incomplete_at_end", "3\n1 2 1 1\n2 3 1", 3, "incomplete record: the file ends before the field 'length'"},
+        RejectCase{"incomplete_over_lines", "3\n1 2 1 1\n2\n\n", 3, "before the field 'to'"}),
+    [](const testing::TestParamInfo<RejectCase>& info) { return std::string(info.param.name); });
+
+TEST(ReaderTest, MissingFileNamesPathAndReason) {
+  try {
+    read_instance_file("/nonexistent/dir/instance.dat");
+    FAIL() << "opened";
+  } catch (const InstanceOpenError& e) {
+    EXPECT_STREQ(e.what(), "cannot open '/nonexistent/dir/instance.dat': No such file or directory");
+  }
+}
+
+}  // namespace

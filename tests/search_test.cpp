@@ -1,0 +1,154 @@
+// The bounded search: label sets, predecessors, taking order and the repeat
+// detection, on small literal graphs.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "mospp.h"
+#include "test_graphs.h"
+
+namespace {
+
+// Graph A:            (1,5)    (1,1)
+//                  0 ------> 1 ------> 3
+//                  0 --(3,3)---------> 3
+//                  0 ------> 2 ------> 3
+//                     (4,1)    (1,1)
+// Routes to 3: (2,6) via 1, (3,3) direct, (5,2) via 2.
+const std::vector<Arc> graph_a = {{0, 1, 1, 5}, {0, 2, 4, 1}, {0, 3, 3, 3}, {1, 3, 1, 1}, {2, 3, 1, 1}};
+
+LabelSet sets_at(const Graph& g, int vertex, int max_size, SearchStats* stats = nullptr) {
+  return search_label_sets(g, 0, max_size, stats)[static_cast<std::size_t>(vertex)];
+}
+
+TEST(SearchTest, GraphAUnderEveryKindOfLimit) {
+  const Graph g = make_graph(4, graph_a);
+  const LabelSet all = {{{2, 6}, {1, {1, 5}}}, {{3, 3}, {0, {0, 0}}}, {{5, 2}, {2, {4, 1}}}};
+  for (const int limit : {-1, -7, 3, 4, 50}) {
+    SearchStats stats;
+    EXPECT_EQ(sets_at(g, 3, limit, &stats), all) << limit;
+    EXPECT_EQ(stats.vertices_taken, 4) << limit;
+  }
+  // Limit 2: (3, 3), the one candidate, scores 5 and gives way to (5, 2).
+  EXPECT_EQ(sets_at(g, 3, 2), (LabelSet{{{2, 6}, {1, {1, 5}}}, {{5, 2}, {2, {4, 1}}}}));
+  // Limit 1: only a dominating label changes a full set.
+  EXPECT_EQ(sets_at(g, 3, 1), (LabelSet{{{3, 3}, {0, {0, 0}}}}));
+  // Limit 0: only the origin is labelled and taken.
+  SearchStats stats;
+  const std::vector<LabelSet> sets = search_label_sets(g, 0, 0, &stats);
+  EXPECT_EQ(sets[0], (LabelSet{{{0, 0}, {-1, {0, 0}}}}));
+  for (int v = 1; v < 4; ++v) EXPECT_TRUE(sets[static_cast<std::size_t>(v)].empty());
+  EXPECT_EQ(stats.vertices_taken, 1);
+}
+
+TEST(SearchTest, SwappedNumberingGivesAnotherResultUnderLimitTwo) {
+  const Graph g = make_graph(4, {{0, 1, 4, 1}, {0, 2, 1, 5}, {0, 3, 3, 3}, {1, 3, 1, 1}, {2, 3, 1, 1}});
+  EXPECT_EQ(sets_at(g, 3, 2), (LabelSet{{{2, 6}, {2, {1, 5}}}, {{3, 3}, {0, {0, 0}}}}));
+}
+
+TEST(SearchTest, DominatingLabelTakesAFreedPlaceWithoutAChoice) {
+  std::vector<Arc> arcs = graph_a;
+  arcs.push_back({0, 4, 3, 0});
+  arcs.push_back({4, 3, 0, 0});
+  SearchStats stats;
+  EXPECT_EQ(sets_at(make_graph(5, arcs), 3, 2, &stats), (LabelSet{{{2, 6}, {1, {1, 5}}}, {{3, 0}, {4, {3, 0}}}}));
+  EXPECT_EQ(stats.vertices_taken, 6);  // 0, 1, 2, 3, 4, 3
+}
+
+TEST(SearchTest, LastLabelIsScoredAgainstTheNewLabel) {
+  const Graph g = make_graph(6, {{0, 1, 0, 10}, {0, 2, 4, 4}, {0, 3, 10, 0}, {0, 4, 2, 7},
+                                 {1, 5, 0, 0}, {2, 5, 0, 0}, {3, 5, 0, 0}, {4, 5, 0, 0}});
+  EXPECT_EQ(sets_at(g, 5, 3), (LabelSet{{{0, 10}, {1, {0, 10}}}, {{2, 7}, {4, {2, 7}}}, {{4, 4}, {2, {4, 4}}}}));
+}
+
+TEST(SearchTest, EqualLabelKeepsTheFirstPredecessor) {
+  const Graph g = make_graph(4, {{0, 1, 1, 2}, {0, 2, 2, 1}, {1, 3, 2, 1}, {2, 3, 1, 2}});
+  EXPECT_EQ(sets_at(g, 3, -1), (LabelSet{{{3, 3}, {1, {1, 2}}}}));
+}
+
+TEST(SearchTest, VertexTakenAgainBeforeHigherIndices) {
+  const Graph g = make_graph(4, {{0, 1, 5, 0}, {0, 2, 1, 1}, {2, 1, 1, 1}, {1, 3, 1, 1}});
+  SearchStats stats;
+  EXPECT_EQ(sets_at(g, 3, -1, &stats), (LabelSet{{{3, 3}, {1, {2, 2}}}, {{6, 1}, {1, {5, 0}}}}));
+  EXPECT_EQ(stats.vertices_taken, 5);  // 0, 1, 2, 1, 3
+}
+
+TEST(SearchTest, SumsAreRoundedToSinglePrecision) {
+  // 0.1f + 0.2f rounds to 0.3f exactly, so the route via 1 is equal, not better.
+  const Graph g = make_graph(3, {{0, 1, 0.1f, 1}, {1, 2, 0.2f, 1}, {0, 2, 0.3f, 2}});
+  EXPECT_EQ(sets_at(g, 2, -1), (LabelSet{{{0.3f, 2}, {0, {0, 0}}}}));
+}
+
+TEST(SearchTest, SelfLoopsChangeNothing) {
+  std::vector<Arc> arcs = graph_a;
+  for (int v = 0; v < 4; ++v) arcs.push_back({v, v, 0, 0});
+  arcs.push_back({3, 3, 1, 0});
+  for (const int limit : {-1, 0, 1, 2, 3}) {
+    EXPECT_EQ(search_label_sets(make_graph(4, arcs), 0, limit), search_label_sets(make_graph(4, graph_a), 0, limit))
+        << limit;
+  }
+}
+
+TEST(SearchTest, NoReplacementCandidateKeepsTheSetAndDropsTheNewLabel) {
+  // At vertex 3 the list is (0, 3e38), (1e-30, 1e38), (1, 0): the middle
+  // label's left quotient overflows, so nothing scores below infinity.
+  const Graph g = make_graph(4, {{0, 3, 0, 3e38f}, {0, 1, 1e-30f, 1e38f}, {1, 3, 0, 0}, {0, 2, 1, 0}, {2, 3, 0, 0}});
+  const LabelSet s = sets_at(g, 3, 2);
+  EXPECT_EQ(labels_of(mospp(g, 0, 3, 2)), (std::vector<Label>{{0, 3e38f}, {1e-30f, 1e38f}}));
+  EXPECT_EQ(s.size(), 2u);
+}
+
+// 0->1 (29,8), 0->6 (1,28), 1->3 (10,6), 1->5 (6,20), 2->1 (4,26), 3->5 (19,3),
+// 4->5 (0,7), 5->1 (11,7), 5->3 (13,6), 6->2 (0,24), 6->4 (10,17), 6->5 (11,12):
+// under a limit of 3, (35, 28) and (58, 17) displace each other at vertex 5.
+const std::vector<Arc> cycling_arcs = {{0, 1, 29, 8}, {0, 6, 1, 28},  {1, 3, 10, 6}, {1, 5, 6, 20},
+                                       {2, 1, 4, 26}, {3, 5, 19, 3},  {4, 5, 0, 7},  {5, 1, 11, 7},
+                                       {5, 3, 13, 6}, {6, 2, 0, 24},  {6, 4, 10, 17}, {6, 5, 11, 12}};
+
+TEST(RepeatTest, RepeatingSearchEndsAndSaysSo) {
+  const Graph g = make_graph(7, cycling_arcs);
+  for (int destination = 0; destination < 7; ++destination) {
+    const SearchResult r = mospp_search(g, 0, destination, 3);
+    EXPECT_TRUE(r.stats.cycled);
+    EXPECT_GT(r.stats.vertices_taken_before_repeat, 0);
+    EXPECT_LE(r.stats.vertices_taken_before_repeat, r.stats.vertices_taken);
+    EXPECT_EQ(check_solutions(g, 0, destination, 3, r.solutions), "") << destination;
+  }
+}
+
+TEST(RepeatTest, SearchesThatEndByThemselvesAreNotFlagged) {
+  const Graph g = make_graph(7, cycling_arcs);
+  for (const int limit : {-1, 0, 1, 2, 4}) {
+    const SearchResult r = mospp_search(g, 0, 5, limit);
+    EXPECT_FALSE(r.stats.cycled) << limit;
+    EXPECT_EQ(r.stats.vertices_taken_before_repeat, 0) << limit;
+  }
+}
+
+TEST(RepeatTest, GridsWithCyclesEndUnderEveryLimit) {
+  std::mt19937_64 rng(0);
+  const Graph g = random_grid(rng, 12, 12, CostModel{100, 0, false});
+  const int last = 12 * 12 - 1;
+  int cycled = 0;
+  for (int limit = 2; limit <= 12; ++limit) {
+    const SearchResult r = mospp_search(g, 0, last, limit);
+    cycled += r.stats.cycled ? 1 : 0;
+    EXPECT_EQ(check_solutions(g, 0, last, limit, r.solutions), "") << limit;
+    EXPECT_FALSE(r.solutions.empty()) << limit;
+  }
+  EXPECT_GT(cycled, 0);  // such grids do cycle; the test must exercise it
+}
+
+TEST(RepeatTest, LargeGridEndsWithAFullDestinationSet) {
+  std::mt19937_64 rng(30);
+  const Graph g = random_grid(rng, 30, 30, CostModel{100, 0, false});
+  const int last = 30 * 30 - 1;
+  const SearchResult exact = mospp_search(g, 0, last, -1);
+  ASSERT_GT(exact.solutions.size(), 50u);
+  const SearchResult bounded = mospp_search(g, 0, last, 50);
+  EXPECT_TRUE(bounded.stats.cycled);
+  EXPECT_EQ(bounded.solutions.size(), 50u);
+  EXPECT_EQ(check_solutions(g, 0, last, 50, bounded.solutions), "");
+}
+
+}  // namespace
