@@ -10,6 +10,8 @@
 #include <iterator>
 #include <string_view>
 
+#include <unistd.h>
+
 InstanceError::InstanceError(const std::string& name, std::int64_t line, const std::string& what)
     : std::runtime_error(name + ":" + std::to_string(line) + ": " + what), line_(line) {}
 
@@ -99,6 +101,16 @@ class Scanner {
   std::int64_t line_ = 1;
 };
 
+// Physical memory of this machine in bytes, or 0 when unknown.
+std::uint64_t physical_memory() {
+  const long pages = sysconf(_SC_PHYS_PAGES);
+  const long page_size = sysconf(_SC_PAGESIZE);
+  if (pages <= 0 || page_size <= 0) return 0;
+  return static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(page_size);
+}
+
+std::string gibibytes(std::uint64_t bytes) { return std::to_string((bytes + (1ULL << 29)) >> 30) + " GiB"; }
+
 // The value of integer text, clamped to the range of long long.
 long long integer_value(std::string_view t) {
   const std::string s(t);
@@ -118,6 +130,13 @@ class Reader {
     if (count < 1) fail("the vertex count must be at least 1, not " + quoted(count_text));
     if (count > INT_MAX) fail("the vertex count " + quoted(count_text) + " is larger than " + std::to_string(INT_MAX));
     const int number_of_nodes = static_cast<int>(count);
+    // Refuse at once what could only end in swapping or in the system
+    // killing the process.
+    const std::uint64_t needed = static_cast<std::uint64_t>(count) * sizeof(Graph::value_type);
+    const std::uint64_t available = physical_memory();
+    if (available != 0 && needed > available)
+      fail("the vertex count " + quoted(count_text) + " needs about " + gibibytes(needed) +
+           " of memory, more than this machine has (" + gibibytes(available) + ")");
     Graph nodes(static_cast<std::size_t>(number_of_nodes));
     scan_.skip_line();
 

@@ -1,7 +1,6 @@
 // End-to-end runs of mospp_benchmark from a scratch directory.
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <sstream>
 
 #include "program_runner.h"
@@ -28,11 +27,16 @@ TEST(BenchmarkProgramTest, ReportsEveryLimitOnTheInstance) {
   const std::vector<std::string> lines = lines_of(run.out);
   ASSERT_EQ(lines.size(), 51u);
   EXPECT_EQ(lines[0], "max_number_of_label, time");
-  const std::regex row("([0-9]+), [0-9]+\\.[0-9]{6}");
   for (int k = 1; k <= 50; ++k) {
-    std::smatch m;
-    ASSERT_TRUE(std::regex_match(lines[static_cast<std::size_t>(k)], m, row)) << lines[static_cast<std::size_t>(k)];
-    EXPECT_EQ(m[1].str(), std::to_string(51 - k));
+    // "limit, seconds" with six decimals
+    const std::string& line = lines[static_cast<std::size_t>(k)];
+    const std::string prefix = std::to_string(51 - k) + ", ";
+    ASSERT_EQ(line.rfind(prefix, 0), 0u) << line;
+    const std::string time = line.substr(prefix.size());
+    const std::size_t point = time.find('.');
+    ASSERT_NE(point, std::string::npos) << line;
+    EXPECT_EQ(time.size() - point - 1, 6u) << line;
+    EXPECT_EQ(time.find_first_not_of("0123456789."), std::string::npos) << line;
   }
 }
 
@@ -55,12 +59,26 @@ TEST(BenchmarkProgramTest, BadInstanceWritesNothingToStdout) {
   EXPECT_EQ(run.err, "mospp_benchmark: ../input/DLP_210.dat:3: vertex number '5' in the field 'to' is outside 1..3\n");
 }
 
-TEST(BenchmarkProgramTest, VertexCountTooLargeForMemoryIsAClearError) {
+TEST(BenchmarkProgramTest, VertexCountBeyondTheMachineIsAClearError) {
   const ScratchDirectory dir;
   write_file(dir.path() / "input" / "DLP_210.dat", "2147483647\n1 2 1 1\n");
   std::filesystem::create_directories(dir.path() / "src");
-  // A limit on the address space makes the allocation fail at once.
-  const ProgramRun run = run_program("ulimit -v 4000000 && '" + program + "'", dir.path() / "src");
+  const ProgramRun run = run_program("'" + program + "'", dir.path() / "src");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err.rfind("mospp_benchmark: ../input/DLP_210.dat:1: the vertex count '2147483647' needs about ", 0), 0u)
+      << run.err;
+}
+
+TEST(BenchmarkProgramTest, ExhaustedMemoryIsAClearError) {
+#ifdef __SANITIZE_ADDRESS__
+  GTEST_SKIP() << "AddressSanitizer ends the process on a failed allocation";
+#endif
+  const ScratchDirectory dir;
+  write_file(dir.path() / "input" / "DLP_210.dat", "100000000\n1 2 1 1\n");
+  std::filesystem::create_directories(dir.path() / "src");
+  // A limit on the address space makes the allocation fail.
+  const ProgramRun run = run_program("ulimit -v 1000000 && '" + program + "'", dir.path() / "src");
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err, "mospp_benchmark: out of memory\n");
