@@ -16,9 +16,9 @@ constexpr const char* instance_path = "../input/DLP_210.dat";
 constexpr int largest_label_limit = 50;
 
 int run() {
-  Graph nodes;
+  ArcGraph nodes;
   try {
-    nodes = read_instance_file(instance_path);
+    nodes = flatten(read_instance_file(instance_path));
   } catch (const InstanceOpenError& e) {
     std::cout << "Unable to open file" << std::endl;
     std::cerr << "mospp_benchmark: " << e.what() << '\n';
@@ -33,7 +33,7 @@ int run() {
   for (int i = largest_label_limit; i > 0; --i) {
     const std::clock_t begin_time = std::clock();
     for (int j = 0; j < runs_per_batch; ++j) {
-      const int destination = static_cast<int>(nodes.size()) - 1;
+      const int destination = nodes.vertex_count() - 1;
       // Each run gets its own copy of the graph, made and released in the
       // timed interval; the result is released unread.
       mospp(nodes, 0, destination, i);

@@ -1,10 +1,12 @@
-// Bounded label-correcting search over label sets kept as ordered maps.
+// Label sets, dominance, the replacement choice, and the bounded
+// label-correcting search over flat label sets.
 #include "mospp.h"
 
 #include <algorithm>
 #include <bit>
 #include <cassert>
 #include <limits>
+#include <stdexcept>
 
 bool dominates(const Label& a, const Label& b) {
   return (a.first < b.first && a.second <= b.second) || (a.first <= b.first && a.second < b.second);
@@ -46,18 +48,22 @@ std::optional<Label> get_least_interesting_label(std::vector<Label> ordered_labe
   return l[static_cast<std::size_t>(worst_score_index)];
 }
 
+ArcGraph flatten(const Graph& nodes) {
+  ArcGraph flat;
+  flat.first_out.reserve(nodes.size() + 1);
+  flat.first_out.push_back(0);
+  for (const auto& successors : nodes) {
+    const std::size_t begin = flat.arcs.size();
+    for (const auto& [head, cost] : successors) flat.arcs.push_back(ArcGraph::Arc{head, cost});
+    std::sort(flat.arcs.begin() + static_cast<std::ptrdiff_t>(begin), flat.arcs.end(),
+              [](const ArcGraph::Arc& x, const ArcGraph::Arc& y) { return x.head < y.head; });
+    if (flat.arcs.size() > std::numeric_limits<std::uint32_t>::max()) throw std::length_error("too many arcs");
+    flat.first_out.push_back(static_cast<std::uint32_t>(flat.arcs.size()));
+  }
+  return flat;
+}
+
 namespace {
-
-// Every stored label gets a record that stays until the call returns, so a
-// path can be followed back even after labels on it left their sets.
-using RecordId = std::size_t;
-constexpr RecordId no_record = std::numeric_limits<RecordId>::max();
-
-struct Record {
-  int vertex;
-  Label label;
-  RecordId parent;
-};
 
 constexpr std::uint64_t mix(std::uint64_t x) {
   x ^= x >> 30;
@@ -68,56 +74,97 @@ constexpr std::uint64_t mix(std::uint64_t x) {
   return x;
 }
 
-// Bit pattern of a label member; -0 and +0 compare equal and share one.
-std::uint32_t bits(float x) { return std::bit_cast<std::uint32_t>(x == 0.0f ? 0.0f : x); }
+std::uint64_t label_key(int v, float a, float b) {
+  const std::uint64_t costs = (std::uint64_t{std::bit_cast<std::uint32_t>(a)} << 32) | std::bit_cast<std::uint32_t>(b);
+  return mix(mix(0x9e3779b97f4a7c15ULL + static_cast<std::uint32_t>(v)) ^ costs);
+}
 
-// Two independent hashes of the search state (the labels of every set and
-// the vertices of the frontier), kept up to date on every change. Each is a
-// sum of per-element keys, so insertion and erasure are one addition each.
-class StateHash {
+std::uint64_t vertex_key(int v) { return mix(0x165667b19e3779f9ULL + static_cast<std::uint32_t>(v)); }
+
+// The vertices waiting to be taken, smallest index first: one bit each.
+class Frontier {
  public:
-  void add_label(int v, const Label& l) { change(label_key(v, l, seed_a), label_key(v, l, seed_b), +1); }
-  void remove_label(int v, const Label& l) { change(label_key(v, l, seed_a), label_key(v, l, seed_b), -1); }
-  void add_vertex(int v) { change(mix(seed_c + vertex_bits(v)), mix(seed_d + vertex_bits(v)), +1); }
-  void remove_vertex(int v) { change(mix(seed_c + vertex_bits(v)), mix(seed_d + vertex_bits(v)), -1); }
-  bool operator==(const StateHash&) const = default;
+  explicit Frontier(int n) : words_((static_cast<std::size_t>(n) + 63) / 64, 0) {}
+
+  bool empty() const { return count_ == 0; }
+
+  // True when `v` was not waiting yet.
+  bool push(int v) {
+    const std::size_t word = static_cast<std::size_t>(v) >> 6;
+    const std::uint64_t bit = std::uint64_t{1} << (v & 63);
+    if ((words_[word] & bit) != 0) return false;
+    words_[word] |= bit;
+    ++count_;
+    if (word < lowest_) lowest_ = word;
+    return true;
+  }
+
+  int pop() {
+    while (words_[lowest_] == 0) ++lowest_;
+    std::uint64_t& w = words_[lowest_];
+    const int v = static_cast<int>(lowest_ * 64) + std::countr_zero(w);
+    w &= w - 1;
+    --count_;
+    return v;
+  }
+
+  const std::vector<std::uint64_t>& words() const { return words_; }
 
  private:
-  static constexpr std::uint64_t seed_a = 0x9e3779b97f4a7c15ULL, seed_b = 0xc2b2ae3d27d4eb4fULL;
-  static constexpr std::uint64_t seed_c = 0x165667b19e3779f9ULL, seed_d = 0x27d4eb2f165667c5ULL;
-  static std::uint64_t vertex_bits(int v) { return static_cast<std::uint32_t>(v); }
-  static std::uint64_t label_key(int v, const Label& l, std::uint64_t seed) {
-    const std::uint64_t costs = (std::uint64_t{bits(l.first)} << 32) | bits(l.second);
-    return mix(mix(seed + vertex_bits(v)) ^ costs);
-  }
-  void change(std::uint64_t ka, std::uint64_t kb, int sign) {
-    a_ += sign > 0 ? ka : -ka;
-    b_ += sign > 0 ? kb : -kb;
-  }
-  std::uint64_t a_ = 0, b_ = 0;
+  std::vector<std::uint64_t> words_;
+  std::size_t lowest_ = 0;
+  std::size_t count_ = 0;
 };
 
+// Every stored label gets a record that stays until the call returns, so a
+// path can be followed back even after labels on it left their sets.
+struct Record {
+  std::uint32_t parent;
+  int vertex;
+  Label label;
+};
+constexpr std::uint32_t no_record = std::numeric_limits<std::uint32_t>::max();
+
+// The bounded search over flat label sets. A vertex's labels are a
+// staircase, `first` strictly rising and `second` strictly falling, kept in
+// one stretch of three parallel arrays; the equality and dominance tests are
+// a binary search, and the labels a new one dominates are one contiguous run.
 class Search {
  public:
-  Search(const Graph& nodes, int max_size)
-      : nodes_(nodes), max_size_(max_size), objectives_(nodes.size()), record_of_(nodes.size()) {}
+  Search(const ArcGraph& nodes, int max_size)
+      : nodes_(nodes),
+        max_size_(max_size),
+        limit_(static_cast<std::uint64_t>(static_cast<std::int64_t>(max_size))),
+        sets_(static_cast<std::size_t>(nodes.vertex_count())),
+        frontier_(nodes.vertex_count()) {}
 
   void run(int origin) {
-    store(origin, Label{0.0f, 0.0f}, Predecessor{-1, Label{0.0f, 0.0f}}, no_record);
-    const bool may_cycle = max_size_ > 1;
-    while (!vertexes_to_explore_.empty()) {
-      if (may_cycle && replacing_) check_for_repeat();
-      const int current = *vertexes_to_explore_.begin();
-      vertexes_to_explore_.erase(vertexes_to_explore_.begin());
-      hash_.remove_vertex(current);
+    const Label zero{0.0f, 0.0f};
+    records_.push_back(Record{no_record, origin, zero});
+    Set& start = sets_[static_cast<std::size_t>(origin)];
+    grow(start);
+    start.size = 1;
+    place(origin, start.offset, zero.first, zero.second, 0);
+    const bool may_repeat = max_size_ > 1;
+    std::vector<float> firsts, seconds;
+    std::vector<std::uint32_t> parents;
+    while (!frontier_.empty()) {
+      if (may_repeat && replacing_) check_for_repeat();
+      const int current = frontier_.pop();
+      if (may_repeat) state_hash_ -= vertex_key(current);
       ++stats_.vertices_taken;
-      // A copy of the labels being extended: only other sets change below.
-      const std::vector<std::pair<Label, RecordId>> labels(record_of_[current].begin(), record_of_[current].end());
-      for (const auto& [label, parent] : labels) {
-        for (const auto& [next, edge] : nodes_[static_cast<std::size_t>(current)]) {
-          assert(next >= 0 && static_cast<std::size_t>(next) < nodes_.size() && "successor outside the graph");
-          const Label new_label{label.first + edge.first, label.second + edge.second};
-          offer(current, label, parent, next, new_label);
+      // A copy of the labels being extended: the pool may move below.
+      const Set& set = sets_[static_cast<std::size_t>(current)];
+      firsts.assign(first_.begin() + set.offset, first_.begin() + set.offset + set.size);
+      seconds.assign(second_.begin() + set.offset, second_.begin() + set.offset + set.size);
+      parents.assign(record_.begin() + set.offset, record_.begin() + set.offset + set.size);
+      const auto begin = nodes_.first_out[static_cast<std::size_t>(current)];
+      const auto end = nodes_.first_out[static_cast<std::size_t>(current) + 1];
+      for (std::size_t k = 0; k < firsts.size(); ++k) {
+        for (auto e = begin; e < end; ++e) {
+          const ArcGraph::Arc& arc = nodes_.arcs[e];
+          assert(arc.head >= 0 && arc.head < nodes_.vertex_count() && "successor outside the graph");
+          offer(arc.head, firsts[k] + arc.cost.first, seconds[k] + arc.cost.second, parents[k]);
         }
       }
     }
@@ -125,87 +172,190 @@ class Search {
 
   SolutionSet solutions(int destination) const {
     SolutionSet result;
-    for (const auto& [label, id] : record_of_[static_cast<std::size_t>(destination)]) {
-      std::vector<int> path;
-      for (RecordId r = id; r != no_record; r = records_[r].parent) path.push_back(records_[r].vertex);
+    const Set& set = sets_[static_cast<std::size_t>(destination)];
+    std::vector<int> path;
+    for (std::uint32_t k = 0; k < set.size; ++k) {
+      path.clear();
+      for (std::uint32_t r = record_[set.offset + k]; r != no_record; r = records_[r].parent)
+        path.push_back(records_[r].vertex);
       std::reverse(path.begin(), path.end());
-      result.emplace(label, std::move(path));
+      result.emplace_hint(result.end(), Label{first_[set.offset + k], second_[set.offset + k]}, path);
     }
     return result;
   }
 
-  const std::vector<LabelSet>& objectives() const { return objectives_; }
+  std::vector<LabelSet> label_sets() const {
+    std::vector<LabelSet> sets(sets_.size());
+    for (std::size_t v = 0; v < sets_.size(); ++v) {
+      for (std::uint32_t k = 0; k < sets_[v].size; ++k) {
+        const Record& own = records_[record_[sets_[v].offset + k]];
+        const Predecessor value = own.parent == no_record
+                                      ? Predecessor{-1, Label{0.0f, 0.0f}}
+                                      : Predecessor{records_[own.parent].vertex, records_[own.parent].label};
+        sets[v].emplace_hint(sets[v].end(), own.label, value);
+      }
+    }
+    return sets;
+  }
+
   const SearchStats& stats() const { return stats_; }
 
  private:
-  struct Snapshot {
-    std::vector<std::vector<Label>> labels;
-    std::vector<int> frontier;
+  struct Set {
+    std::size_t offset = 0;
+    std::uint32_t size = 0;
+    std::uint32_t capacity = 0;
   };
 
-  void offer(int current, const Label& label, RecordId parent, int next, const Label& new_label) {
+  void offer(int next, float a, float b, std::uint32_t parent) {
     ++stats_.offers;
-    LabelSet& s = objectives_[static_cast<std::size_t>(next)];
-    if (s.contains(new_label)) return;
-    if (is_dominated(new_label, s)) return;
-    const std::size_t before = s.size();
-    remove_newly_dominated_labels(new_label, s);
-    if (s.size() != before) forget_removed(next);
-    const Predecessor value{current, label};
-    // A negative limit, sign-extended to the count's type, is never reached.
-    if (s.size() < static_cast<std::uint64_t>(static_cast<std::int64_t>(max_size_))) {
-      store(next, new_label, value, parent);
+    Set& set = sets_[static_cast<std::size_t>(next)];
+    const float* f = first_.data() + set.offset;
+    const float* s = second_.data() + set.offset;
+    const std::uint32_t m = set.size;
+    // p: the first label with first >= a.
+    std::uint32_t p = 0;
+    for (std::uint32_t step = std::bit_floor(m); step != 0; step >>= 1)
+      if (p + step <= m && f[p + step - 1] < a) p += step;
+    // The one label that could equal or dominate (a, b) has the largest
+    // first <= a, hence the smallest second among those.
+    if (p < m && f[p] == a) {
+      if (s[p] <= b) return;
+    } else if (p > 0 && s[p - 1] <= b) {
+      return;
+    }
+    // (a, b) dominates the run of labels from p whose second is >= b.
+    std::uint32_t r = p;
+    while (r < m && s[r] >= b) ++r;
+    if (r > p) {
+      erase_run(next, p, r);
+      insert(next, p, a, b, parent);
+      return;
+    }
+    if (m < limit_) {
+      insert(next, p, a, b, parent);
       return;
     }
     if (max_size_ > 1 && replacing_) {
-      std::vector<Label> ordered_labels;
-      ordered_labels.reserve(s.size() + 1);
-      for (const auto& element : s) ordered_labels.push_back(element.first);
-      ordered_labels.push_back(new_label);
-      const std::optional<Label> worst_label = get_least_interesting_label(ordered_labels);
-      if (!worst_label) return;  // no candidate: the set stays, the new label is dropped
-      erase(next, *worst_label);
-      store(next, new_label, value, parent);
+      const int w = least_interesting(f, s, m, a, b);
+      if (w < 0) return;  // no candidate: the set stays, the new label is dropped
+      replace(next, static_cast<std::uint32_t>(w), p, a, b, parent);
     }
   }
 
-  void store(int v, const Label& l, const Predecessor& value, RecordId parent) {
-    const auto index = static_cast<std::size_t>(v);
-    objectives_[index].emplace(l, value);
-    record_of_[index].emplace(l, records_.size());
-    records_.push_back(Record{v, l, parent});
-    hash_.add_label(v, l);
-    if (vertexes_to_explore_.insert(v).second) hash_.add_vertex(v);
-  }
-
-  void erase(int v, const Label& l) {
-    const auto index = static_cast<std::size_t>(v);
-    objectives_[index].erase(l);
-    record_of_[index].erase(l);
-    hash_.remove_label(v, l);
-  }
-
-  // Brings the record index of `v` in line with its set after a removal.
-  void forget_removed(int v) {
-    const auto index = static_cast<std::size_t>(v);
-    auto& ids = record_of_[index];
-    const LabelSet& s = objectives_[index];
-    for (auto it = ids.begin(); it != ids.end();) {
-      if (s.contains(it->first)) {
-        ++it;
-      } else {
-        hash_.remove_label(v, it->first);
-        it = ids.erase(it);
+  // The position of the label that gives way, scored over the set's labels
+  // followed by (a, b); -1 when nothing scores below +infinity.
+  int least_interesting(const float* f, const float* s, std::uint32_t m, float a, float b) {
+    scores_.resize(m);
+    float* score = scores_.data();
+    for (std::uint32_t i = 1; i + 1 < m; ++i) {
+      const float score_top = (s[i - 1] - s[i]) / (f[i - 1] - f[i]);
+      const float score_bottom = (f[i] - f[i + 1]) / (s[i] - s[i + 1]);
+      score[i] = (-score_top) - score_bottom;
+    }
+    {
+      const std::uint32_t i = m - 1;
+      const float score_top = (s[i - 1] - s[i]) / (f[i - 1] - f[i]);
+      const float score_bottom = (f[i] - a) / (s[i] - b);
+      score[i] = (-score_top) - score_bottom;
+    }
+    float worst_score = std::numeric_limits<float>::infinity();
+    int worst_score_index = -1;
+    for (std::uint32_t i = 1; i < m; ++i) {
+      if (score[i] < worst_score) {
+        worst_score = score[i];
+        worst_score_index = static_cast<int>(i);
       }
     }
+    return worst_score_index;
   }
 
-  // The search is a function of its state, so a state met twice means it
-  // would go round forever. Brent's method: compare the state with the one
-  // saved at the last power of two of steps; a hash match is confirmed by
-  // comparing the saved state itself.
+  std::uint32_t new_record(int v, float a, float b, std::uint32_t parent) {
+    if (records_.size() >= no_record) throw std::length_error("too many stored labels for one search");
+    records_.push_back(Record{parent, v, Label{a, b}});
+    return static_cast<std::uint32_t>(records_.size() - 1);
+  }
+
+  // Inserts (a, b) at position p of the set of v, which has room or grows.
+  void insert(int v, std::uint32_t p, float a, float b, std::uint32_t parent) {
+    Set& set = sets_[static_cast<std::size_t>(v)];
+    if (set.size == set.capacity) grow(set);
+    const std::size_t at = set.offset + p, end = set.offset + set.size;
+    std::copy_backward(first_.begin() + at, first_.begin() + end, first_.begin() + end + 1);
+    std::copy_backward(second_.begin() + at, second_.begin() + end, second_.begin() + end + 1);
+    std::copy_backward(record_.begin() + at, record_.begin() + end, record_.begin() + end + 1);
+    ++set.size;
+    place(v, at, a, b, new_record(v, a, b, parent));
+  }
+
+  // Erases the label at w and inserts (a, b) where it sorts (p before the
+  // erasure) in one move.
+  void replace(int v, std::uint32_t w, std::uint32_t p, float a, float b, std::uint32_t parent) {
+    const Set& set = sets_[static_cast<std::size_t>(v)];
+    const std::size_t o = set.offset;
+    forget(v, first_[o + w], second_[o + w]);
+    std::size_t at;
+    if (w < p) {
+      at = o + p - 1;
+      std::copy(first_.begin() + o + w + 1, first_.begin() + o + p, first_.begin() + o + w);
+      std::copy(second_.begin() + o + w + 1, second_.begin() + o + p, second_.begin() + o + w);
+      std::copy(record_.begin() + o + w + 1, record_.begin() + o + p, record_.begin() + o + w);
+    } else {
+      at = o + p;
+      std::copy_backward(first_.begin() + o + p, first_.begin() + o + w, first_.begin() + o + w + 1);
+      std::copy_backward(second_.begin() + o + p, second_.begin() + o + w, second_.begin() + o + w + 1);
+      std::copy_backward(record_.begin() + o + p, record_.begin() + o + w, record_.begin() + o + w + 1);
+    }
+    place(v, at, a, b, new_record(v, a, b, parent));
+  }
+
+  void erase_run(int v, std::uint32_t p, std::uint32_t r) {
+    Set& set = sets_[static_cast<std::size_t>(v)];
+    const std::size_t o = set.offset;
+    for (std::uint32_t k = p; k < r; ++k) forget(v, first_[o + k], second_[o + k]);
+    std::copy(first_.begin() + o + r, first_.begin() + o + set.size, first_.begin() + o + p);
+    std::copy(second_.begin() + o + r, second_.begin() + o + set.size, second_.begin() + o + p);
+    std::copy(record_.begin() + o + r, record_.begin() + o + set.size, record_.begin() + o + p);
+    set.size -= r - p;
+  }
+
+  // Writes a stored label at pool index `at` and puts v into the frontier.
+  void place(int v, std::size_t at, float a, float b, std::uint32_t record) {
+    first_[at] = a;
+    second_[at] = b;
+    record_[at] = record;
+    const bool tracked = max_size_ > 1;
+    if (tracked) state_hash_ += label_key(v, a, b);
+    if (frontier_.push(v) && tracked) state_hash_ += vertex_key(v);
+  }
+
+  void forget(int v, float a, float b) {
+    if (max_size_ > 1) state_hash_ -= label_key(v, a, b);
+  }
+
+  // Gives the set a stretch of its own at the end of the pool: the full
+  // limit at once under a limit, doubling room without one.
+  void grow(Set& set) {
+    const std::uint32_t capacity =
+        max_size_ >= 0 ? std::max<std::uint32_t>(1, static_cast<std::uint32_t>(max_size_))
+                       : std::max<std::uint32_t>(8, set.capacity * 2);
+    const std::size_t offset = first_.size();
+    first_.resize(offset + capacity);
+    second_.resize(offset + capacity);
+    record_.resize(offset + capacity);
+    std::copy_n(first_.begin() + set.offset, set.size, first_.begin() + offset);
+    std::copy_n(second_.begin() + set.offset, set.size, second_.begin() + offset);
+    std::copy_n(record_.begin() + set.offset, set.size, record_.begin() + offset);
+    set.offset = offset;
+    set.capacity = capacity;
+  }
+
+  // The search is a function of its state (the labels of every set and the
+  // frontier), so a state met twice means it would go round forever. Brent's
+  // method: compare the state with the one saved at the last power of two of
+  // steps; a hash match is confirmed by comparing the saved state itself.
   void check_for_repeat() {
-    if (have_saved_ && hash_ == saved_hash_ && same_as_saved()) {
+    if (have_saved_ && state_hash_ == saved_hash_ && same_as_saved()) {
       replacing_ = false;
       stats_.cycled = true;
       stats_.vertices_taken_before_repeat = stats_.vertices_taken;
@@ -220,69 +370,88 @@ class Search {
   }
 
   void save_state() {
-    saved_.labels.assign(objectives_.size(), {});
-    for (std::size_t v = 0; v < objectives_.size(); ++v)
-      for (const auto& element : objectives_[v]) saved_.labels[v].push_back(element.first);
-    saved_.frontier.assign(vertexes_to_explore_.begin(), vertexes_to_explore_.end());
-    saved_hash_ = hash_;
+    saved_sizes_.resize(sets_.size());
+    saved_first_.clear();
+    saved_second_.clear();
+    for (std::size_t v = 0; v < sets_.size(); ++v) {
+      const Set& set = sets_[v];
+      saved_sizes_[v] = set.size;
+      saved_first_.insert(saved_first_.end(), first_.begin() + set.offset, first_.begin() + set.offset + set.size);
+      saved_second_.insert(saved_second_.end(), second_.begin() + set.offset,
+                           second_.begin() + set.offset + set.size);
+    }
+    saved_frontier_ = frontier_.words();
+    saved_hash_ = state_hash_;
     have_saved_ = true;
   }
 
   bool same_as_saved() const {
-    if (!std::equal(saved_.frontier.begin(), saved_.frontier.end(), vertexes_to_explore_.begin(),
-                    vertexes_to_explore_.end()))
-      return false;
-    for (std::size_t v = 0; v < objectives_.size(); ++v) {
-      const auto& now = objectives_[v];
-      const auto& then = saved_.labels[v];
-      if (!std::equal(then.begin(), then.end(), now.begin(), now.end(),
-                      [](const Label& a, const auto& element) { return a == element.first; }))
-        return false;
+    if (saved_frontier_ != frontier_.words()) return false;
+    std::size_t k = 0;
+    for (std::size_t v = 0; v < sets_.size(); ++v) {
+      const Set& set = sets_[v];
+      if (saved_sizes_[v] != set.size) return false;
+      for (std::uint32_t i = 0; i < set.size; ++i, ++k)
+        if (saved_first_[k] != first_[set.offset + i] || saved_second_[k] != second_[set.offset + i]) return false;
     }
     return true;
   }
 
-  const Graph& nodes_;
+  const ArcGraph& nodes_;
   const int max_size_;
-  std::vector<LabelSet> objectives_;
-  std::vector<std::map<Label, RecordId>> record_of_;
+  const std::uint64_t limit_;  // max_size sign-extended: a negative one is never reached
+  std::vector<Set> sets_;
+  std::vector<float> first_, second_;
+  std::vector<std::uint32_t> record_;
   std::vector<Record> records_;
-  std::set<int> vertexes_to_explore_;
+  std::vector<float> scores_;
+  Frontier frontier_;
   SearchStats stats_;
   bool replacing_ = true;
 
-  StateHash hash_;
-  Snapshot saved_;
-  StateHash saved_hash_;
+  std::uint64_t state_hash_ = 0;
+  std::uint64_t saved_hash_ = 0;
+  std::vector<std::uint32_t> saved_sizes_;
+  std::vector<float> saved_first_, saved_second_;
+  std::vector<std::uint64_t> saved_frontier_;
   bool have_saved_ = false;
   std::uint64_t power_ = 1;
   std::uint64_t steps_since_save_ = 0;
 };
 
-void assert_vertex(const Graph& nodes, int v) {
-  (void)nodes;
+void assert_vertex(int vertex_count, int v) {
+  (void)vertex_count;
   (void)v;
-  assert(v >= 0 && static_cast<std::size_t>(v) < nodes.size() && "vertex outside the graph");
+  assert(v >= 0 && v < vertex_count && "vertex outside the graph");
 }
 
 }  // namespace
 
-SearchResult mospp_search(Graph nodes, int origin, int destination, int max_size) {
-  assert_vertex(nodes, origin);
-  assert_vertex(nodes, destination);
+SearchResult mospp_search(const ArcGraph& nodes, int origin, int destination, int max_size) {
+  assert_vertex(nodes.vertex_count(), origin);
+  assert_vertex(nodes.vertex_count(), destination);
   Search search(nodes, max_size);
   search.run(origin);
   return SearchResult{search.solutions(destination), search.stats()};
 }
 
+SearchResult mospp_search(const Graph& nodes, int origin, int destination, int max_size) {
+  return mospp_search(flatten(nodes), origin, destination, max_size);
+}
+
+SolutionSet mospp(ArcGraph nodes, int origin, int destination, int max_size) {
+  return mospp_search(nodes, origin, destination, max_size).solutions;
+}
+
 SolutionSet mospp(Graph nodes, int origin, int destination, int max_size) {
-  return mospp_search(std::move(nodes), origin, destination, max_size).solutions;
+  return mospp_search(flatten(nodes), origin, destination, max_size).solutions;
 }
 
 std::vector<LabelSet> search_label_sets(const Graph& nodes, int origin, int max_size, SearchStats* stats) {
-  assert_vertex(nodes, origin);
-  Search search(nodes, max_size);
+  const ArcGraph flat = flatten(nodes);
+  assert_vertex(flat.vertex_count(), origin);
+  Search search(flat, max_size);
   search.run(origin);
   if (stats != nullptr) *stats = search.stats();
-  return search.objectives();
+  return search.label_sets();
 }

@@ -69,20 +69,43 @@ struct SearchResult {
   SearchStats stats;
 };
 
+// The arcs of every vertex in one flat array, for a search that copies and
+// walks the graph fast. The arcs of vertex v are
+// arcs[first_out[v] .. first_out[v + 1]), ascending by successor; first_out
+// has n + 1 entries, the first 0 and the last arcs.size().
+struct ArcGraph {
+  struct Arc {
+    int head;
+    Label cost;
+    bool operator==(const Arc&) const = default;
+  };
+  std::vector<std::uint32_t> first_out;
+  std::vector<Arc> arcs;
+
+  int vertex_count() const { return static_cast<int>(first_out.size()) - 1; }
+  bool operator==(const ArcGraph&) const = default;
+};
+
+// The same graph in flat form. Throws std::length_error beyond 2^32 - 1 arcs.
+ArcGraph flatten(const Graph& nodes);
+
 // Runs the search from `origin` over `nodes` and returns every label that
 // `destination` keeps, each with the route along which it was built: the
 // route's arc costs, summed in order from (0, 0) in single precision, equal
 // the label exactly. `max_size` limits every set but the origin's; a negative
 // value sets no limit. When `destination` is `origin` the result is
-// ((0, 0), [origin]).
+// ((0, 0), [origin]). The result does not depend on the order of a vertex's
+// arcs.
 // Preconditions (asserted in debug builds): origin, destination and every
 // successor lie in 0..n-1; arc costs are non-negative.
+SolutionSet mospp(ArcGraph nodes, int origin, int destination, int max_size);
 SolutionSet mospp(Graph nodes, int origin, int destination, int max_size);
 
 // The same search, with its statistics.
-SearchResult mospp_search(Graph nodes, int origin, int destination, int max_size);
+SearchResult mospp_search(const ArcGraph& nodes, int origin, int destination, int max_size);
+SearchResult mospp_search(const Graph& nodes, int origin, int destination, int max_size);
 
 // The label sets of every vertex when the search ends, each label with the
-// predecessor it was extended from. For tests and tools that inspect the
-// search itself.
+// predecessor it was extended from (the origin's label has (-1, (0, 0))).
+// For tests and tools that inspect the search itself.
 std::vector<LabelSet> search_label_sets(const Graph& nodes, int origin, int max_size, SearchStats* stats = nullptr);

@@ -1,0 +1,78 @@
+// The library's search against the reference model on thousands of seeded
+// random graphs: the same labels in the same order, the same paths, the same
+// stop status.
+#include <gtest/gtest.h>
+
+#include "model_mospp.h"
+#include "mospp.h"
+#include "test_graphs.h"
+
+namespace {
+
+const std::vector<int> limits = {-1, 0, 1, 2, 3, 4, 7, 50};
+
+void expect_same(const Graph& g, int origin, int destination, int limit, const std::string& what) {
+  SCOPED_TRACE(what + ", origin " + std::to_string(origin) + ", limit " + std::to_string(limit));
+  const SearchResult fast = mospp_search(g, origin, destination, limit);
+  const SearchResult slow = model::mospp_search(g, origin, destination, limit);
+  ASSERT_EQ(fast.solutions, slow.solutions);
+  EXPECT_EQ(fast.stats.cycled, slow.stats.cycled);
+  EXPECT_EQ(fast.stats.vertices_taken_before_repeat, slow.stats.vertices_taken_before_repeat);
+  EXPECT_EQ(fast.stats.vertices_taken, slow.stats.vertices_taken);
+  EXPECT_EQ(fast.stats.offers, slow.stats.offers);
+  ASSERT_EQ(check_solutions(g, origin, destination, limit, fast.solutions), "");
+}
+
+TEST(DifferentialTest, RandomGraphsAgreeWithTheModel) {
+  for (std::uint64_t seed = 1000; seed < 3000; ++seed) {
+    const TestGraph t = random_test_graph(seed);
+    const int n = static_cast<int>(t.graph.size());
+    const int origin = seed % 5 == 0 ? static_cast<int>(seed % static_cast<std::uint64_t>(n)) : 0;
+    for (const int limit : limits) expect_same(t.graph, origin, n - 1, limit, t.description);
+  }
+}
+
+TEST(DifferentialTest, LabelSetsAgreeWithTheModel) {
+  for (std::uint64_t seed = 5000; seed < 5300; ++seed) {
+    const TestGraph t = random_test_graph(seed);
+    for (const int limit : limits) {
+      SearchStats fast_stats, slow_stats;
+      EXPECT_EQ(search_label_sets(t.graph, 0, limit, &fast_stats), model::search_label_sets(t.graph, 0, limit, &slow_stats))
+          << t.description << ", limit " << limit;
+      EXPECT_EQ(fast_stats.vertices_taken, slow_stats.vertices_taken);
+    }
+  }
+}
+
+TEST(DifferentialTest, LargerGridsWithCyclesAgree) {
+  for (std::uint64_t seed = 0; seed < 6; ++seed) {
+    std::mt19937_64 rng(seed);
+    const Graph g = random_grid(rng, 12, 12, CostModel{100, seed % 2 == 0 ? 0 : 10, false});
+    for (const int limit : {2, 3, 4, 10, 50}) expect_same(g, 0, 143, limit, "12x12 grid " + std::to_string(seed));
+  }
+}
+
+TEST(DifferentialTest, MediumDagsAndDigraphsAgree) {
+  for (std::uint64_t seed = 0; seed < 20; ++seed) {
+    std::mt19937_64 rng(seed);
+    const CostModel costs{1000, seed % 3 == 0 ? 15 : 0, seed % 4 == 1};
+    const Graph dag = random_dag(rng, 40, 40, costs);
+    const Graph digraph = random_digraph(rng, 30, 200, costs);
+    for (const int limit : limits) {
+      expect_same(dag, 0, 39, limit, "DAG " + std::to_string(seed));
+      expect_same(digraph, 0, 29, limit, "digraph " + std::to_string(seed));
+    }
+  }
+}
+
+TEST(DifferentialTest, DuplicateRecordsAndTheCyclingExample) {
+  // Each pair listed twice: the first costs must win in both solvers.
+  std::vector<Arc> arcs = {{0, 1, 29, 8}, {0, 6, 1, 28},  {1, 3, 10, 6}, {1, 5, 6, 20},  {2, 1, 4, 26}, {3, 5, 19, 3},
+                           {4, 5, 0, 7},  {5, 1, 11, 7},  {5, 3, 13, 6}, {6, 2, 0, 24},  {6, 4, 10, 17}, {6, 5, 11, 12}};
+  const std::size_t first_half = arcs.size();
+  for (std::size_t k = 0; k < first_half; ++k) arcs.push_back({arcs[k].from, arcs[k].to, 0, 0});
+  const Graph g = make_graph(7, arcs);
+  for (const int limit : {-1, 1, 2, 3, 4}) expect_same(g, 0, 5, limit, "cycling example");
+}
+
+}  // namespace

@@ -1,0 +1,17 @@
+// The reference model of the bounded search: ordered maps, linear scans,
+// one record per stored label. Slow and plain; the library must match it.
+#pragma once
+
+#include <vector>
+
+#include "mospp.h"
+
+namespace model {
+
+// Same contract as the library's mospp_search.
+SearchResult mospp_search(const Graph& nodes, int origin, int destination, int max_size);
+
+// Every vertex's label set when the search ends, with predecessors.
+std::vector<LabelSet> search_label_sets(const Graph& nodes, int origin, int max_size, SearchStats* stats = nullptr);
+
+}  // namespace model
