@@ -5,8 +5,13 @@
 #include <algorithm>
 #include <bit>
 #include <cassert>
+#include <cstring>
 #include <limits>
 #include <stdexcept>
+
+#ifdef __SSE2__
+#include <immintrin.h>
+#endif
 
 bool dominates(const Label& a, const Label& b) {
   return (a.first < b.first && a.second <= b.second) || (a.first <= b.first && a.second < b.second);
@@ -124,17 +129,64 @@ struct Record {
   Label label;
 };
 constexpr std::uint32_t no_record = std::numeric_limits<std::uint32_t>::max();
+constexpr float infinity = std::numeric_limits<float>::infinity();
+
+// One label of a set: its members and its record.
+struct Entry {
+  float first;
+  float second;
+  std::uint32_t record;
+};
+
+// The replacement score of the label `at` between `left` and `right`.
+inline float position_score(const Entry& left, const Entry& at, const Entry& right) {
+  const float score_top = (left.second - at.second) / (left.first - at.first);
+  const float score_bottom = (at.first - right.first) / (at.second - right.second);
+  return (-score_top) - score_bottom;
+}
+
+// The lowest of `count` scores; NaN and +infinity never count as lower.
+float lowest_score(const float* score, std::uint32_t count) {
+  std::uint32_t i = 0;
+  float lowest = infinity;
+#ifdef __SSE2__
+  // minps(x, y) is x < y ? x : y lane by lane, NaN in x keeping y.
+  __m128 lanes = _mm_set1_ps(infinity);
+  for (; i + 4 <= count; i += 4) lanes = _mm_min_ps(_mm_loadu_ps(score + i), lanes);
+  alignas(16) float l[4];
+  _mm_store_ps(l, lanes);
+  for (const float x : l) lowest = x < lowest ? x : lowest;
+#endif
+  for (; i < count; ++i) lowest = score[i] < lowest ? score[i] : lowest;
+  return lowest;
+}
+
+// The first of the scores equal to `value`, which one of them is.
+std::uint32_t first_equal(const float* score, float value) {
+  std::uint32_t i = 0;
+#ifdef __SSE2__
+  const __m128 wanted = _mm_set1_ps(value);
+  for (;; i += 4) {
+    const int mask = _mm_movemask_ps(_mm_cmpeq_ps(_mm_loadu_ps(score + i), wanted));
+    if (mask != 0) return i + static_cast<std::uint32_t>(std::countr_zero(static_cast<unsigned>(mask)));
+  }
+#else
+  while (!(score[i] == value)) ++i;
+  return i;
+#endif
+}
 
 // The bounded search over flat label sets. A vertex's labels are a
 // staircase, `first` strictly rising and `second` strictly falling, kept in
-// one stretch of three parallel arrays; the equality and dominance tests are
-// a binary search, and the labels a new one dominates are one contiguous run.
+// one stretch of the pool; the equality and dominance tests look at one
+// neighbour, and the labels a new one dominates are one contiguous run.
 class Search {
  public:
   Search(const ArcGraph& nodes, int max_size)
       : nodes_(nodes),
         max_size_(max_size),
         limit_(static_cast<std::uint64_t>(static_cast<std::int64_t>(max_size))),
+        scoring_(max_size > 1),
         sets_(static_cast<std::size_t>(nodes.vertex_count())),
         frontier_(nodes.vertex_count()) {}
 
@@ -145,27 +197,26 @@ class Search {
     grow(start);
     start.size = 1;
     place(origin, start.offset, zero.first, zero.second, 0);
-    const bool may_repeat = max_size_ > 1;
-    std::vector<float> firsts, seconds;
-    std::vector<std::uint32_t> parents;
+    std::vector<Entry> labels;
     while (!frontier_.empty()) {
-      if (may_repeat && replacing_) check_for_repeat();
+      if (scoring_ && replacing_) check_for_repeat();
       const int current = frontier_.pop();
-      if (may_repeat) state_hash_ -= vertex_key(current);
+      if (scoring_) state_hash_ -= vertex_key(current);
       ++stats_.vertices_taken;
       // A copy of the labels being extended: the pool may move below.
       const Set& set = sets_[static_cast<std::size_t>(current)];
-      firsts.assign(first_.begin() + set.offset, first_.begin() + set.offset + set.size);
-      seconds.assign(second_.begin() + set.offset, second_.begin() + set.offset + set.size);
-      parents.assign(record_.begin() + set.offset, record_.begin() + set.offset + set.size);
+      labels.assign(pool_.begin() + static_cast<std::ptrdiff_t>(set.offset),
+                    pool_.begin() + static_cast<std::ptrdiff_t>(set.offset + set.size));
       const auto begin = nodes_.first_out[static_cast<std::size_t>(current)];
       const auto end = nodes_.first_out[static_cast<std::size_t>(current) + 1];
-      for (std::size_t k = 0; k < firsts.size(); ++k) {
-        for (auto e = begin; e < end; ++e) {
-          const ArcGraph::Arc& arc = nodes_.arcs[e];
-          assert(arc.head >= 0 && arc.head < nodes_.vertex_count() && "successor outside the graph");
-          offer(arc.head, firsts[k] + arc.cost.first, seconds[k] + arc.cost.second, parents[k]);
-        }
+      // Every successor's set receives the labels in ascending order, as with
+      // the labels in the outer loop, but stays in cache while it does.
+      for (auto e = begin; e < end; ++e) {
+        const ArcGraph::Arc& arc = nodes_.arcs[e];
+        assert(arc.head >= 0 && arc.head < nodes_.vertex_count() && "successor outside the graph");
+        std::uint32_t from = 0;
+        for (const Entry& label : labels)
+          from = offer(arc.head, label.first + arc.cost.first, label.second + arc.cost.second, label.record, from);
       }
     }
   }
@@ -175,11 +226,11 @@ class Search {
     const Set& set = sets_[static_cast<std::size_t>(destination)];
     std::vector<int> path;
     for (std::uint32_t k = 0; k < set.size; ++k) {
+      const Entry& label = pool_[set.offset + k];
       path.clear();
-      for (std::uint32_t r = record_[set.offset + k]; r != no_record; r = records_[r].parent)
-        path.push_back(records_[r].vertex);
+      for (std::uint32_t r = label.record; r != no_record; r = records_[r].parent) path.push_back(records_[r].vertex);
       std::reverse(path.begin(), path.end());
-      result.emplace_hint(result.end(), Label{first_[set.offset + k], second_[set.offset + k]}, path);
+      result.emplace_hint(result.end(), Label{label.first, label.second}, path);
     }
     return result;
   }
@@ -188,7 +239,7 @@ class Search {
     std::vector<LabelSet> sets(sets_.size());
     for (std::size_t v = 0; v < sets_.size(); ++v) {
       for (std::uint32_t k = 0; k < sets_[v].size; ++k) {
-        const Record& own = records_[record_[sets_[v].offset + k]];
+        const Record& own = records_[pool_[sets_[v].offset + k].record];
         const Predecessor value = own.parent == no_record
                                       ? Predecessor{-1, Label{0.0f, 0.0f}}
                                       : Predecessor{records_[own.parent].vertex, records_[own.parent].label};
@@ -207,67 +258,68 @@ class Search {
     std::uint32_t capacity = 0;
   };
 
-  void offer(int next, float a, float b, std::uint32_t parent) {
+  // Offers (a, b) to the set of `next`. Successive offers along one arc come
+  // in ascending order of `first`, so where one sorts bounds where the next
+  // one sorts: every label before position `from` has a smaller first, and
+  // the return value is such a bound for the next offer.
+  std::uint32_t offer(int next, float a, float b, std::uint32_t parent, std::uint32_t from) {
     ++stats_.offers;
     Set& set = sets_[static_cast<std::size_t>(next)];
-    const float* f = first_.data() + set.offset;
-    const float* s = second_.data() + set.offset;
+    const Entry* l = pool_.data() + set.offset;
     const std::uint32_t m = set.size;
     // p: the first label with first >= a.
-    std::uint32_t p = 0;
-    for (std::uint32_t step = std::bit_floor(m); step != 0; step >>= 1)
-      if (p + step <= m && f[p + step - 1] < a) p += step;
+    std::uint32_t p = std::min(from, m);
+    while (p < m && l[p].first < a) ++p;
+    const std::uint32_t next_from = p == 0 ? 0 : p - 1;
     // The one label that could equal or dominate (a, b) has the largest
     // first <= a, hence the smallest second among those.
-    if (p < m && f[p] == a) {
-      if (s[p] <= b) return;
-    } else if (p > 0 && s[p - 1] <= b) {
-      return;
+    if (p < m && l[p].first == a) {
+      if (l[p].second <= b) return next_from;
+    } else if (p > 0 && l[p - 1].second <= b) {
+      return next_from;
     }
     // (a, b) dominates the run of labels from p whose second is >= b.
     std::uint32_t r = p;
-    while (r < m && s[r] >= b) ++r;
+    while (r < m && l[r].second >= b) ++r;
     if (r > p) {
       erase_run(next, p, r);
       insert(next, p, a, b, parent);
-      return;
-    }
-    if (m < limit_) {
+    } else if (m < limit_) {
       insert(next, p, a, b, parent);
-      return;
+    } else if (max_size_ > 1 && replacing_) {
+      const int w = least_interesting(set, a, b);
+      // No candidate: the set stays and the new label is dropped.
+      if (w >= 0) replace(next, static_cast<std::uint32_t>(w), p, a, b, parent);
     }
-    if (max_size_ > 1 && replacing_) {
-      const int w = least_interesting(f, s, m, a, b);
-      if (w < 0) return;  // no candidate: the set stays, the new label is dropped
-      replace(next, static_cast<std::uint32_t>(w), p, a, b, parent);
-    }
+    return next_from;
   }
 
-  // The position of the label that gives way, scored over the set's labels
-  // followed by (a, b); -1 when nothing scores below +infinity.
-  int least_interesting(const float* f, const float* s, std::uint32_t m, float a, float b) {
-    scores_.resize(m);
-    float* score = scores_.data();
-    for (std::uint32_t i = 1; i + 1 < m; ++i) {
-      const float score_top = (s[i - 1] - s[i]) / (f[i - 1] - f[i]);
-      const float score_bottom = (f[i] - f[i + 1]) / (s[i] - s[i + 1]);
-      score[i] = (-score_top) - score_bottom;
-    }
-    {
-      const std::uint32_t i = m - 1;
-      const float score_top = (s[i - 1] - s[i]) / (f[i - 1] - f[i]);
-      const float score_bottom = (f[i] - a) / (s[i] - b);
-      score[i] = (-score_top) - score_bottom;
-    }
-    float worst_score = std::numeric_limits<float>::infinity();
-    int worst_score_index = -1;
-    for (std::uint32_t i = 1; i < m; ++i) {
-      if (score[i] < worst_score) {
-        worst_score = score[i];
-        worst_score_index = static_cast<int>(i);
-      }
-    }
-    return worst_score_index;
+  // The position of the label that gives way in the full set `set`, with
+  // (a, b) as the right-hand neighbour of its last label; -1 when nothing
+  // scores below +infinity. The lowest score wins, the lower position on a
+  // tie (-0 and +0 are equal); interior positions use their kept scores.
+  int least_interesting(const Set& set, float a, float b) {
+    const std::uint32_t m = set.size;
+    const Entry* l = pool_.data() + set.offset;
+    const Entry added{a, b, 0};
+    const float last_score = position_score(l[m - 2], l[m - 1], added);
+    const float* interior_scores = score_.data() + set.offset + 1;
+    const float interior = lowest_score(interior_scores, m - 2);
+    if (last_score < interior) return static_cast<int>(m - 1);
+    if (!(interior < infinity)) return -1;
+    return static_cast<int>(first_equal(interior_scores, interior) + 1);
+  }
+
+  // Recomputes the kept score of position i of `set` if it is interior.
+  void rescore(const Set& set, std::int64_t i) {
+    if (i < 1 || i + 1 >= static_cast<std::int64_t>(set.size)) return;
+    const Entry* l = pool_.data() + set.offset;
+    score_[set.offset + static_cast<std::size_t>(i)] = position_score(l[i - 1], l[i], l[i + 1]);
+  }
+
+  void rescore_range(const Set& set, std::int64_t lo, std::int64_t hi) {
+    if (!scoring_ || !replacing_) return;
+    for (std::int64_t i = lo; i <= hi; ++i) rescore(set, i);
   }
 
   std::uint32_t new_record(int v, float a, float b, std::uint32_t parent) {
@@ -276,61 +328,62 @@ class Search {
     return static_cast<std::uint32_t>(records_.size() - 1);
   }
 
+  // Moves the pool entries [from, to) so that they start at `dest`.
+  void move_entries(std::size_t from, std::size_t to, std::size_t dest) {
+    if (to <= from) return;
+    std::memmove(pool_.data() + dest, pool_.data() + from, (to - from) * sizeof(Entry));
+    if (scoring_) std::memmove(score_.data() + dest, score_.data() + from, (to - from) * sizeof(float));
+  }
+
   // Inserts (a, b) at position p of the set of v, which has room or grows.
   void insert(int v, std::uint32_t p, float a, float b, std::uint32_t parent) {
     Set& set = sets_[static_cast<std::size_t>(v)];
     if (set.size == set.capacity) grow(set);
-    const std::size_t at = set.offset + p, end = set.offset + set.size;
-    std::copy_backward(first_.begin() + at, first_.begin() + end, first_.begin() + end + 1);
-    std::copy_backward(second_.begin() + at, second_.begin() + end, second_.begin() + end + 1);
-    std::copy_backward(record_.begin() + at, record_.begin() + end, record_.begin() + end + 1);
+    const std::size_t at = set.offset + p;
+    move_entries(at, set.offset + set.size, at + 1);
     ++set.size;
     place(v, at, a, b, new_record(v, a, b, parent));
+    rescore_range(set, std::int64_t{p} - 1, std::int64_t{p} + 1);
   }
 
-  // Erases the label at w and inserts (a, b) where it sorts (p before the
-  // erasure) in one move.
+  // Erases the label at w and inserts (a, b) where it sorts (p, counted
+  // before the erasure) in one move.
   void replace(int v, std::uint32_t w, std::uint32_t p, float a, float b, std::uint32_t parent) {
     const Set& set = sets_[static_cast<std::size_t>(v)];
     const std::size_t o = set.offset;
-    forget(v, first_[o + w], second_[o + w]);
-    std::size_t at;
+    forget(v, pool_[o + w].first, pool_[o + w].second);
+    const std::int64_t iw = w, ip = p;
     if (w < p) {
-      at = o + p - 1;
-      std::copy(first_.begin() + o + w + 1, first_.begin() + o + p, first_.begin() + o + w);
-      std::copy(second_.begin() + o + w + 1, second_.begin() + o + p, second_.begin() + o + w);
-      std::copy(record_.begin() + o + w + 1, record_.begin() + o + p, record_.begin() + o + w);
+      move_entries(o + w + 1, o + p, o + w);
+      place(v, o + p - 1, a, b, new_record(v, a, b, parent));
+      rescore_range(set, iw - 1, iw);
+      rescore_range(set, std::max(iw + 1, ip - 2), ip);
     } else {
-      at = o + p;
-      std::copy_backward(first_.begin() + o + p, first_.begin() + o + w, first_.begin() + o + w + 1);
-      std::copy_backward(second_.begin() + o + p, second_.begin() + o + w, second_.begin() + o + w + 1);
-      std::copy_backward(record_.begin() + o + p, record_.begin() + o + w, record_.begin() + o + w + 1);
+      move_entries(o + p, o + w, o + p + 1);
+      place(v, o + p, a, b, new_record(v, a, b, parent));
+      rescore_range(set, ip - 1, ip + 1);
+      rescore_range(set, std::max(ip + 2, iw), iw + 1);
     }
-    place(v, at, a, b, new_record(v, a, b, parent));
   }
 
   void erase_run(int v, std::uint32_t p, std::uint32_t r) {
     Set& set = sets_[static_cast<std::size_t>(v)];
     const std::size_t o = set.offset;
-    for (std::uint32_t k = p; k < r; ++k) forget(v, first_[o + k], second_[o + k]);
-    std::copy(first_.begin() + o + r, first_.begin() + o + set.size, first_.begin() + o + p);
-    std::copy(second_.begin() + o + r, second_.begin() + o + set.size, second_.begin() + o + p);
-    std::copy(record_.begin() + o + r, record_.begin() + o + set.size, record_.begin() + o + p);
+    for (std::uint32_t k = p; k < r; ++k) forget(v, pool_[o + k].first, pool_[o + k].second);
+    move_entries(o + r, o + set.size, o + p);
     set.size -= r - p;
+    rescore_range(set, std::int64_t{p} - 1, std::int64_t{p});
   }
 
   // Writes a stored label at pool index `at` and puts v into the frontier.
   void place(int v, std::size_t at, float a, float b, std::uint32_t record) {
-    first_[at] = a;
-    second_[at] = b;
-    record_[at] = record;
-    const bool tracked = max_size_ > 1;
-    if (tracked) state_hash_ += label_key(v, a, b);
-    if (frontier_.push(v) && tracked) state_hash_ += vertex_key(v);
+    pool_[at] = Entry{a, b, record};
+    if (scoring_) state_hash_ += label_key(v, a, b);
+    if (frontier_.push(v) && scoring_) state_hash_ += vertex_key(v);
   }
 
   void forget(int v, float a, float b) {
-    if (max_size_ > 1) state_hash_ -= label_key(v, a, b);
+    if (scoring_) state_hash_ -= label_key(v, a, b);
   }
 
   // Gives the set a stretch of its own at the end of the pool: the full
@@ -339,13 +392,11 @@ class Search {
     const std::uint32_t capacity =
         max_size_ >= 0 ? std::max<std::uint32_t>(1, static_cast<std::uint32_t>(max_size_))
                        : std::max<std::uint32_t>(8, set.capacity * 2);
-    const std::size_t offset = first_.size();
-    first_.resize(offset + capacity);
-    second_.resize(offset + capacity);
-    record_.resize(offset + capacity);
-    std::copy_n(first_.begin() + set.offset, set.size, first_.begin() + offset);
-    std::copy_n(second_.begin() + set.offset, set.size, second_.begin() + offset);
-    std::copy_n(record_.begin() + set.offset, set.size, record_.begin() + offset);
+    const std::size_t offset = pool_.size();
+    pool_.resize(offset + capacity);
+    // Room for first_equal, which reads whole groups of four scores.
+    if (scoring_) score_.resize(offset + capacity + 4);
+    move_entries(set.offset, set.offset + set.size, offset);
     set.offset = offset;
     set.capacity = capacity;
   }
@@ -371,14 +422,14 @@ class Search {
 
   void save_state() {
     saved_sizes_.resize(sets_.size());
-    saved_first_.clear();
-    saved_second_.clear();
+    saved_labels_.clear();
     for (std::size_t v = 0; v < sets_.size(); ++v) {
       const Set& set = sets_[v];
       saved_sizes_[v] = set.size;
-      saved_first_.insert(saved_first_.end(), first_.begin() + set.offset, first_.begin() + set.offset + set.size);
-      saved_second_.insert(saved_second_.end(), second_.begin() + set.offset,
-                           second_.begin() + set.offset + set.size);
+      for (std::uint32_t k = 0; k < set.size; ++k) {
+        const Entry& e = pool_[set.offset + k];
+        saved_labels_.push_back(Label{e.first, e.second});
+      }
     }
     saved_frontier_ = frontier_.words();
     saved_hash_ = state_hash_;
@@ -391,8 +442,10 @@ class Search {
     for (std::size_t v = 0; v < sets_.size(); ++v) {
       const Set& set = sets_[v];
       if (saved_sizes_[v] != set.size) return false;
-      for (std::uint32_t i = 0; i < set.size; ++i, ++k)
-        if (saved_first_[k] != first_[set.offset + i] || saved_second_[k] != second_[set.offset + i]) return false;
+      for (std::uint32_t i = 0; i < set.size; ++i, ++k) {
+        const Entry& e = pool_[set.offset + i];
+        if (!(saved_labels_[k] == Label{e.first, e.second})) return false;
+      }
     }
     return true;
   }
@@ -400,11 +453,14 @@ class Search {
   const ArcGraph& nodes_;
   const int max_size_;
   const std::uint64_t limit_;  // max_size sign-extended: a negative one is never reached
+  // A limit of 2 or more: full sets give up labels, so scores are kept and
+  // the state is hashed for the repeat detection.
+  const bool scoring_;
   std::vector<Set> sets_;
-  std::vector<float> first_, second_;
-  std::vector<std::uint32_t> record_;
+  std::vector<Entry> pool_;
   std::vector<Record> records_;
-  std::vector<float> scores_;
+  // The kept replacement score of every interior position, parallel to pool_.
+  std::vector<float> score_;
   Frontier frontier_;
   SearchStats stats_;
   bool replacing_ = true;
@@ -412,7 +468,7 @@ class Search {
   std::uint64_t state_hash_ = 0;
   std::uint64_t saved_hash_ = 0;
   std::vector<std::uint32_t> saved_sizes_;
-  std::vector<float> saved_first_, saved_second_;
+  std::vector<Label> saved_labels_;
   std::vector<std::uint64_t> saved_frontier_;
   bool have_saved_ = false;
   std::uint64_t power_ = 1;
