@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Runs mospp_sweep and mospp_solve on an instance and draws both pictures:
+# OUT_DIR/sweep.png (CPU time and hypervolume ratio against the label limit)
+# and OUT_DIR/front.png (the exact front and the front under --max-size K).
+# Fails unless each picture is a non-empty PNG.
+set -euo pipefail
+
+if [ $# -lt 3 ] || [ $# -gt 6 ]; then
+  echo "usage: $0 BIN_DIR INSTANCE OUT_DIR [MAX_SIZE=10 [LIMITS=50:1 [RUNS=10]]]" >&2
+  exit 2
+fi
+bin=$1 instance=$2 out=$3 max_size=${4:-10} limits=${5:-50:1} runs=${6:-10}
+scripts=$(cd "$(dirname "$0")" && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$out"
+
+"$bin/mospp_sweep" "$instance" --limits "$limits" --runs "$runs" >"$work/sweep.csv"
+"$bin/mospp_solve" "$instance" >"$work/exact.csv"
+"$bin/mospp_solve" "$instance" --max-size "$max_size" >"$work/limited.csv"
+
+name=$(basename "$instance")
+gnuplot -e "input='$work/sweep.csv'; output='$out/sweep.png'; title='$name: label limits $limits, $runs runs each'" \
+  "$scripts/plot_sweep.gp"
+gnuplot -e "exact='$work/exact.csv'; limited='$work/limited.csv'; output='$out/front.png';
+  title='$name: first vertex to last'; limited_title='max_size $max_size'" "$scripts/plot_front.gp"
+
+for png in "$out/sweep.png" "$out/front.png"; do
+  if [ ! -s "$png" ] || [ "$(head -c 4 "$png" | tail -c 3)" != PNG ]; then
+    echo "$0: $png is not a non-empty PNG" >&2
+    exit 1
+  fi
+  echo "$0: wrote $png ($(wc -c <"$png") bytes)" >&2
+done

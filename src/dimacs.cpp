@@ -1,0 +1,191 @@
+// DIMACS shortest-path reader: one file per cost, arcs matched by end vertices.
+#include "dimacs.h"
+
+#include <algorithm>
+#include <charconv>
+#include <climits>
+#include <cerrno>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+struct DimacsArc {
+  int from;  // 1-based, as in the file
+  int to;
+  float weight;
+  std::int64_t line;
+};
+
+struct DimacsFile {
+  int vertex_count = 0;
+  std::int64_t declared_arcs = 0;
+  std::int64_t problem_line = 0;  // 0: none seen
+  std::vector<DimacsArc> arcs;
+};
+
+std::vector<std::string_view> split(std::string_view text) {
+  std::vector<std::string_view> tokens;
+  std::size_t i = 0;
+  while (true) {
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\r' || text[i] == '\v' || text[i] == '\f'))
+      ++i;
+    if (i == text.size()) return tokens;
+    const std::size_t start = i;
+    while (i < text.size() && !(text[i] == ' ' || text[i] == '\t' || text[i] == '\r' || text[i] == '\v' || text[i] == '\f'))
+      ++i;
+    tokens.push_back(text.substr(start, i - start));
+  }
+}
+
+std::string quoted(std::string_view token) {
+  constexpr std::size_t shown = 40;
+  std::string text(1, '\'');
+  text.append(token.substr(0, shown));
+  if (token.size() > shown) text.append("...");
+  text.push_back('\'');
+  return text;
+}
+
+// The whole token as a decimal integer; false when it is not one or overflows.
+bool parse_integer(std::string_view t, long long& value) {
+  const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), value);
+  return ec == std::errc() && end == t.data() + t.size();
+}
+
+class FileReader {
+ public:
+  FileReader(std::istream& in, const std::string& name) : in_(in), name_(name) {}
+
+  DimacsFile read() {
+    std::string text;
+    while (std::getline(in_, text)) {
+      ++line_;
+      const std::vector<std::string_view> tokens = split(text);
+      if (tokens.empty() || tokens[0][0] == 'c') continue;
+      if (tokens[0] == "p") {
+        problem(tokens);
+      } else if (tokens[0] == "a") {
+        arc(tokens);
+      } else {
+        fail(line_, "unknown line type " + quoted(tokens[0]) + ": expected 'c', 'p' or 'a'");
+      }
+    }
+    if (in_.bad()) fail(line_, "read error");
+    if (file_.problem_line == 0) fail(line_, "no problem line 'p sp N M'");
+    if (static_cast<std::int64_t>(file_.arcs.size()) != file_.declared_arcs)
+      fail(file_.problem_line, "the problem line declares " + std::to_string(file_.declared_arcs) +
+                                   " arcs, but the file holds " + std::to_string(file_.arcs.size()));
+    return std::move(file_);
+  }
+
+ private:
+  [[noreturn]] void fail(std::int64_t line, const std::string& what) const { throw InstanceError(name_, line, what); }
+
+  void problem(const std::vector<std::string_view>& tokens) {
+    if (file_.problem_line != 0)
+      fail(line_, "a second problem line (the first is line " + std::to_string(file_.problem_line) + ")");
+    if (tokens.size() != 4) fail(line_, "the problem line must read 'p sp N M'");
+    if (tokens[1] != "sp") fail(line_, "the problem type is " + quoted(tokens[1]) + ", not 'sp'");
+    long long n = 0, m = 0;
+    if (!parse_integer(tokens[2], n) || n < 1 || n > INT_MAX)
+      fail(line_, "the vertex count " + quoted(tokens[2]) + " is not an integer in 1.." + std::to_string(INT_MAX));
+    if (!parse_integer(tokens[3], m) || m < 0)
+      fail(line_, "the arc count " + quoted(tokens[3]) + " is not a non-negative integer");
+    file_.vertex_count = static_cast<int>(n);
+    file_.declared_arcs = m;
+    file_.problem_line = line_;
+    file_.arcs.reserve(static_cast<std::size_t>(std::min<long long>(m, 1 << 24)));
+  }
+
+  void arc(const std::vector<std::string_view>& tokens) {
+    if (file_.problem_line == 0) fail(line_, "an arc line before the problem line");
+    if (tokens.size() != 4) fail(line_, "an arc line must read 'a U V W'");
+    const int from = vertex(tokens[1]), to = vertex(tokens[2]);
+    float weight = 0.0f;
+    const std::string_view w = tokens[3];
+    const auto [end, ec] = std::from_chars(w.data(), w.data() + w.size(), weight);
+    if (ec == std::errc::result_out_of_range) fail(line_, "the weight " + quoted(w) + " is too large for a 32-bit float");
+    if (ec != std::errc() || end != w.data() + w.size() || !std::isfinite(weight))
+      fail(line_, "the weight " + quoted(w) + " is not a number");
+    if (weight < 0.0f) fail(line_, "the weight " + quoted(w) + " is negative");
+    file_.arcs.push_back(DimacsArc{from, to, weight, line_});
+  }
+
+  int vertex(std::string_view t) const {
+    long long v = 0;
+    if (!parse_integer(t, v) || v < 1 || v > file_.vertex_count)
+      fail(line_, "vertex number " + quoted(t) + " is outside 1.." + std::to_string(file_.vertex_count));
+    return static_cast<int>(v);
+  }
+
+  std::istream& in_;
+  const std::string& name_;
+  std::int64_t line_ = 0;
+  DimacsFile file_;
+};
+
+// Arc positions ordered by end vertices; arcs of one pair keep file order.
+std::vector<std::size_t> by_end_vertices(const std::vector<DimacsArc>& arcs) {
+  std::vector<std::size_t> order(arcs.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&arcs](std::size_t a, std::size_t b) {
+    return std::pair(arcs[a].from, arcs[a].to) < std::pair(arcs[b].from, arcs[b].to);
+  });
+  return order;
+}
+
+[[noreturn]] void no_counterpart(const DimacsArc& arc, int occurrence, const std::string& name,
+                                 const std::string& other_name) {
+  std::string what = "the arc " + std::to_string(arc.from) + " -> " + std::to_string(arc.to);
+  if (occurrence > 1) what += " (occurrence " + std::to_string(occurrence) + " of that pair)";
+  throw InstanceError(name, arc.line, what + " has no counterpart in '" + other_name + "'");
+}
+
+}  // namespace
+
+Graph read_dimacs_pair(std::istream& first, const std::string& first_name, std::istream& second,
+                       const std::string& second_name) {
+  const DimacsFile a = FileReader(first, first_name).read();
+  const DimacsFile b = FileReader(second, second_name).read();
+  if (a.vertex_count != b.vertex_count)
+    throw InstanceError(second_name, b.problem_line,
+                        "the problem line declares " + std::to_string(b.vertex_count) + " vertices, but '" +
+                            first_name + "' declares " + std::to_string(a.vertex_count));
+
+  const std::vector<std::size_t> order_a = by_end_vertices(a.arcs), order_b = by_end_vertices(b.arcs);
+  Graph nodes(static_cast<std::size_t>(a.vertex_count));
+  std::size_t i = 0, j = 0;
+  int occurrence = 0;
+  std::pair<int, int> previous{0, 0};
+  // Walk both sorted lists together; the first pair that differs has no
+  // counterpart on the side where it sorts lower.
+  while (i < order_a.size() || j < order_b.size()) {
+    const DimacsArc* x = i < order_a.size() ? &a.arcs[order_a[i]] : nullptr;
+    const DimacsArc* y = j < order_b.size() ? &b.arcs[order_b[j]] : nullptr;
+    const auto key = [](const DimacsArc* arc) { return std::pair(arc->from, arc->to); };
+    const DimacsArc* lower = (y == nullptr || (x != nullptr && key(x) < key(y))) ? x : y;
+    occurrence = key(lower) == previous ? occurrence + 1 : 1;
+    if (x == nullptr || y == nullptr || key(x) != key(y)) {
+      if (lower == x) no_counterpart(*x, occurrence, first_name, second_name);
+      no_counterpart(*y, occurrence, second_name, first_name);
+    }
+    previous = key(x);
+    nodes[static_cast<std::size_t>(x->from - 1)].emplace(x->to - 1, Label{x->weight, y->weight});
+    ++i;
+    ++j;
+  }
+  return nodes;
+}
+
+Graph read_dimacs_pair_files(const std::string& first_path, const std::string& second_path) {
+  std::ifstream first(first_path, std::ios::binary);
+  if (!first.is_open()) throw InstanceOpenError("cannot open '" + first_path + "': " + std::strerror(errno));
+  std::ifstream second(second_path, std::ios::binary);
+  if (!second.is_open()) throw InstanceOpenError("cannot open '" + second_path + "': " + std::strerror(errno));
+  return read_dimacs_pair(first, first_path, second, second_path);
+}

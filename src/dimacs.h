@@ -1,0 +1,26 @@
+// Road networks in the DIMACS shortest-path format, one file per cost: a
+// problem line "p sp N M", then M arc lines "a U V W" with vertex numbers
+// 1..N; lines starting with "c" are comments, blank lines are skipped.
+#pragma once
+
+#include <istream>
+#include <string>
+
+#include "instance.h"
+#include "mospp.h"
+
+// Reads a pair of files that describe the same arcs and gives the graph whose
+// arc U-1 -> V-1 has the costs (W in `first`, W in `second`). Both files must
+// declare the same vertex count and hold the same arcs, matched by their end
+// vertices: each pair (U, V) as often in one file as in the other, the k-th
+// occurrence in one matching the k-th in the other. The first arc of a pair
+// of vertices wins, as in the instance files. Weights are non-negative
+// decimal numbers that fit a 32-bit float.
+// Throws InstanceError ("NAME:LINE: what is wrong") on bad content or when
+// the files do not match; std::bad_alloc when memory runs out.
+Graph read_dimacs_pair(std::istream& first, const std::string& first_name, std::istream& second,
+                       const std::string& second_name);
+
+// Opens both files and reads them. Throws InstanceOpenError when one cannot
+// be opened.
+Graph read_dimacs_pair_files(const std::string& first_path, const std::string& second_path);

@@ -1,0 +1,44 @@
+// Quality of a limited front against the exact front: hypervolume ratio and
+// additive and multiplicative epsilon indicators, computed in double.
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "mospp.h"
+
+// Reference point of the hypervolume, in normalised space (both objectives).
+inline constexpr double hypervolume_reference = 1.1;
+
+// Scales both objectives by the exact front's ideal point (the smallest member
+// in each objective) and nadir point (the largest): x -> (x - ideal) / range,
+// where range = nadir - ideal, or 1 when that is zero.
+struct Normalisation {
+  double ideal_first = 0.0, ideal_second = 0.0;
+  double range_first = 1.0, range_second = 1.0;
+
+  // Undefined for an empty front.
+  static Normalisation of(const std::vector<Label>& exact);
+  double first(float x) const { return (static_cast<double>(x) - ideal_first) / range_first; }
+  double second(float x) const { return (static_cast<double>(x) - ideal_second) / range_second; }
+};
+
+// Area of the union of the boxes [a.first, 1.1] x [a.second, 1.1] over the
+// normalised points a of `front`; points beyond the reference add nothing.
+double hypervolume(const std::vector<Label>& front, const Normalisation& scale);
+
+// The three measures of `front` against `exact`. Every member is empty when
+// `exact` is empty; `epsilon_multiplicative` also when a point of `exact` has
+// a zero member. An empty `front` gives the ratio 0 and infinite epsilons.
+struct Quality {
+  std::optional<double> hypervolume_ratio;
+  // max over e in exact of min over a in front of max_i (a_i - e_i), normalised.
+  std::optional<double> epsilon_additive;
+  // max over e in exact of min over a in front of max_i (a_i / e_i), minus 1.
+  std::optional<double> epsilon_multiplicative;
+};
+
+Quality measure_quality(const std::vector<Label>& front, const std::vector<Label>& exact);
+
+// The labels of a solution set, in its order.
+std::vector<Label> front_of(const SolutionSet& solutions);

@@ -1,0 +1,125 @@
+// mospp_solve: one query of the bounded search, its solutions as CSV or JSON.
+#include <CLI/CLI.hpp>
+#include <charconv>
+#include <iostream>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+
+#include "mospp.h"
+#include "tool_options.h"
+
+namespace {
+
+constexpr const char* program = "mospp_solve";
+constexpr const char* usage =
+    "Usage: mospp_solve (INSTANCE | --dimacs DISTANCE.gr TIME.gr) [--from V] [--to V] [--max-size K] "
+    "[--format csv|json]";
+
+enum class Format { csv, json };
+
+struct SolveOptions {
+  QueryOptions query;
+  int max_size = -1;  // negative: no limit
+  Format format = Format::csv;
+};
+
+// The options, or nothing when the help was asked for and has been printed.
+// Throws UsageError.
+std::optional<SolveOptions> parse_options(int argc, char** argv) {
+  SolveOptions options;
+  CLI::App app("Runs one query of the bounded bi-objective label search and prints the destination's "
+               "solutions: both costs and the route.",
+               program);
+  add_query_options(app, options.query);
+  app.add_option("--max-size", options.max_size, "Label limit per vertex; negative: no limit")
+      ->capture_default_str()
+      ->type_name("K");
+  std::string format = "csv";
+  app.add_option("--format", format, "Output format")
+      ->check(CLI::Validator(
+          [](const std::string& text) { return text == "csv" || text == "json" ? std::string() : "not csv or json"; },
+          ""))
+      ->capture_default_str()
+      ->type_name("csv|json");
+  app.footer("Exit status: 0 success, 1 bad or missing instance, 2 bad usage.");
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::Success&) {
+    std::cout << app.help();
+    return std::nullopt;
+  } catch (const CLI::ParseError& e) {
+    throw UsageError(e.what());
+  }
+  check_query_options(options.query);
+  options.format = format == "json" ? Format::json : Format::csv;
+  return options;
+}
+
+// The double that `text` reads as, so that JSON shows the same digits.
+double number_of(const std::string& text) {
+  double value = 0.0;
+  std::from_chars(text.data(), text.data() + text.size(), value);
+  return value;
+}
+
+// A float as a JSON number with the same shortest decimal text as in the CSV.
+double json_number(float x) { return number_of(float_text(x)); }
+
+void write_csv(std::ostream& out, const SolutionSet& solutions) {
+  out << "first,second,path\n";
+  for (const auto& [label, path] : solutions)
+    out << float_text(label.first) << ',' << float_text(label.second) << ',' << path_text(path) << '\n';
+}
+
+void write_json(std::ostream& out, const SolveOptions& options, const Query& query, const SearchResult& result,
+                double cpu_seconds) {
+  using Json = nlohmann::ordered_json;
+  Json doc;
+  doc["instance"] = options.query.dimacs.empty() ? Json(options.query.instance) : Json(options.query.dimacs);
+  doc["from"] = query.origin + 1;
+  doc["to"] = query.destination + 1;
+  doc["max_size"] = options.max_size;
+  doc["cycled"] = result.stats.cycled;
+  doc["offers"] = result.stats.offers;
+  doc["cpu_seconds"] = number_of(seconds_text(cpu_seconds));
+  Json solutions = Json::array();
+  for (const auto& [label, path] : result.solutions) {
+    Json vertices = Json::array();
+    for (const int v : path) vertices.push_back(v + 1);
+    solutions.push_back(Json{{"first", json_number(label.first)}, {"second", json_number(label.second)}, {"path", vertices}});
+  }
+  doc["solutions"] = std::move(solutions);
+  out << doc.dump(2, ' ', false, Json::error_handler_t::replace) << '\n';
+}
+
+int run(const SolveOptions& options) {
+  const ArcGraph nodes = flatten(load_graph(options.query));
+  const Query query = resolve_query(options.query, nodes.vertex_count());
+  const double begin = process_cpu_seconds();
+  const SearchResult result = mospp_search(nodes, query.origin, query.destination, options.max_size);
+  const double cpu_seconds = process_cpu_seconds() - begin;
+  if (result.stats.cycled)
+    std::cerr << program << ": warning: with --max-size " << options.max_size
+              << " the search came back to a state it had been in (after " << result.stats.vertices_taken_before_repeat
+              << " vertices taken) and was finished under the rule of a limit of 1; the solutions below are "
+                 "those it ended with\n";
+  if (options.format == Format::csv)
+    write_csv(std::cout, result.solutions);
+  else
+    write_json(std::cout, options, query, result, cpu_seconds);
+  finish_output();
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    const std::optional<SolveOptions> options = parse_options(argc, argv);
+    if (!options) return 0;
+    return run(*options);
+  } catch (...) {
+    return failure_exit_status(program, usage);
+  }
+}
