@@ -1,0 +1,73 @@
+// mospp_compare: the benchmark's whole sweep (label limits 50 down to 1,
+// ten runs each, a fresh copy of the graph per run) for the library's solver
+// and for the reference model, side by side, with offers counted.
+#include <time.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+
+#include "instance.h"
+#include "instance_path.h"
+#include "model_mospp.h"
+#include "mospp.h"
+
+namespace {
+
+double cpu_seconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+struct Sweep {
+  double seconds = 0;
+  std::uint64_t offers = 0;
+};
+
+template <class Solve>
+Sweep sweep(int runs, Solve solve) {
+  Sweep total;
+  const double begin = cpu_seconds();
+  for (int limit = 50; limit > 0; --limit)
+    for (int run = 0; run < runs; ++run) total.offers += solve(limit);
+  total.seconds = cpu_seconds() - begin;
+  return total;
+}
+
+void report(const char* name, const Sweep& s) {
+  std::printf("%-8s %10.3f s  %12llu offers  %7.2f ns/offer\n", name, s.seconds,
+              static_cast<unsigned long long>(s.offers), s.seconds * 1e9 / static_cast<double>(s.offers));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int runs = 10;
+  for (int i = 1; i + 1 < argc; ++i)
+    if (std::strcmp(argv[i], "--runs") == 0) runs = std::atoi(argv[i + 1]);
+  Graph graph;
+  try {
+    graph = read_instance_file(instance_path(argc, argv));
+  } catch (const std::exception& e) {
+    std::cerr << "mospp_compare: " << e.what() << '\n';
+    return 1;
+  }
+  const ArcGraph flat = flatten(graph);
+  const int last = flat.vertex_count() - 1;
+  std::printf("sweep: limits 50..1, %d runs each, a fresh copy of the graph per run\n", runs);
+  const Sweep library = sweep(runs, [&](int limit) {
+    const ArcGraph copy = flat;
+    return mospp_search(copy, 0, last, limit).stats.offers;
+  });
+  report("library", library);
+  const Sweep model = sweep(runs, [&](int limit) {
+    const Graph copy = graph;
+    return model::mospp_search(copy, 0, last, limit).stats.offers;
+  });
+  report("model", model);
+  std::printf("speed-up %.1f\n", model.seconds / library.seconds);
+  return library.offers == model.offers ? 0 : 1;
+}

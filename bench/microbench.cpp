@@ -1,0 +1,80 @@
+// mospp_microbench: the library's solver and the reference model on the
+// shipped instance, time per run and nanoseconds per offered label.
+#include <benchmark/benchmark.h>
+
+#include <iostream>
+
+#include "instance.h"
+#include "instance_path.h"
+#include "model_mospp.h"
+#include "mospp.h"
+
+namespace {
+
+std::string path;
+
+const Graph& instance() {
+  static const Graph graph = read_instance_file(path);
+  return graph;
+}
+
+// One run as the benchmark program does it: a fresh copy of the graph,
+// the search from the first vertex to the last, everything released.
+void BM_library(benchmark::State& state) {
+  const ArcGraph graph = flatten(instance());
+  const int limit = static_cast<int>(state.range(0));
+  std::uint64_t offers = 0;
+  for (auto _ : state) {
+    const ArcGraph copy = graph;
+    const SearchResult result = mospp_search(copy, 0, copy.vertex_count() - 1, limit);
+    offers += result.stats.offers;
+    benchmark::DoNotOptimize(result.solutions.size());
+  }
+  state.counters["offers_per_run"] = benchmark::Counter(static_cast<double>(offers) / static_cast<double>(state.iterations()));
+  state.counters["ns_per_offer"] =
+      benchmark::Counter(static_cast<double>(offers), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void BM_model(benchmark::State& state) {
+  const Graph& graph = instance();
+  const int limit = static_cast<int>(state.range(0));
+  std::uint64_t offers = 0;
+  for (auto _ : state) {
+    const Graph copy = graph;
+    const SearchResult result = model::mospp_search(copy, 0, static_cast<int>(copy.size()) - 1, limit);
+    offers += result.stats.offers;
+    benchmark::DoNotOptimize(result.solutions.size());
+  }
+  state.counters["offers_per_run"] = benchmark::Counter(static_cast<double>(offers) / static_cast<double>(state.iterations()));
+  state.counters["ns_per_offer"] =
+      benchmark::Counter(static_cast<double>(offers), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+// The per-run copy of the graph on its own, to set against a run.
+void BM_graph_copy(benchmark::State& state) {
+  const ArcGraph graph = flatten(instance());
+  for (auto _ : state) {
+    ArcGraph copy = graph;
+    benchmark::DoNotOptimize(copy.arcs.data());
+  }
+}
+
+}  // namespace
+
+BENCHMARK(BM_library)->Arg(50)->Arg(20)->Arg(5)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_model)->Arg(50)->Arg(20)->Arg(5)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_graph_copy)->Unit(benchmark::kMicrosecond);
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  path = instance_path(argc, argv);
+  try {
+    instance();
+  } catch (const std::exception& e) {
+    std::cerr << "mospp_microbench: " << e.what() << '\n';
+    return 1;
+  }
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
