@@ -1,0 +1,511 @@
+// Instance generator: the three families, their fixed-format output and the
+// generator's command line.
+#include "generate.h"
+
+#include <CLI/CLI.hpp>
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <climits>
+#include <limits>
+#include <cmath>
+#include <numeric>
+#include <random>
+#include <sstream>
+#include <stdexcept>
+#include <system_error>
+#include <unordered_set>
+
+namespace {
+
+// Uniform draws from a fixed engine with a fixed mapping to ranges, so that a
+// seed gives the same numbers with every standard library.
+class Draw {
+ public:
+  explicit Draw(std::uint64_t seed) : engine_(seed) {}
+
+  // Uniform in 0..n-1; n >= 1. Rejects the lowest 2^64 mod n values so that
+  // every residue is equally likely.
+  std::uint64_t below(std::uint64_t n) {
+    const std::uint64_t rejected = (0 - n) % n;
+    std::uint64_t x;
+    do {
+      x = engine_();
+    } while (x < rejected);
+    return x % n;
+  }
+
+  // Uniform in lo..hi; lo <= hi.
+  std::int64_t between(std::int64_t lo, std::int64_t hi) {
+    return lo + static_cast<std::int64_t>(below(static_cast<std::uint64_t>(hi - lo) + 1));
+  }
+
+  // Uniform in [0, 1), a multiple of 2^-53.
+  double unit() { return static_cast<double>(engine_() >> 11) * 0x1p-53; }
+
+  // True with a chance of `percent` in 100.
+  bool chance(int percent) { return below(100) < static_cast<std::uint64_t>(percent); }
+
+ private:
+  std::mt19937_64 engine_;
+};
+
+// ---------------------------------------------------------------- lot sizing
+
+// Ranges of the per-period data. A hidden "cheapness" u in 0..1000 makes the
+// setup cost rise and the rate fall with it, plus independent noise, so that
+// cheap setups come with high rates and the two objectives conflict.
+constexpr std::int64_t demand_low = 5, demand_high = 60;
+constexpr std::int64_t holding_low = 1, holding_high = 5;
+constexpr std::int64_t cheapness_high = 1000;
+constexpr std::int64_t setup_base = 100, setup_noise = 100;
+constexpr std::int64_t rate_base = 10, rate_noise = 10;
+constexpr std::int64_t setup_high = setup_base + cheapness_high * 9 / 10 + setup_noise;
+constexpr std::int64_t rate_high = rate_base + cheapness_high * 9 / 100 + rate_noise;
+
+int effective_horizon(const LotSizingOptions& o) { return o.horizon == 0 ? o.periods : o.horizon; }
+
+// A bound on either cost of any route from vertex 1: for the first, every
+// setup paid and every demand carried for as many periods as the horizon
+// allows at the highest holding cost; for the second, the highest rate in
+// every period.
+std::int64_t lot_sizing_cost_bound(const LotSizingOptions& o) {
+  const std::int64_t t = o.periods, h = effective_horizon(o);
+  // Sum over periods p = 1..t of min(p - 1, h - 1).
+  const std::int64_t ramp = std::min(t, h);
+  const std::int64_t carried = ramp * (ramp - 1) / 2 + (t - ramp) * (h - 1);
+  return std::max(t * setup_high + demand_high * holding_high * carried, t * rate_high);
+}
+
+GeneratedInstance lot_sizing(const LotSizingOptions& o, Draw& draw) {
+  const int t = o.periods;
+  const int h = effective_horizon(o);
+  // Index p holds period p + 1.
+  std::vector<std::int64_t> demand(static_cast<std::size_t>(t)), holding(demand), setup(demand), rate(demand);
+  for (std::size_t p = 0; p < demand.size(); ++p) {
+    const std::int64_t cheapness = draw.between(0, cheapness_high);
+    demand[p] = draw.between(demand_low, demand_high);
+    holding[p] = draw.between(holding_low, holding_high);
+    setup[p] = setup_base + cheapness * 9 / 10 + draw.between(0, setup_noise);
+    rate[p] = rate_base + (cheapness_high - cheapness) * 9 / 100 + draw.between(0, rate_noise);
+  }
+  // carry[p]: holding cost of one unit from period 1 to period p + 1.
+  std::vector<std::int64_t> carry(static_cast<std::size_t>(t) + 1, 0);
+  for (std::size_t p = 0; p < holding.size(); ++p) carry[p + 1] = carry[p] + holding[p];
+
+  GeneratedInstance instance;
+  instance.vertex_count = t + 1;
+  for (int i = 1; i <= t; ++i) {
+    const auto pi = static_cast<std::size_t>(i - 1);
+    std::int64_t held = 0;  // holding cost of the demand of periods i..j-1
+    for (int j = i + 1; j <= std::min(i + h, t + 1); ++j) {
+      const auto last = static_cast<std::size_t>(j - 2);
+      held += demand[last] * (carry[last] - carry[pi]);
+      instance.arcs.push_back(ArcRecord{i, j, setup[pi] + held, rate[pi]});
+    }
+  }
+  return instance;
+}
+
+// ---------------------------------------------------------------------- grid
+
+// Costs (c1, k) of one grid arc, both in 1..max_cost. With independent
+// uniforms a and b, c1 follows a and k follows
+//   (|rho| a' + sqrt(1 - rho^2) b) / (|rho| + sqrt(1 - rho^2)),
+// with a' = a for rho >= 0 and 1 - a otherwise, whose correlation with a is
+// rho before the rounding to integers.
+std::pair<std::int64_t, std::int64_t> grid_costs(double rho, int max_cost, Draw& draw) {
+  const double a = draw.unit();
+  const double b = draw.unit();
+  const double alpha = std::fabs(rho);
+  const double beta = std::sqrt(1.0 - rho * rho);
+  const double mixed = (alpha * (rho >= 0.0 ? a : 1.0 - a) + beta * b) / (alpha + beta);
+  const auto to_cost = [max_cost](double u) {
+    // u may round up to 1 in the mixing; the last value takes it.
+    const auto level = static_cast<std::int64_t>(std::floor(u * max_cost));
+    return 1 + std::min<std::int64_t>(level, max_cost - 1);
+  };
+  return {to_cost(a), to_cost(mixed)};
+}
+
+GeneratedInstance grid(const GridOptions& o, Draw& draw) {
+  GeneratedInstance instance;
+  instance.vertex_count = o.width * o.height;
+  const int w = o.width;
+  for (int y = 0; y < o.height; ++y) {
+    for (int x = 0; x < w; ++x) {
+      const int from = y * w + x + 1;
+      // Neighbours in ascending order: up, left, right, down.
+      const std::array<bool, 4> present = {y > 0, x > 0, x + 1 < w, y + 1 < o.height};
+      const std::array<int, 4> to = {from - w, from - 1, from + 1, from + w};
+      for (std::size_t d = 0; d < 4; ++d) {
+        if (!present[d]) continue;
+        const auto [c1, k] = grid_costs(o.correlation, o.max_cost, draw);
+        // The reader multiplies `length` by |to - from|, which is 1 across and
+        // `w` down or up; writing w * k across and k down or up gives every
+        // arc the second cost w * k.
+        const bool vertical = d == 0 || d == 3;
+        instance.arcs.push_back(ArcRecord{from, to[d], c1, vertical ? k : k * w});
+      }
+    }
+  }
+  return instance;
+}
+
+// -------------------------------------------------------------------- random
+
+std::int64_t random_arc_capacity(const RandomOptions& o) {
+  const std::int64_t n = o.vertices;
+  return o.acyclic ? n * (n - 1) / 2 : n * (n - 1);
+}
+
+GeneratedInstance random_digraph(const RandomOptions& o, Draw& draw) {
+  const int n = o.vertices;
+  const auto key = [n](int from, int to) {
+    return static_cast<std::uint64_t>(from - 1) * static_cast<std::uint64_t>(n) + static_cast<std::uint64_t>(to - 1);
+  };
+  std::unordered_set<std::uint64_t> taken;
+  std::vector<std::pair<int, int>> pairs;
+  pairs.reserve(static_cast<std::size_t>(o.arcs));
+  const auto take = [&](int from, int to) {
+    if (taken.insert(key(from, to)).second) pairs.emplace_back(from, to);
+  };
+
+  // The route 1 -> v1 -> ... -> vk -> n through k distinct inner vertices,
+  // in ascending order when the graph is acyclic.
+  std::vector<int> inner(static_cast<std::size_t>(n - 2));
+  std::iota(inner.begin(), inner.end(), 2);
+  const std::int64_t most_inner = std::min<std::int64_t>(n - 2, o.arcs - 1);
+  const auto k = static_cast<std::size_t>(draw.below(static_cast<std::uint64_t>(most_inner) + 1));
+  for (std::size_t i = 0; i < k; ++i)
+    std::swap(inner[i], inner[i + static_cast<std::size_t>(draw.below(inner.size() - i))]);
+  inner.resize(k);
+  if (o.acyclic) std::sort(inner.begin(), inner.end());
+  int previous = 1;
+  for (const int v : inner) {
+    take(previous, v);
+    previous = v;
+  }
+  take(previous, n);
+
+  const auto wanted = static_cast<std::size_t>(o.arcs);
+  const std::int64_t capacity = random_arc_capacity(o);
+  if (2 * o.arcs <= capacity) {
+    // Sparse: draw pairs and drop repeats.
+    while (pairs.size() < wanted) {
+      int from = static_cast<int>(draw.between(1, n));
+      int to = static_cast<int>(draw.between(1, n - 1));
+      if (to >= from) ++to;  // every vertex but `from`
+      if (o.acyclic && from > to) std::swap(from, to);
+      take(from, to);
+    }
+  } else {
+    // Dense: choose among all free pairs, fewer than twice the arcs wanted.
+    std::vector<std::pair<int, int>> free;
+    free.reserve(static_cast<std::size_t>(capacity) - pairs.size());
+    for (int from = 1; from <= n; ++from)
+      for (int to = o.acyclic ? from + 1 : 1; to <= n; ++to)
+        if (to != from && !taken.contains(key(from, to))) free.emplace_back(from, to);
+    for (std::size_t i = 0; pairs.size() < wanted; ++i) {
+      std::swap(free[i], free[i + static_cast<std::size_t>(draw.below(free.size() - i))]);
+      pairs.push_back(free[i]);
+    }
+  }
+  std::sort(pairs.begin(), pairs.end());
+
+  GeneratedInstance instance;
+  instance.vertex_count = n;
+  instance.arcs.reserve(pairs.size());
+  for (const auto& [from, to] : pairs) {
+    if (draw.chance(o.zero_percent)) {
+      instance.arcs.push_back(ArcRecord{from, to, 0, 0});
+    } else {
+      const std::int64_t distance = draw.between(1, o.max_cost);
+      instance.arcs.push_back(ArcRecord{from, to, distance, draw.between(1, o.max_cost)});
+    }
+  }
+  return instance;
+}
+
+// ------------------------------------------------------------ command line
+
+std::string family_name(Family family) {
+  switch (family) {
+    case Family::lot_sizing:
+      return "lot-sizing";
+    case Family::grid:
+      return "grid";
+    case Family::random:
+      return "random";
+  }
+  return "";
+}
+
+std::string shortest_text(double value) {
+  std::array<char, 64> buffer{};
+  const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
+  return std::string(buffer.data(), result.ptr);
+}
+
+// A decimal integer in lo..hi, digits only (a leading '-' where lo < 0), no
+// leading zeros: the notation command_line writes.
+template <typename T>
+bool parse_integer(const std::string& text, T lo, T hi, T& value) {
+  const std::size_t digits_from = (!text.empty() && text[0] == '-') ? 1 : 0;
+  if (text.size() > digits_from + 1 && text[digits_from] == '0') return false;
+  const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+  return result.ec == std::errc() && result.ptr == text.data() + text.size() && value >= lo && value <= hi;
+}
+
+bool parse_real(const std::string& text, double& value) {
+  const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+  return result.ec == std::errc() && result.ptr == text.data() + text.size();
+}
+
+// The options' text as given; converted and checked after CLI11 has parsed.
+struct OptionTexts {
+  std::string seed = "1";
+  std::string periods, horizon;
+  std::string width, height, correlation = "0", grid_max_cost = "100";
+  std::string vertices, arcs, zero_percent = "0", random_max_cost = "100";
+  bool acyclic = false;
+};
+
+constexpr const char* usage_line =
+    "usage: mospp_generate {lot-sizing|grid|random} [family options] [--seed INT] [-o FILE]\n"
+    "Run 'mospp_generate --help' or 'mospp_generate FAMILY --help' for the options.\n";
+
+constexpr const char* common_options_note = "Every family also takes --seed INT (default 1) and -o FILE.";
+
+ParsedArguments parse_error(const std::string& what) {
+  ParsedArguments parsed;
+  parsed.status = ParsedArguments::Status::error;
+  parsed.message = std::string(generator_name) + ": " + what + "\n" + usage_line;
+  return parsed;
+}
+
+}  // namespace
+
+std::string options_error(const GeneratorOptions& options) {
+  switch (options.family) {
+    case Family::lot_sizing: {
+      const LotSizingOptions& o = options.lot_sizing;
+      if (o.periods < 1 || o.periods >= largest_vertex_count)
+        return "--periods must lie in 1.." + std::to_string(largest_vertex_count - 1);
+      if (o.horizon < 0 || o.horizon > o.periods)
+        return "--horizon must lie in 1..periods (" + std::to_string(o.periods) + ")";
+      const std::int64_t h = effective_horizon(o);
+      const std::int64_t arcs = h * o.periods - h * (h - 1) / 2;
+      if (arcs > largest_arc_count)
+        return "periods and horizon give " + std::to_string(arcs) + " arcs, more than " +
+               std::to_string(largest_arc_count);
+      if (lot_sizing_cost_bound(o) > largest_exact_cost)
+        return "periods and horizon too large: route costs could exceed " + std::to_string(largest_exact_cost) +
+               ", beyond the integers a 32-bit float holds exactly; lower --periods or --horizon";
+      return "";
+    }
+    case Family::grid: {
+      const GridOptions& o = options.grid;
+      if (o.width < 1 || o.height < 1) return "--width and --height must be at least 1";
+      if (static_cast<std::int64_t>(o.width) * o.height > largest_vertex_count)
+        return "the grid has more than " + std::to_string(largest_vertex_count) + " vertices";
+      if (!(o.correlation >= -1.0 && o.correlation <= 1.0)) return "--correlation must lie in -1..1";
+      if (o.max_cost < 1) return "--max-cost must be at least 1";
+      if (static_cast<std::int64_t>(o.max_cost) * o.width > largest_exact_cost)
+        return "--max-cost times --width must not exceed " + std::to_string(largest_exact_cost);
+      return "";
+    }
+    case Family::random: {
+      const RandomOptions& o = options.random;
+      if (o.vertices < 2 || o.vertices > largest_vertex_count)
+        return "--vertices must lie in 2.." + std::to_string(largest_vertex_count);
+      const std::int64_t capacity = std::min(random_arc_capacity(o), largest_arc_count);
+      if (o.arcs < 1 || o.arcs > capacity) return "--arcs must lie in 1.." + std::to_string(capacity);
+      if (o.zero_percent < 0 || o.zero_percent > 100) return "--zero-percent must lie in 0..100";
+      if (o.max_cost < 1) return "--max-cost must be at least 1";
+      if (static_cast<std::int64_t>(o.max_cost) * (o.vertices - 1) > largest_exact_cost)
+        return "--max-cost times (vertices - 1) must not exceed " + std::to_string(largest_exact_cost);
+      return "";
+    }
+  }
+  return "unknown family";
+}
+
+std::string command_line(const GeneratorOptions& options) {
+  std::string text = std::string(generator_name) + " " + family_name(options.family);
+  const auto add = [&text](const char* name, const std::string& value) { text += std::string(" ") + name + " " + value; };
+  switch (options.family) {
+    case Family::lot_sizing:
+      add("--periods", std::to_string(options.lot_sizing.periods));
+      add("--horizon", std::to_string(effective_horizon(options.lot_sizing)));
+      break;
+    case Family::grid:
+      add("--width", std::to_string(options.grid.width));
+      add("--height", std::to_string(options.grid.height));
+      add("--correlation", shortest_text(options.grid.correlation));
+      add("--max-cost", std::to_string(options.grid.max_cost));
+      break;
+    case Family::random:
+      add("--vertices", std::to_string(options.random.vertices));
+      add("--arcs", std::to_string(options.random.arcs));
+      add("--zero-percent", std::to_string(options.random.zero_percent));
+      add("--max-cost", std::to_string(options.random.max_cost));
+      if (options.random.acyclic) text += " --acyclic";
+      break;
+  }
+  add("--seed", std::to_string(options.seed));
+  return text;
+}
+
+GeneratedInstance generate(const GeneratorOptions& options) {
+  const std::string error = options_error(options);
+  if (!error.empty()) throw std::invalid_argument(error);
+  Draw draw(options.seed);
+  GeneratedInstance instance;
+  switch (options.family) {
+    case Family::lot_sizing:
+      instance = lot_sizing(options.lot_sizing, draw);
+      break;
+    case Family::grid:
+      instance = grid(options.grid, draw);
+      break;
+    case Family::random:
+      instance = random_digraph(options.random, draw);
+      break;
+  }
+  instance.command = command_line(options);
+  return instance;
+}
+
+void write_instance(std::ostream& out, const GeneratedInstance& instance) {
+  std::string buffer = std::to_string(instance.vertex_count) + " " + instance.command + "\n";
+  constexpr std::size_t chunk = std::size_t{1} << 16;
+  for (const ArcRecord& a : instance.arcs) {
+    buffer += std::to_string(a.from);
+    buffer += ' ';
+    buffer += std::to_string(a.to);
+    buffer += ' ';
+    buffer += std::to_string(a.distance);
+    buffer += ' ';
+    buffer += std::to_string(a.length);
+    buffer += '\n';
+    if (buffer.size() >= chunk) {
+      out << buffer;
+      buffer.clear();
+    }
+  }
+  out << buffer;
+}
+
+std::string instance_text(const GeneratorOptions& options) {
+  std::ostringstream out;
+  write_instance(out, generate(options));
+  return out.str();
+}
+
+ParsedArguments parse_arguments(const std::vector<std::string>& args) {
+  OptionTexts t;
+  ParsedArguments parsed;
+
+  CLI::App app{"Writes a bi-objective shortest-path instance of one of three families.", generator_name};
+  app.footer(
+      "The first line holds the vertex count and the full command that makes the file; then one arc per line,\n"
+      "\"from to distance length\", all integers. The reader gives an arc the costs (distance, length * |to - from|).\n"
+      "The same options and seed give the same bytes on every machine.");
+  app.require_subcommand(1);
+  app.fallthrough();
+  app.add_option("--seed", t.seed, "seed of the random engine")->type_name("INT")->capture_default_str();
+  app.add_option("-o,--output", parsed.output_path, "write to FILE instead of standard output")->type_name("FILE");
+
+  CLI::App* lot = app.add_subcommand("lot-sizing", "uncapacitated single-item lot sizing network (acyclic)");
+  lot->footer(
+      "Vertices 1..T+1; arc i->j (i < j <= i + horizon) produces in period i for the demand of periods i..j-1.\n"
+      "distance: setup cost of period i plus the holding cost of carrying that demand;\n"
+      "length: the rate of period i per covered period (emissions or a scarce resource).\n"
+      "Cheap setups tend to come with high rates, so the two objectives conflict.\n" +
+      std::string(common_options_note));
+  lot->add_option("--periods", t.periods, "number of periods T")->type_name("INT")->required();
+  lot->add_option("--horizon", t.horizon, "most periods one production covers (default: T)")->type_name("INT");
+
+  CLI::App* grid_app = app.add_subcommand("grid", "W x H grid with correlated costs (cycles)");
+  grid_app->footer(
+      "Vertex (x, y) is number y * W + x + 1; arcs to the four neighbours in both directions.\n"
+      "Each arc draws two costs c1, c2 in 1..max-cost with the given correlation; c1 is the distance, and\n"
+      "the length is written so that every arc's second cost is W * c2, across or down.\n" +
+      std::string(common_options_note));
+  grid_app->add_option("--width", t.width, "W, vertices per row")->type_name("INT")->required();
+  grid_app->add_option("--height", t.height, "H, number of rows")->type_name("INT")->required();
+  grid_app->add_option("--correlation", t.correlation, "correlation of the two costs, -1..1")
+      ->type_name("REAL")
+      ->capture_default_str();
+  grid_app->add_option("--max-cost", t.grid_max_cost, "largest drawn cost")->type_name("INT")->capture_default_str();
+
+  CLI::App* random_app = app.add_subcommand("random", "random digraph with a route from vertex 1 to vertex n");
+  random_app->footer(
+      "m distinct arcs without self-loops, among them a route from vertex 1 to vertex n; distance and length\n"
+      "in 1..max-cost, or both 0 for the given share of arcs.\n" +
+      std::string(common_options_note));
+  random_app->add_option("--vertices", t.vertices, "n")->type_name("INT")->required();
+  random_app->add_option("--arcs", t.arcs, "m")->type_name("INT")->required();
+  random_app->add_option("--zero-percent", t.zero_percent, "share of (0, 0) arcs in percent")
+      ->type_name("INT")
+      ->capture_default_str();
+  random_app->add_option("--max-cost", t.random_max_cost, "largest distance and length")
+      ->type_name("INT")
+      ->capture_default_str();
+  random_app->add_flag("--acyclic", t.acyclic, "arcs only from lower to higher vertex numbers");
+
+  try {
+    // CLI11 takes its arguments last first.
+    std::vector<std::string> reversed(args.rbegin(), args.rend());
+    app.parse(reversed);
+  } catch (const CLI::CallForHelp&) {
+    parsed.status = ParsedArguments::Status::help;
+    parsed.message = app.help();
+    return parsed;
+  } catch (const CLI::CallForAllHelp&) {
+    parsed.status = ParsedArguments::Status::help;
+    parsed.message = app.help("", CLI::AppFormatMode::All);
+    return parsed;
+  } catch (const CLI::ParseError& e) {
+    if (app.get_subcommands().empty()) {
+      std::string what = "expected a family: lot-sizing, grid or random";
+      const std::vector<std::string> rest = app.remaining();
+      if (!rest.empty()) what += "; not '" + rest.front() + "'";
+      return parse_error(what);
+    }
+    return parse_error(e.what());
+  }
+
+  GeneratorOptions& o = parsed.options;
+  std::string bad;
+  const auto integer = [&bad](const char* name, const std::string& text, auto lo, auto hi, auto& value) {
+    if (bad.empty() && !parse_integer(text, lo, hi, value))
+      bad = std::string(name) + ": not a decimal integer in range: '" + text + "'";
+  };
+  integer("--seed", t.seed, std::uint64_t{0}, std::numeric_limits<std::uint64_t>::max(), o.seed);
+  if (lot->parsed()) {
+    o.family = Family::lot_sizing;
+    integer("--periods", t.periods, 1, INT_MAX, o.lot_sizing.periods);
+    if (!t.horizon.empty()) integer("--horizon", t.horizon, 1, INT_MAX, o.lot_sizing.horizon);
+  } else if (grid_app->parsed()) {
+    o.family = Family::grid;
+    integer("--width", t.width, 1, INT_MAX, o.grid.width);
+    integer("--height", t.height, 1, INT_MAX, o.grid.height);
+    integer("--max-cost", t.grid_max_cost, 1, INT_MAX, o.grid.max_cost);
+    if (bad.empty() && !parse_real(t.correlation, o.grid.correlation))
+      bad = "--correlation: not a decimal number: '" + t.correlation + "'";
+  } else {
+    o.family = Family::random;
+    integer("--vertices", t.vertices, 1, INT_MAX, o.random.vertices);
+    integer("--arcs", t.arcs, std::int64_t{1}, std::numeric_limits<std::int64_t>::max(), o.random.arcs);
+    integer("--zero-percent", t.zero_percent, 0, INT_MAX, o.random.zero_percent);
+    integer("--max-cost", t.random_max_cost, 1, INT_MAX, o.random.max_cost);
+    o.random.acyclic = t.acyclic;
+  }
+  if (bad.empty()) bad = options_error(o);
+  if (!bad.empty()) return parse_error(bad);
+  parsed.status = ParsedArguments::Status::run;
+  return parsed;
+}

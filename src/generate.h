@@ -1,0 +1,115 @@
+// Deterministic instance generator: lot-sizing networks, grids with correlated
+// costs and random digraphs, written in the instance file format.
+#pragma once
+
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <vector>
+
+// The program name recorded on the first line of every generated file.
+inline constexpr const char* generator_name = "mospp_generate";
+
+// Limits that keep an instance in memory and its costs exact: every arc cost
+// is an integer no larger than `largest_exact_cost` (2^24), which a 32-bit
+// float holds exactly; in lot-sizing networks every route cost is, too.
+inline constexpr int largest_vertex_count = 10'000'000;
+inline constexpr std::int64_t largest_arc_count = 10'000'000;
+inline constexpr std::int64_t largest_exact_cost = std::int64_t{1} << 24;
+
+enum class Family { lot_sizing, grid, random };
+
+// Uncapacitated single-item lot sizing over `periods` periods: vertices
+// 1..periods+1, an arc i -> j for every i < j <= min(i + horizon, periods + 1),
+// meaning "produce in period i for the demand of periods i..j-1".
+struct LotSizingOptions {
+  int periods = 0;
+  // Longest run of periods one production covers; 0 means `periods`.
+  int horizon = 0;
+};
+
+// A `width` x `height` grid, vertex (x, y) numbered y * width + x + 1, with
+// arcs to the four neighbours in both directions.
+struct GridOptions {
+  int width = 0;
+  int height = 0;
+  // Pearson correlation, -1..1, of the two costs drawn for an arc.
+  double correlation = 0.0;
+  // Each drawn cost lies in 1..max_cost.
+  int max_cost = 100;
+};
+
+// `vertices` vertices and `arcs` distinct arcs without self-loops, among them
+// a route from vertex 1 to vertex `vertices`.
+struct RandomOptions {
+  int vertices = 0;
+  std::int64_t arcs = 0;
+  // Chance in percent that an arc costs (0, 0).
+  int zero_percent = 0;
+  // Other arcs get `distance` and `length` in 1..max_cost.
+  int max_cost = 100;
+  // Arcs only from lower to higher vertex numbers.
+  bool acyclic = false;
+};
+
+// Everything that decides an instance; only the block of `family` is used.
+struct GeneratorOptions {
+  Family family = Family::lot_sizing;
+  std::uint64_t seed = 1;
+  LotSizingOptions lot_sizing;
+  GridOptions grid;
+  RandomOptions random;
+};
+
+// One record of the file. The reader turns it into an arc from-1 -> to-1 with
+// the costs (distance, length * |to - from|).
+struct ArcRecord {
+  int from;
+  int to;
+  std::int64_t distance;
+  std::int64_t length;
+  bool operator==(const ArcRecord&) const = default;
+};
+
+struct GeneratedInstance {
+  int vertex_count = 0;
+  // The canonical command line that makes this instance (see command_line).
+  std::string command;
+  // Sorted by (from, to); no pair of vertices twice.
+  std::vector<ArcRecord> arcs;
+};
+
+// What is wrong with `options`, or an empty string when they are valid.
+std::string options_error(const GeneratorOptions& options);
+
+// The command line, program name first, that gives `options` back when
+// parsed: the family and every one of its parameters, defaults included, in
+// a fixed order and notation. Invalid options give a line that
+// parse_arguments rejects.
+std::string command_line(const GeneratorOptions& options);
+
+// The instance of `options`: the same options give the same instance on every
+// platform. Throws std::invalid_argument with options_error's text when the
+// options are invalid.
+GeneratedInstance generate(const GeneratorOptions& options);
+
+// Writes `instance` in the file format: the vertex count and the command on
+// the first line, then one "from to distance length" record per line.
+void write_instance(std::ostream& out, const GeneratedInstance& instance);
+
+// The whole file text of generate(options).
+std::string instance_text(const GeneratorOptions& options);
+
+// The outcome of reading the generator's command line.
+struct ParsedArguments {
+  enum class Status { run, help, error };
+  Status status = Status::error;
+  GeneratorOptions options;
+  // Where the file goes; empty for standard output.
+  std::string output_path;
+  // The help text for `help`; the problem and a usage line for `error`.
+  std::string message;
+};
+
+// Reads the arguments that follow the program name.
+ParsedArguments parse_arguments(const std::vector<std::string>& args);
