@@ -79,9 +79,11 @@ constexpr std::uint64_t mix(std::uint64_t x) {
   return x;
 }
 
+// A stored label's share of the state hash. Its quality only decides how
+// often a hash match has to be refuted by comparing whole states.
 std::uint64_t label_key(int v, float a, float b) {
   const std::uint64_t costs = (std::uint64_t{std::bit_cast<std::uint32_t>(a)} << 32) | std::bit_cast<std::uint32_t>(b);
-  return mix(mix(0x9e3779b97f4a7c15ULL + static_cast<std::uint32_t>(v)) ^ costs);
+  return mix(costs + 0x9e3779b97f4a7c15ULL * (static_cast<std::uint64_t>(static_cast<std::uint32_t>(v)) + 1));
 }
 
 std::uint64_t vertex_key(int v) { return mix(0x165667b19e3779f9ULL + static_cast<std::uint32_t>(v)); }
@@ -102,6 +104,12 @@ class Frontier {
     ++count_;
     if (word < lowest_) lowest_ = word;
     return true;
+  }
+
+  // The vertex pop() takes next; the frontier must not be empty.
+  int front() {
+    while (words_[lowest_] == 0) ++lowest_;
+    return static_cast<int>(lowest_ * 64) + std::countr_zero(words_[lowest_]);
   }
 
   int pop() {
@@ -130,6 +138,8 @@ struct Record {
 };
 constexpr std::uint32_t no_record = std::numeric_limits<std::uint32_t>::max();
 constexpr float infinity = std::numeric_limits<float>::infinity();
+// No bound yet on where an offer sorts in its set.
+constexpr std::uint32_t unknown_position = std::numeric_limits<std::uint32_t>::max();
 
 // One label of a set: its members and its record.
 struct Entry {
@@ -188,7 +198,8 @@ class Search {
         limit_(static_cast<std::uint64_t>(static_cast<std::int64_t>(max_size))),
         scoring_(max_size > 1),
         sets_(static_cast<std::size_t>(nodes.vertex_count())),
-        frontier_(nodes.vertex_count()) {}
+        frontier_(nodes.vertex_count()),
+        taken_(static_cast<std::size_t>(nodes.vertex_count()), false) {}
 
   void run(int origin) {
     const Label zero{0.0f, 0.0f};
@@ -196,12 +207,14 @@ class Search {
     Set& start = sets_[static_cast<std::size_t>(origin)];
     grow(start);
     start.size = 1;
+    seal(start);
     place(origin, start.offset, zero.first, zero.second, 0);
     std::vector<Entry> labels;
     while (!frontier_.empty()) {
       if (scoring_ && replacing_) check_for_repeat();
       const int current = frontier_.pop();
-      if (scoring_) state_hash_ -= vertex_key(current);
+      if (hashing_) state_hash_ -= vertex_key(current);
+      taken_[static_cast<std::size_t>(current)] = true;
       ++stats_.vertices_taken;
       // A copy of the labels being extended: the pool may move below.
       const Set& set = sets_[static_cast<std::size_t>(current)];
@@ -214,7 +227,7 @@ class Search {
       for (auto e = begin; e < end; ++e) {
         const ArcGraph::Arc& arc = nodes_.arcs[e];
         assert(arc.head >= 0 && arc.head < nodes_.vertex_count() && "successor outside the graph");
-        std::uint32_t from = 0;
+        std::uint32_t from = unknown_position;
         for (const Entry& label : labels)
           from = offer(arc.head, label.first + arc.cost.first, label.second + arc.cost.second, label.record, from);
       }
@@ -265,11 +278,25 @@ class Search {
   std::uint32_t offer(int next, float a, float b, std::uint32_t parent, std::uint32_t from) {
     ++stats_.offers;
     Set& set = sets_[static_cast<std::size_t>(next)];
-    const Entry* l = pool_.data() + set.offset;
     const std::uint32_t m = set.size;
-    // p: the first label with first >= a.
-    std::uint32_t p = std::min(from, m);
-    while (p < m && l[p].first < a) ++p;
+    if (m == 0) {
+      if (limit_ > 0) insert(next, 0, a, b, parent);
+      return 0;
+    }
+    const Entry* l = pool_.data() + set.offset;
+    // p: the first label with first >= a; the set's sentinel stops the scan.
+    std::uint32_t p = from;
+    if (p == unknown_position) {
+      p = static_cast<std::uint32_t>(
+          std::lower_bound(l, l + m, a, [](const Entry& e, float x) { return e.first < x; }) - l);
+    } else {
+      // Mostly a step or two: take three without branching, then go on.
+      p = std::min(p, m);
+      p += l[p].first < a ? 1 : 0;
+      p += l[p].first < a ? 1 : 0;
+      p += l[p].first < a ? 1 : 0;
+      while (l[p].first < a) ++p;
+    }
     const std::uint32_t next_from = p == 0 ? 0 : p - 1;
     // The one label that could equal or dominate (a, b) has the largest
     // first <= a, hence the smallest second among those.
@@ -280,7 +307,7 @@ class Search {
     }
     // (a, b) dominates the run of labels from p whose second is >= b.
     std::uint32_t r = p;
-    while (r < m && l[r].second >= b) ++r;
+    while (l[r].second >= b) ++r;
     if (r > p) {
       erase_run(next, p, r);
       insert(next, p, a, b, parent);
@@ -310,16 +337,15 @@ class Search {
     return static_cast<int>(first_equal(interior_scores, interior) + 1);
   }
 
-  // Recomputes the kept score of position i of `set` if it is interior.
-  void rescore(const Set& set, std::int64_t i) {
-    if (i < 1 || i + 1 >= static_cast<std::int64_t>(set.size)) return;
-    const Entry* l = pool_.data() + set.offset;
-    score_[set.offset + static_cast<std::size_t>(i)] = position_score(l[i - 1], l[i], l[i + 1]);
-  }
-
+  // Recomputes the kept scores of positions lo..hi of `set`, clipped to its
+  // interior positions (those with a neighbour on each side).
   void rescore_range(const Set& set, std::int64_t lo, std::int64_t hi) {
     if (!scoring_ || !replacing_) return;
-    for (std::int64_t i = lo; i <= hi; ++i) rescore(set, i);
+    lo = std::max<std::int64_t>(lo, 1);
+    hi = std::min<std::int64_t>(hi, static_cast<std::int64_t>(set.size) - 2);
+    const Entry* l = pool_.data() + set.offset;
+    float* score = score_.data() + set.offset;
+    for (std::int64_t i = lo; i <= hi; ++i) score[i] = position_score(l[i - 1], l[i], l[i + 1]);
   }
 
   std::uint32_t new_record(int v, float a, float b, std::uint32_t parent) {
@@ -330,9 +356,22 @@ class Search {
 
   // Moves the pool entries [from, to) so that they start at `dest`.
   void move_entries(std::size_t from, std::size_t to, std::size_t dest) {
-    if (to <= from) return;
-    std::memmove(pool_.data() + dest, pool_.data() + from, (to - from) * sizeof(Entry));
-    if (scoring_) std::memmove(score_.data() + dest, score_.data() + from, (to - from) * sizeof(float));
+    move_within(pool_.data(), from, to, dest);
+    if (scoring_) move_within(score_.data(), from, to, dest);
+  }
+
+  // The runs moved are mostly short, and a plain loop beats a call then.
+  template <class T>
+  static void move_within(T* data, std::size_t from, std::size_t to, std::size_t dest) {
+    constexpr std::size_t short_run = 8;
+    const std::size_t count = to - from;
+    if (count > short_run) {
+      std::memmove(data + dest, data + from, count * sizeof(T));
+    } else if (dest < from) {
+      for (std::size_t k = 0; k < count; ++k) data[dest + k] = data[from + k];
+    } else {
+      for (std::size_t k = count; k > 0; --k) data[dest + k - 1] = data[from + k - 1];
+    }
   }
 
   // Inserts (a, b) at position p of the set of v, which has room or grows.
@@ -342,6 +381,7 @@ class Search {
     const std::size_t at = set.offset + p;
     move_entries(at, set.offset + set.size, at + 1);
     ++set.size;
+    seal(set);
     place(v, at, a, b, new_record(v, a, b, parent));
     rescore_range(set, std::int64_t{p} - 1, std::int64_t{p} + 1);
   }
@@ -372,41 +412,60 @@ class Search {
     for (std::uint32_t k = p; k < r; ++k) forget(v, pool_[o + k].first, pool_[o + k].second);
     move_entries(o + r, o + set.size, o + p);
     set.size -= r - p;
+    seal(set);
     rescore_range(set, std::int64_t{p} - 1, std::int64_t{p});
   }
 
   // Writes a stored label at pool index `at` and puts v into the frontier.
   void place(int v, std::size_t at, float a, float b, std::uint32_t record) {
     pool_[at] = Entry{a, b, record};
-    if (scoring_) state_hash_ += label_key(v, a, b);
-    if (frontier_.push(v) && scoring_) state_hash_ += vertex_key(v);
+    if (hashing_) state_hash_ += label_key(v, a, b);
+    if (frontier_.push(v) && hashing_) state_hash_ += vertex_key(v);
   }
 
   void forget(int v, float a, float b) {
-    if (scoring_) state_hash_ -= label_key(v, a, b);
+    if (hashing_) state_hash_ -= label_key(v, a, b);
   }
 
-  // Gives the set a stretch of its own at the end of the pool: the full
-  // limit at once under a limit, doubling room without one.
+  // Every stored set ends in a sentinel that no scan passes: its first is
+  // +infinity, not below any label, and its second NaN, comparing false.
+  void seal(const Set& set) {
+    pool_[set.offset + set.size] = Entry{infinity, std::numeric_limits<float>::quiet_NaN(), no_record};
+  }
+
+  // Gives the set a stretch of its own at the end of the pool (its labels
+  // and the sentinel): the full limit at once under a limit, doubling room
+  // without one.
   void grow(Set& set) {
     const std::uint32_t capacity =
         max_size_ >= 0 ? std::max<std::uint32_t>(1, static_cast<std::uint32_t>(max_size_))
                        : std::max<std::uint32_t>(8, set.capacity * 2);
     const std::size_t offset = pool_.size();
-    pool_.resize(offset + capacity);
+    pool_.resize(offset + capacity + 1);
     // Room for first_equal, which reads whole groups of four scores.
-    if (scoring_) score_.resize(offset + capacity + 4);
+    if (scoring_) score_.resize(offset + capacity + 5);
     move_entries(set.offset, set.offset + set.size, offset);
     set.offset = offset;
     set.capacity = capacity;
+    seal(set);
   }
 
   // The search is a function of its state (the labels of every set and the
   // frontier), so a state met twice means it would go round forever. Brent's
   // method: compare the state with the one saved at the last power of two of
   // steps; a hash match is confirmed by comparing the saved state itself.
+  //
+  // A state equal to an earlier one takes the same vertex next, so it can
+  // only recur when the vertex about to be taken has been taken before. Until
+  // that first happens the state is not hashed at all; from then on the hash
+  // follows every change.
   void check_for_repeat() {
-    if (have_saved_ && state_hash_ == saved_hash_ && same_as_saved()) {
+    const bool may_recur = taken_[static_cast<std::size_t>(frontier_.front())];
+    if (may_recur && !hashing_) {
+      state_hash_ = full_hash();
+      hashing_ = true;
+    }
+    if (may_recur && have_saved_ && state_hash_ == saved_hash_ && same_as_saved()) {
       replacing_ = false;
       stats_.cycled = true;
       stats_.vertices_taken_before_repeat = stats_.vertices_taken;
@@ -432,8 +491,20 @@ class Search {
       }
     }
     saved_frontier_ = frontier_.words();
-    saved_hash_ = state_hash_;
+    saved_hash_ = hashing_ ? state_hash_ : full_hash();
     have_saved_ = true;
+  }
+
+  std::uint64_t full_hash() const {
+    std::uint64_t hash = 0;
+    for (std::size_t v = 0; v < sets_.size(); ++v)
+      for (std::uint32_t k = 0; k < sets_[v].size; ++k)
+        hash += label_key(static_cast<int>(v), pool_[sets_[v].offset + k].first, pool_[sets_[v].offset + k].second);
+    const std::vector<std::uint64_t>& words = frontier_.words();
+    for (std::size_t w = 0; w < words.size(); ++w)
+      for (std::uint64_t bits = words[w]; bits != 0; bits &= bits - 1)
+        hash += vertex_key(static_cast<int>(w * 64) + std::countr_zero(bits));
+    return hash;
   }
 
   bool same_as_saved() const {
@@ -465,6 +536,8 @@ class Search {
   SearchStats stats_;
   bool replacing_ = true;
 
+  std::vector<bool> taken_;  // vertices taken at least once
+  bool hashing_ = false;     // state_hash_ follows every change
   std::uint64_t state_hash_ = 0;
   std::uint64_t saved_hash_ = 0;
   std::vector<std::uint32_t> saved_sizes_;
