@@ -269,6 +269,9 @@ class Search {
     std::size_t offset = 0;
     std::uint32_t size = 0;
     std::uint32_t capacity = 0;
+    // The kept scores are valid. They are first needed when the set is
+    // full, and from then on they follow every change.
+    bool scored = false;
   };
 
   // Offers (a, b) to the set of `next`. Successive offers along one arc come
@@ -309,8 +312,7 @@ class Search {
     std::uint32_t r = p;
     while (l[r].second >= b) ++r;
     if (r > p) {
-      erase_run(next, p, r);
-      insert(next, p, a, b, parent);
+      replace_run(next, p, r, a, b, parent);
     } else if (m < limit_) {
       insert(next, p, a, b, parent);
     } else if (max_size_ > 1 && replacing_) {
@@ -325,8 +327,12 @@ class Search {
   // (a, b) as the right-hand neighbour of its last label; -1 when nothing
   // scores below +infinity. The lowest score wins, the lower position on a
   // tie (-0 and +0 are equal); interior positions use their kept scores.
-  int least_interesting(const Set& set, float a, float b) {
+  int least_interesting(Set& set, float a, float b) {
     const std::uint32_t m = set.size;
+    if (!set.scored) {
+      set.scored = true;
+      rescore_range(set, 1, m - 2);
+    }
     const Entry* l = pool_.data() + set.offset;
     const Entry added{a, b, 0};
     const float last_score = position_score(l[m - 2], l[m - 1], added);
@@ -340,7 +346,7 @@ class Search {
   // Recomputes the kept scores of positions lo..hi of `set`, clipped to its
   // interior positions (those with a neighbour on each side).
   void rescore_range(const Set& set, std::int64_t lo, std::int64_t hi) {
-    if (!scoring_ || !replacing_) return;
+    if (!set.scored || !replacing_) return;
     lo = std::max<std::int64_t>(lo, 1);
     hi = std::min<std::int64_t>(hi, static_cast<std::int64_t>(set.size) - 2);
     const Entry* l = pool_.data() + set.offset;
@@ -354,10 +360,11 @@ class Search {
     return static_cast<std::uint32_t>(records_.size() - 1);
   }
 
-  // Moves the pool entries [from, to) so that they start at `dest`.
-  void move_entries(std::size_t from, std::size_t to, std::size_t dest) {
+  // Moves the entries [from, to) of the pool, within `set`, so that they
+  // start at `dest`; their kept scores go with them.
+  void move_entries(const Set& set, std::size_t from, std::size_t to, std::size_t dest) {
     move_within(pool_.data(), from, to, dest);
-    if (scoring_) move_within(score_.data(), from, to, dest);
+    if (set.scored) move_within(score_.data(), from, to, dest);
   }
 
   // The runs moved are mostly short, and a plain loop beats a call then.
@@ -379,7 +386,7 @@ class Search {
     Set& set = sets_[static_cast<std::size_t>(v)];
     if (set.size == set.capacity) grow(set);
     const std::size_t at = set.offset + p;
-    move_entries(at, set.offset + set.size, at + 1);
+    move_entries(set, at, set.offset + set.size, at + 1);
     ++set.size;
     seal(set);
     place(v, at, a, b, new_record(v, a, b, parent));
@@ -394,26 +401,28 @@ class Search {
     forget(v, pool_[o + w].first, pool_[o + w].second);
     const std::int64_t iw = w, ip = p;
     if (w < p) {
-      move_entries(o + w + 1, o + p, o + w);
+      move_entries(set, o + w + 1, o + p, o + w);
       place(v, o + p - 1, a, b, new_record(v, a, b, parent));
       rescore_range(set, iw - 1, iw);
       rescore_range(set, std::max(iw + 1, ip - 2), ip);
     } else {
-      move_entries(o + p, o + w, o + p + 1);
+      move_entries(set, o + p, o + w, o + p + 1);
       place(v, o + p, a, b, new_record(v, a, b, parent));
       rescore_range(set, ip - 1, ip + 1);
       rescore_range(set, std::max(ip + 2, iw), iw + 1);
     }
   }
 
-  void erase_run(int v, std::uint32_t p, std::uint32_t r) {
+  // Puts (a, b) in place of the labels p..r-1 that it dominates.
+  void replace_run(int v, std::uint32_t p, std::uint32_t r, float a, float b, std::uint32_t parent) {
     Set& set = sets_[static_cast<std::size_t>(v)];
     const std::size_t o = set.offset;
     for (std::uint32_t k = p; k < r; ++k) forget(v, pool_[o + k].first, pool_[o + k].second);
-    move_entries(o + r, o + set.size, o + p);
-    set.size -= r - p;
+    move_entries(set, o + r, o + set.size, o + p + 1);
+    set.size -= r - p - 1;
     seal(set);
-    rescore_range(set, std::int64_t{p} - 1, std::int64_t{p});
+    place(v, o + p, a, b, new_record(v, a, b, parent));
+    rescore_range(set, std::int64_t{p} - 1, std::int64_t{p} + 1);
   }
 
   // Writes a stored label at pool index `at` and puts v into the frontier.
@@ -444,7 +453,7 @@ class Search {
     pool_.resize(offset + capacity + 1);
     // Room for first_equal, which reads whole groups of four scores.
     if (scoring_) score_.resize(offset + capacity + 5);
-    move_entries(set.offset, set.offset + set.size, offset);
+    move_entries(set, set.offset, set.offset + set.size, offset);
     set.offset = offset;
     set.capacity = capacity;
     seal(set);
