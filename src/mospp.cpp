@@ -293,11 +293,7 @@ class Search {
       p = static_cast<std::uint32_t>(
           std::lower_bound(l, l + m, a, [](const Entry& e, float x) { return e.first < x; }) - l);
     } else {
-      // Mostly a step or two: take three without branching, then go on.
       p = std::min(p, m);
-      p += l[p].first < a ? 1 : 0;
-      p += l[p].first < a ? 1 : 0;
-      p += l[p].first < a ? 1 : 0;
       while (l[p].first < a) ++p;
     }
     const std::uint32_t next_from = p == 0 ? 0 : p - 1;
