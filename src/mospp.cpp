@@ -227,9 +227,7 @@ class Search {
       for (auto e = begin; e < end; ++e) {
         const ArcGraph::Arc& arc = nodes_.arcs[e];
         assert(arc.head >= 0 && arc.head < nodes_.vertex_count() && "successor outside the graph");
-        std::uint32_t from = unknown_position;
-        for (const Entry& label : labels)
-          from = offer(arc.head, label.first + arc.cost.first, label.second + arc.cost.second, label.record, from);
+        extend(labels, arc.head, arc.cost);
       }
     }
   }
@@ -274,49 +272,64 @@ class Search {
     bool scored = false;
   };
 
-  // Offers (a, b) to the set of `next`. Successive offers along one arc come
+  // Offers every label of `labels`, extended along the arc to `next` with
+  // costs `cost`, to the set of `next`, in ascending order. The offers come
   // in ascending order of `first`, so where one sorts bounds where the next
-  // one sorts: every label before position `from` has a smaller first, and
-  // the return value is such a bound for the next offer.
-  std::uint32_t offer(int next, float a, float b, std::uint32_t parent, std::uint32_t from) {
-    ++stats_.offers;
-    Set& set = sets_[static_cast<std::size_t>(next)];
+  // one sorts. Offers that an equal or dominating label turns away are
+  // handled here; the rarer ones that change the set go to store().
+  void extend(const std::vector<Entry>& labels, int next, const Label& cost) {
+    stats_.offers += labels.size();
+    std::uint32_t from = unknown_position;
+    for (const Entry& label : labels) {
+      const float a = label.first + cost.first;
+      const float b = label.second + cost.second;
+      const Set& set = sets_[static_cast<std::size_t>(next)];
+      const std::uint32_t m = set.size;
+      const Entry* l = pool_.data() + set.offset;
+      // p: the first label with first >= a; the set's sentinel stops the scan.
+      std::uint32_t p;
+      if (from == unknown_position) {
+        p = static_cast<std::uint32_t>(
+            std::lower_bound(l, l + m, a, [](const Entry& e, float x) { return e.first < x; }) - l);
+      } else {
+        p = std::min(from, m);
+        while (l[p].first < a) ++p;
+      }
+      from = p == 0 ? 0 : p - 1;
+      // The one label that could equal or dominate (a, b) has the largest
+      // first <= a, hence the smallest second among those.
+      if (p < m && l[p].first == a) {
+        if (l[p].second <= b) continue;
+      } else if (p > 0 && l[p - 1].second <= b) {
+        continue;
+      }
+      store(next, p, a, b, label.record);
+    }
+  }
+
+  // Stores (a, b), which sorts at position p of the set of v and which no
+  // label of the set equals or dominates, or drops it when the set is full
+  // and gives up nothing.
+  [[gnu::noinline]] void store(int v, std::uint32_t p, float a, float b, std::uint32_t parent) {
+    Set& set = sets_[static_cast<std::size_t>(v)];
     const std::uint32_t m = set.size;
     if (m == 0) {
-      if (limit_ > 0) insert(next, 0, a, b, parent);
-      return 0;
-    }
-    const Entry* l = pool_.data() + set.offset;
-    // p: the first label with first >= a; the set's sentinel stops the scan.
-    std::uint32_t p = from;
-    if (p == unknown_position) {
-      p = static_cast<std::uint32_t>(
-          std::lower_bound(l, l + m, a, [](const Entry& e, float x) { return e.first < x; }) - l);
-    } else {
-      p = std::min(p, m);
-      while (l[p].first < a) ++p;
-    }
-    const std::uint32_t next_from = p == 0 ? 0 : p - 1;
-    // The one label that could equal or dominate (a, b) has the largest
-    // first <= a, hence the smallest second among those.
-    if (p < m && l[p].first == a) {
-      if (l[p].second <= b) return next_from;
-    } else if (p > 0 && l[p - 1].second <= b) {
-      return next_from;
+      if (limit_ > 0) insert(v, 0, a, b, parent);
+      return;
     }
     // (a, b) dominates the run of labels from p whose second is >= b.
+    const Entry* l = pool_.data() + set.offset;
     std::uint32_t r = p;
     while (l[r].second >= b) ++r;
     if (r > p) {
-      replace_run(next, p, r, a, b, parent);
+      replace_run(v, p, r, a, b, parent);
     } else if (m < limit_) {
-      insert(next, p, a, b, parent);
+      insert(v, p, a, b, parent);
     } else if (max_size_ > 1 && replacing_) {
       const int w = least_interesting(set, a, b);
       // No candidate: the set stays and the new label is dropped.
-      if (w >= 0) replace(next, static_cast<std::uint32_t>(w), p, a, b, parent);
+      if (w >= 0) replace(v, static_cast<std::uint32_t>(w), p, a, b, parent);
     }
-    return next_from;
   }
 
   // The position of the label that gives way in the full set `set`, with
