@@ -56,8 +56,6 @@ class Draw {
 // Ranges of the per-period data. A hidden "cheapness" u in 0..1000 makes the
 // setup cost rise and the rate fall with it, plus independent noise, so that
 // cheap setups come with high rates and the two objectives conflict.
-constexpr std::int64_t demand_low = 5, demand_high = 60;
-constexpr std::int64_t holding_low = 1, holding_high = 5;
 constexpr std::int64_t cheapness_high = 1000;
 constexpr std::int64_t setup_base = 100, setup_noise = 100;
 constexpr std::int64_t rate_base = 10, rate_noise = 10;
@@ -75,8 +73,17 @@ std::int64_t lot_sizing_cost_bound(const LotSizingOptions& o) {
   // Sum over periods p = 1..t of min(p - 1, h - 1).
   const std::int64_t ramp = std::min(t, h);
   const std::int64_t carried = ramp * (ramp - 1) / 2 + (t - ramp) * (h - 1);
-  return std::max(t * setup_high + demand_high * holding_high * carried, t * rate_high);
+  // Both ranges are at most 2^24, so their product fits; past the limit the
+  // exact value does not matter.
+  const std::int64_t per_period = std::int64_t{o.demand_high} * o.holding_high;
+  const std::int64_t holding_cost =
+      per_period != 0 && carried > largest_exact_cost / per_period ? largest_exact_cost + 1 : per_period * carried;
+  return std::max(t * setup_high + holding_cost, t * rate_high);
 }
+
+bool valid_range(int low, int high) { return low >= 0 && low <= high && high <= largest_exact_cost; }
+
+constexpr LotSizingOptions default_lot_sizing{};
 
 GeneratedInstance lot_sizing(const LotSizingOptions& o, Draw& draw) {
   const int t = o.periods;
@@ -85,8 +92,8 @@ GeneratedInstance lot_sizing(const LotSizingOptions& o, Draw& draw) {
   std::vector<std::int64_t> demand(static_cast<std::size_t>(t)), holding(demand), setup(demand), rate(demand);
   for (std::size_t p = 0; p < demand.size(); ++p) {
     const std::int64_t cheapness = draw.between(0, cheapness_high);
-    demand[p] = draw.between(demand_low, demand_high);
-    holding[p] = draw.between(holding_low, holding_high);
+    demand[p] = draw.between(o.demand_low, o.demand_high);
+    holding[p] = draw.between(o.holding_low, o.holding_high);
     setup[p] = setup_base + cheapness * 9 / 10 + draw.between(0, setup_noise);
     rate[p] = rate_base + (cheapness_high - cheapness) * 9 / 100 + draw.between(0, rate_noise);
   }
@@ -266,7 +273,7 @@ bool parse_real(const std::string& text, double& value) {
 // The options' text as given; converted and checked after CLI11 has parsed.
 struct OptionTexts {
   std::string seed = "1";
-  std::string periods, horizon;
+  std::string periods, horizon, demand = "5:60", holding = "1:5";
   std::string width, height, correlation = "0", grid_max_cost = "100";
   std::string vertices, arcs, zero_percent = "0", random_max_cost = "100";
   bool acyclic = false;
@@ -295,6 +302,10 @@ std::string options_error(const GeneratorOptions& options) {
         return "--periods must lie in 1.." + std::to_string(largest_vertex_count - 1);
       if (o.horizon < 0 || o.horizon > o.periods)
         return "--horizon must lie in 1..periods (" + std::to_string(o.periods) + ")";
+      if (!valid_range(o.demand_low, o.demand_high))
+        return "--demand must be a range LO:HI with 0 <= LO <= HI <= " + std::to_string(largest_exact_cost);
+      if (!valid_range(o.holding_low, o.holding_high))
+        return "--holding must be a range LO:HI with 0 <= LO <= HI <= " + std::to_string(largest_exact_cost);
       const std::int64_t h = effective_horizon(o);
       const std::int64_t arcs = h * o.periods - h * (h - 1) / 2;
       if (arcs > largest_arc_count)
@@ -302,7 +313,8 @@ std::string options_error(const GeneratorOptions& options) {
                std::to_string(largest_arc_count);
       if (lot_sizing_cost_bound(o) > largest_exact_cost)
         return "periods and horizon too large: route costs could exceed " + std::to_string(largest_exact_cost) +
-               ", beyond the integers a 32-bit float holds exactly; lower --periods or --horizon";
+               ", beyond the integers a 32-bit float holds exactly; lower --periods, --horizon, or the upper ends "
+               "of --demand and --holding";
       return "";
     }
     case Family::grid: {
@@ -339,6 +351,13 @@ std::string command_line(const GeneratorOptions& options) {
     case Family::lot_sizing:
       add("--periods", std::to_string(options.lot_sizing.periods));
       add("--horizon", std::to_string(effective_horizon(options.lot_sizing)));
+      if (options.lot_sizing.demand_low != default_lot_sizing.demand_low ||
+          options.lot_sizing.demand_high != default_lot_sizing.demand_high)
+        add("--demand", std::to_string(options.lot_sizing.demand_low) + ":" + std::to_string(options.lot_sizing.demand_high));
+      if (options.lot_sizing.holding_low != default_lot_sizing.holding_low ||
+          options.lot_sizing.holding_high != default_lot_sizing.holding_high)
+        add("--holding",
+            std::to_string(options.lot_sizing.holding_low) + ":" + std::to_string(options.lot_sizing.holding_high));
       break;
     case Family::grid:
       add("--width", std::to_string(options.grid.width));
@@ -427,6 +446,10 @@ ParsedArguments parse_arguments(const std::vector<std::string>& args) {
       std::string(common_options_note));
   lot->add_option("--periods", t.periods, "number of periods T")->type_name("INT")->required();
   lot->add_option("--horizon", t.horizon, "most periods one production covers (default: T)")->type_name("INT");
+  lot->add_option("--demand", t.demand, "range of the demand per period")->type_name("LO:HI")->capture_default_str();
+  lot->add_option("--holding", t.holding, "range of the holding cost of one unit per period")
+      ->type_name("LO:HI")
+      ->capture_default_str();
 
   CLI::App* grid_app = app.add_subcommand("grid", "W x H grid with correlated costs (cycles)");
   grid_app->footer(
@@ -484,11 +507,22 @@ ParsedArguments parse_arguments(const std::vector<std::string>& args) {
     if (bad.empty() && !parse_integer(text, lo, hi, value))
       bad = std::string(name) + ": not a decimal integer in range: '" + text + "'";
   };
+  // LO:HI, each a decimal integer in 0..2^24; the order is checked later.
+  const auto range = [&bad](const char* name, const std::string& text, int& low, int& high) {
+    const std::size_t colon = text.find(':');
+    const int most = static_cast<int>(largest_exact_cost);
+    if (bad.empty() && (colon == std::string::npos || !parse_integer(text.substr(0, colon), 0, most, low) ||
+                        !parse_integer(text.substr(colon + 1), 0, most, high)))
+      bad = std::string(name) + ": not a range LO:HI of decimal integers in 0.." + std::to_string(most) + ": '" +
+            text + "'";
+  };
   integer("--seed", t.seed, std::uint64_t{0}, std::numeric_limits<std::uint64_t>::max(), o.seed);
   if (lot->parsed()) {
     o.family = Family::lot_sizing;
     integer("--periods", t.periods, 1, INT_MAX, o.lot_sizing.periods);
     if (!t.horizon.empty()) integer("--horizon", t.horizon, 1, INT_MAX, o.lot_sizing.horizon);
+    range("--demand", t.demand, o.lot_sizing.demand_low, o.lot_sizing.demand_high);
+    range("--holding", t.holding, o.lot_sizing.holding_low, o.lot_sizing.holding_high);
   } else if (grid_app->parsed()) {
     o.family = Family::grid;
     integer("--width", t.width, 1, INT_MAX, o.grid.width);

@@ -26,6 +26,13 @@ struct LotSizingOptions {
   int periods = 0;
   // Longest run of periods one production covers; 0 means `periods`.
   int horizon = 0;
+  // The demand of a period is drawn in demand_low..demand_high, the holding
+  // cost of one unit over one period in holding_low..holding_high. Smaller
+  // ranges keep the route costs of long networks exact.
+  int demand_low = 5;
+  int demand_high = 60;
+  int holding_low = 1;
+  int holding_high = 5;
 };
 
 // A `width` x `height` grid, vertex (x, y) numbered y * width + x + 1, with
@@ -84,8 +91,10 @@ std::string options_error(const GeneratorOptions& options);
 
 // The command line, program name first, that gives `options` back when
 // parsed: the family and every one of its parameters, defaults included, in
-// a fixed order and notation. Invalid options give a line that
-// parse_arguments rejects.
+// a fixed order and notation; only the lot-sizing ranges --demand and
+// --holding appear just when they differ from their defaults, so that files
+// made before those options existed keep their first line. Invalid options
+// give a line that parse_arguments rejects.
 std::string command_line(const GeneratorOptions& options);
 
 // The instance of `options`: the same options give the same instance on every
