@@ -1,0 +1,97 @@
+// Fuzz target: bytes -> a small graph (up to 8 vertices, up to 48 arcs with
+// small non-negative costs, zeros and repeated values among them), a label
+// limit, an origin and a destination. The fast search must agree exactly
+// with the reference model (solutions in order, paths, statistics, every
+// label set), its paths must be routes whose costs sum to their labels, the
+// labels must be mutually non-dominated and at most the limit. A hang is
+// caught by the fuzzer's per-input timeout.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "model_mospp.h"
+#include "mospp.h"
+#include "test_graphs.h"
+
+namespace {
+
+[[noreturn]] void finding(const std::string& what) {
+  std::fprintf(stderr, "fuzz_search: %s\n", what.c_str());
+  std::abort();
+}
+
+// Costs an arc member can take: zeros and small integers often, so that equal
+// labels and ties meet, and a few fractions whose sums round in single
+// precision (0.1 + 0.2 is not 0.3).
+constexpr float costs[16] = {0.0f, 0.0f, 1.0f, 1.0f, 2.0f, 3.0f, 4.0f, 5.0f,
+                             7.0f, 10.0f, 29.0f, 0.5f, 0.1f, 0.2f, 0.3f, 1000.0f};
+constexpr int limits[12] = {-1, 0, 1, 2, 3, 4, 5, 6, 7, 8, 50, -7};
+constexpr std::size_t most_arcs = 48;
+
+class Bytes {
+ public:
+  Bytes(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
+  bool empty() const { return pos_ >= size_; }
+  std::uint8_t next() { return pos_ < size_ ? data_[pos_++] : 0; }
+
+ private:
+  const std::uint8_t* data_;
+  std::size_t size_;
+  std::size_t pos_ = 0;
+};
+
+std::string same(const SearchStats& a, const SearchStats& b) {
+  if (a.cycled != b.cycled) return "cycled differs";
+  if (a.vertices_taken_before_repeat != b.vertices_taken_before_repeat) return "vertices_taken_before_repeat differs";
+  if (a.vertices_taken != b.vertices_taken) return "vertices_taken differs";
+  if (a.offers != b.offers) return "offers differ";
+  return "";
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  Bytes bytes(data, size);
+  const int n = 1 + bytes.next() % 8;
+  const int max_size = limits[bytes.next() % 12];
+  const int origin = bytes.next() % n;
+  const int destination = bytes.next() % n;
+  std::vector<Arc> arcs;
+  while (!bytes.empty() && arcs.size() < most_arcs) {
+    const int from = bytes.next() % n;
+    const int to = bytes.next() % n;
+    const std::uint8_t c = bytes.next();
+    arcs.push_back(Arc{from, to, costs[c >> 4], costs[c & 15]});
+  }
+  const Graph graph = make_graph(n, arcs);
+
+  const SearchResult fast = mospp_search(graph, origin, destination, max_size);
+  const SearchResult slow = model::mospp_search(graph, origin, destination, max_size);
+  if (fast.solutions != slow.solutions) finding("solutions differ from the model's");
+  if (const std::string d = same(fast.stats, slow.stats); !d.empty()) finding(d);
+  if (const std::string p = check_solutions(graph, origin, destination, max_size, fast.solutions); !p.empty())
+    finding(p);
+  // The flat graph gives the same, and so does the solver's plain entry.
+  const ArcGraph flat = flatten(graph);
+  const SearchResult flat_result = mospp_search(flat, origin, destination, max_size);
+  if (flat_result.solutions != fast.solutions || !same(flat_result.stats, fast.stats).empty())
+    finding("the flat graph gives another result");
+  if (mospp(graph, origin, destination, max_size) != fast.solutions) finding("mospp differs from mospp_search");
+
+  SearchStats fast_stats, slow_stats;
+  const std::vector<LabelSet> fast_sets = search_label_sets(graph, origin, max_size, &fast_stats);
+  const std::vector<LabelSet> slow_sets = model::search_label_sets(graph, origin, max_size, &slow_stats);
+  if (fast_sets != slow_sets) finding("label sets differ from the model's");
+  if (const std::string d = same(fast_stats, slow_stats); !d.empty()) finding("label sets: " + d);
+  for (std::size_t v = 0; v < fast_sets.size(); ++v) {
+    const LabelSet& set = fast_sets[v];
+    if (max_size >= 0 && static_cast<int>(v) != origin && set.size() > static_cast<std::size_t>(max_size))
+      finding("a set holds more labels than the limit");
+    for (const auto& entry : set)
+      if (is_dominated(entry.first, set)) finding("a set holds a dominated label");
+  }
+  return 0;
+}
