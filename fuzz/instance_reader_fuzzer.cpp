@@ -1,7 +1,9 @@
 // Fuzz target: arbitrary bytes as an instance file. Every input must either
 // become a graph that keeps the reader's promises or end in an
 // InstanceError naming the input and a line; any other outcome (a crash,
-// another exception, undefined behaviour, a leak, a hang) is a finding.
+// another exception, undefined behaviour, a leak, a hang) is a finding. The
+// flat reader must give flatten() of the map reader's graph, or the same
+// error.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -48,11 +50,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (count > most_vertices && count <= int_max) return 0;
 
   const std::string name = "fuzz.dat";
+  std::string flat_error;
+  ArcGraph flat;
+  try {
+    std::istringstream in(text);
+    flat = read_instance_arcs(in, name);
+  } catch (const InstanceError& e) {
+    flat_error = e.what();
+  }
+
   std::istringstream in(text);
   Graph graph;
   try {
     graph = read_instance(in, name);
   } catch (const InstanceError& e) {
+    if (flat_error != e.what()) finding("the flat reader's error differs: '" + flat_error + "' and '" + e.what() + "'");
     const std::string what = e.what();
     const std::string prefix = name + ":" + std::to_string(e.line()) + ": ";
     if (what.rfind(prefix, 0) != 0) finding("message does not start with NAME:LINE: '" + what + "'");
@@ -62,6 +74,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   // A graph: as many vertices as the count says, every successor a vertex,
   // every cost finite and non-negative.
+  if (!flat_error.empty()) finding("only the flat reader fails: '" + flat_error + "'");
+  if (!(flat == flatten(graph))) finding("the flat reader gives another graph");
   if (graph.empty()) finding("a graph without vertices");
   if (static_cast<long long>(graph.size()) != count) finding("vertex count differs from the file's");
   for (const auto& successors : graph)

@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include <unistd.h>
+
 namespace {
 
 struct DimacsArc {
@@ -50,6 +52,17 @@ std::string quoted(std::string_view token) {
   text.push_back('\'');
   return text;
 }
+
+// Physical memory of this machine in bytes, or 0 when unknown; as in the
+// instance reader, a vertex count whose table would not fit is refused at once.
+std::uint64_t physical_memory() {
+  const long pages = sysconf(_SC_PHYS_PAGES);
+  const long page_size = sysconf(_SC_PAGESIZE);
+  if (pages <= 0 || page_size <= 0) return 0;
+  return static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(page_size);
+}
+
+std::string gibibytes(std::uint64_t bytes) { return std::to_string((bytes + (1ULL << 29)) >> 30) + " GiB"; }
 
 // The whole token as a decimal integer; false when it is not one or overflows.
 bool parse_integer(std::string_view t, long long& value) {
@@ -96,6 +109,11 @@ class FileReader {
       fail(line_, "the vertex count " + quoted(tokens[2]) + " is not an integer in 1.." + std::to_string(INT_MAX));
     if (!parse_integer(tokens[3], m) || m < 0)
       fail(line_, "the arc count " + quoted(tokens[3]) + " is not a non-negative integer");
+    const std::uint64_t needed = static_cast<std::uint64_t>(n) * sizeof(Graph::value_type);
+    const std::uint64_t available = physical_memory();
+    if (available != 0 && needed > available)
+      fail(line_, "the vertex count " + quoted(tokens[2]) + " needs about " + gibibytes(needed) +
+                      " of memory, more than this machine has (" + gibibytes(available) + ")");
     file_.vertex_count = static_cast<int>(n);
     file_.declared_arcs = m;
     file_.problem_line = line_;

@@ -1,14 +1,16 @@
 // Instance reader: whitespace-separated fields, one arc record per line.
 #include "instance.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <iterator>
+#include <limits>
 #include <string_view>
+#include <vector>
 
 #include <unistd.h>
 
@@ -111,18 +113,39 @@ std::uint64_t physical_memory() {
 
 std::string gibibytes(std::uint64_t bytes) { return std::to_string((bytes + (1ULL << 29)) >> 30) + " GiB"; }
 
-// The value of integer text, clamped to the range of long long.
+// The value of integer text, clamped to the range of long long. The text
+// lies in a null-terminated buffer and is followed by white space or its
+// end, so strtoll reads exactly the token without a copy.
 long long integer_value(std::string_view t) {
-  const std::string s(t);
   errno = 0;
-  return std::strtoll(s.c_str(), nullptr, 10);
+  return std::strtoll(t.data(), nullptr, 10);
 }
 
+// The float nearest to real text. Up to seven digits without a sign or a
+// fraction are an integer below 2^24, which converts exactly: the common case
+// of generated files, done without strtof. As in integer_value, the token is
+// followed by white space or the end of a null-terminated buffer.
+float float_value(std::string_view t) {
+  constexpr std::size_t exact_digits = 7;
+  if (!t.empty() && t.size() <= exact_digits && std::all_of(t.begin(), t.end(), is_digit)) {
+    std::int32_t value = 0;
+    for (const char c : t) value = value * 10 + (c - '0');
+    return static_cast<float>(value);
+  }
+  return std::strtof(t.data(), nullptr);
+}
+
+// Parses an instance and hands its vertex count and arc records to a sink:
+// successor maps, or the records of a flat ArcGraph.
 class Reader {
  public:
+  // `text` must be null-terminated (a std::string's contents).
   Reader(std::string_view text, const std::string& name) : scan_(text), name_(name) {}
 
-  Graph read() {
+  // Calls sink.vertices(n) once, then sink.arc(from, to, cost) for every
+  // record in file order (0-based vertex indices).
+  template <class Sink>
+  void read(Sink& sink) {
     if (!scan_.skip_space()) fail(scan_.line(), "the file is empty: expected the vertex count");
     const std::string_view count_text = scan_.token();
     if (!is_integer_text(count_text)) fail("the vertex count is not an integer: " + quoted(count_text));
@@ -137,7 +160,7 @@ class Reader {
     if (available != 0 && needed > available)
       fail("the vertex count " + quoted(count_text) + " needs about " + gibibytes(needed) +
            " of memory, more than this machine has (" + gibibytes(available) + ")");
-    Graph nodes(static_cast<std::size_t>(number_of_nodes));
+    sink.vertices(number_of_nodes);
     scan_.skip_line();
 
     while (scan_.skip_space()) {
@@ -152,10 +175,9 @@ class Reader {
       if (!std::isfinite(second))
         fail(record_line, "the length " + quoted(length_text) + " times |to - from| = " + std::to_string(std::abs(to - from)) +
                               " is too large for a 32-bit float");
-      nodes[static_cast<std::size_t>(from - 1)].emplace(to - 1, Label{distance, second});
+      sink.arc(from - 1, to - 1, Label{distance, second});
       scan_.skip_line();
     }
-    return nodes;
   }
 
  private:
@@ -183,8 +205,7 @@ class Reader {
     const std::string_view t = field(what, record_line);
     if (text != nullptr) *text = t;
     if (!is_real_text(t)) fail(std::string("the field '") + what + "' is not a number: " + quoted(t));
-    const std::string s(t);
-    const float value = std::strtof(s.c_str(), nullptr);
+    const float value = float_value(t);
     if (!std::isfinite(value))
       fail(std::string("the cost ") + quoted(t) + " in the field '" + what + "' is too large for a 32-bit float");
     if (value < 0.0f) fail(std::string("the cost ") + quoted(t) + " in the field '" + what + "' is negative");
@@ -195,16 +216,115 @@ class Reader {
   const std::string& name_;
 };
 
+// Arcs into successor maps; the first record of a pair wins.
+struct GraphSink {
+  Graph nodes;
+  void vertices(int n) { nodes.resize(static_cast<std::size_t>(n)); }
+  void arc(int from, int to, Label cost) { nodes[static_cast<std::size_t>(from)].emplace(to, cost); }
+};
+
+// Arcs into one flat array: the records in file order, then grouped by tail
+// (a counting sort that keeps file order), each group sorted by head, and of
+// the records of one pair only the first kept: the same graph as flatten()
+// of the successor maps, without the maps.
+struct FlatSink {
+  struct Record {
+    int from;
+    ArcGraph::Arc arc;
+  };
+  int n = 0;
+  std::vector<Record> records;
+
+  void vertices(int count) { n = count; }
+  void arc(int from, int to, Label cost) { records.push_back(Record{from, ArcGraph::Arc{to, cost}}); }
+
+  ArcGraph graph() {
+    if (records.size() > std::numeric_limits<std::uint32_t>::max()) throw std::length_error("too many arcs");
+    ArcGraph flat;
+    std::vector<std::uint32_t> next(static_cast<std::size_t>(n) + 1, 0);
+    for (const Record& r : records) ++next[static_cast<std::size_t>(r.from) + 1];
+    for (std::size_t v = 1; v < next.size(); ++v) next[v] += next[v - 1];
+    flat.first_out = next;
+    flat.arcs.resize(records.size());
+    for (const Record& r : records) flat.arcs[next[static_cast<std::size_t>(r.from)]++] = r.arc;
+    std::vector<Record>().swap(records);
+    std::vector<std::uint32_t>().swap(next);
+    // Sort each group by head, keep the first record of a pair, close the gaps.
+    std::uint32_t kept = 0;
+    for (std::size_t v = 0; v < static_cast<std::size_t>(n); ++v) {
+      const auto begin = flat.arcs.begin() + flat.first_out[v];
+      const auto end = flat.arcs.begin() + flat.first_out[v + 1];
+      std::stable_sort(begin, end, [](const ArcGraph::Arc& x, const ArcGraph::Arc& y) { return x.head < y.head; });
+      const auto last = std::unique(begin, end, [](const ArcGraph::Arc& x, const ArcGraph::Arc& y) { return x.head == y.head; });
+      flat.first_out[v] = kept;
+      kept = static_cast<std::uint32_t>(std::move(begin, last, flat.arcs.begin() + kept) - flat.arcs.begin());
+    }
+    flat.first_out[static_cast<std::size_t>(n)] = kept;
+    flat.arcs.resize(kept);
+    flat.arcs.shrink_to_fit();
+    return flat;
+  }
+};
+
+// The whole stream as text. A stream that can seek (a file) is read into a
+// buffer of its size at once; any other grows its buffer by doubling.
+std::string read_text(std::istream& in, const std::string& name) {
+  std::string text;
+  const std::streampos start = in.tellg();
+  if (start != std::streampos(-1) && in.seekg(0, std::ios::end)) {
+    const std::streampos end = in.tellg();
+    in.seekg(start);
+    if (end != std::streampos(-1) && end > start) text.resize(static_cast<std::size_t>(end - start));
+  }
+  in.clear();
+  constexpr std::size_t block = std::size_t{1} << 16;
+  std::size_t size = 0;
+  while (true) {
+    if (size == text.size()) {
+      if (in.peek() == std::char_traits<char>::eof()) break;
+      text.resize(size + std::max(block, size));
+    }
+    in.read(text.data() + size, static_cast<std::streamsize>(text.size() - size));
+    size += static_cast<std::size_t>(in.gcount());
+    if (!in) break;
+  }
+  if (in.bad()) throw InstanceError(name, 1, "read error");
+  text.resize(size);
+  return text;
+}
+
+std::ifstream open_instance(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in.is_open()) throw InstanceOpenError("cannot open '" + path + "': " + std::strerror(errno));
+  return in;
+}
+
 }  // namespace
 
 Graph read_instance(std::istream& in, const std::string& name) {
-  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  if (in.bad()) throw InstanceError(name, 1, "read error");
-  return Reader(text, name).read();
+  const std::string text = read_text(in, name);
+  GraphSink sink;
+  Reader(text, name).read(sink);
+  return std::move(sink.nodes);
 }
 
 Graph read_instance_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in.is_open()) throw InstanceOpenError("cannot open '" + path + "': " + std::strerror(errno));
+  std::ifstream in = open_instance(path);
   return read_instance(in, path);
+}
+
+ArcGraph read_instance_arcs(std::istream& in, const std::string& name) {
+  FlatSink sink;
+  {
+    const std::string text = read_text(in, name);
+    // One record per line, mostly: room for them at once, not by doubling.
+    sink.records.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')));
+    Reader(text, name).read(sink);
+  }
+  return sink.graph();
+}
+
+ArcGraph read_instance_arcs_file(const std::string& path) {
+  std::ifstream in = open_instance(path);
+  return read_instance_arcs(in, path);
 }

@@ -34,3 +34,9 @@ Graph read_instance(std::istream& in, const std::string& name);
 
 // Opens `path` and reads it. Throws InstanceOpenError when it cannot be opened.
 Graph read_instance_file(const std::string& path);
+
+// The same graph as flatten(read_instance(in, name)), built without the
+// successor maps: a third of their memory, and faster. Throws as
+// read_instance does, and std::length_error beyond 2^32 - 1 records.
+ArcGraph read_instance_arcs(std::istream& in, const std::string& name);
+ArcGraph read_instance_arcs_file(const std::string& path);

@@ -94,7 +94,7 @@ void write_json(std::ostream& out, const SolveOptions& options, const Query& que
 }
 
 int run(const SolveOptions& options) {
-  const ArcGraph nodes = flatten(load_graph(options.query));
+  const ArcGraph nodes = load_graph(options.query);
   const Query query = resolve_query(options.query, nodes.vertex_count());
   const double begin = process_cpu_seconds();
   const SearchResult result = mospp_search(nodes, query.origin, query.destination, options.max_size);

@@ -58,7 +58,7 @@ std::optional<SweepOptions> parse_options(int argc, char** argv) {
 std::string optional_text(const std::optional<double>& value) { return value ? double_text(*value) : std::string(); }
 
 int run(const SweepOptions& options) {
-  const ArcGraph nodes = flatten(load_graph(options.query));
+  const ArcGraph nodes = load_graph(options.query);
   const Query query = resolve_query(options.query, nodes.vertex_count());
 
   if (!options.quiet) std::cerr << program << ": exact front (no label limit) ...\n";

@@ -59,9 +59,9 @@ void check_query_options(const QueryOptions& options) {
     throw UsageError("no graph given: name an INSTANCE file or --dimacs DISTANCE.gr TIME.gr");
 }
 
-Graph load_graph(const QueryOptions& options) {
-  if (!options.dimacs.empty()) return read_dimacs_pair_files(options.dimacs.at(0), options.dimacs.at(1));
-  return read_instance_file(options.instance);
+ArcGraph load_graph(const QueryOptions& options) {
+  if (!options.dimacs.empty()) return flatten(read_dimacs_pair_files(options.dimacs.at(0), options.dimacs.at(1)));
+  return read_instance_arcs_file(options.instance);
 }
 
 Query resolve_query(const QueryOptions& options, int vertex_count) {

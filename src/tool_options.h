@@ -53,7 +53,7 @@ void check_query_options(const QueryOptions& options);
 
 // Reads the instance file or the DIMACS pair. Throws InstanceOpenError or
 // InstanceError.
-Graph load_graph(const QueryOptions& options);
+ArcGraph load_graph(const QueryOptions& options);
 
 // The query with 0-based vertex indices.
 struct Query {
