@@ -47,7 +47,16 @@ std::vector<std::string_view> split(std::string_view text) {
 std::string quoted(std::string_view token) {
   constexpr std::size_t shown = 40;
   std::string text(1, '\'');
-  text.append(token.substr(0, shown));
+  // Bytes that a terminal would not show as themselves appear as \xNN.
+  for (const char c : token.substr(0, shown)) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte < 0x7f) {
+      text.push_back(c);
+    } else {
+      constexpr const char* hex = "0123456789abcdef";
+      text += {'\\', 'x', hex[byte >> 4], hex[byte & 15]};
+    }
+  }
   if (token.size() > shown) text.append("...");
   text.push_back('\'');
   return text;
@@ -201,9 +210,7 @@ Graph read_dimacs_pair(std::istream& first, const std::string& first_name, std::
 }
 
 Graph read_dimacs_pair_files(const std::string& first_path, const std::string& second_path) {
-  std::ifstream first(first_path, std::ios::binary);
-  if (!first.is_open()) throw InstanceOpenError("cannot open '" + first_path + "': " + std::strerror(errno));
-  std::ifstream second(second_path, std::ios::binary);
-  if (!second.is_open()) throw InstanceOpenError("cannot open '" + second_path + "': " + std::strerror(errno));
+  std::ifstream first = open_input_file(first_path);
+  std::ifstream second = open_input_file(second_path);
   return read_dimacs_pair(first, first_path, second, second_path);
 }

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <limits>
 #include <string_view>
@@ -29,7 +30,16 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 std::string quoted(std::string_view token) {
   constexpr std::size_t shown = 40;
   std::string text(1, '\'');
-  text.append(token.substr(0, shown));
+  // Bytes that a terminal would not show as themselves appear as \xNN.
+  for (const char c : token.substr(0, shown)) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte < 0x7f) {
+      text.push_back(c);
+    } else {
+      constexpr const char* hex = "0123456789abcdef";
+      text += {'\\', 'x', hex[byte >> 4], hex[byte & 15]};
+    }
+  }
   if (token.size() > shown) text.append("...");
   text.push_back('\'');
   return text;
@@ -293,13 +303,17 @@ std::string read_text(std::istream& in, const std::string& name) {
   return text;
 }
 
-std::ifstream open_instance(const std::string& path) {
+}  // namespace
+
+std::ifstream open_input_file(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in.is_open()) throw InstanceOpenError("cannot open '" + path + "': " + std::strerror(errno));
+  // A directory opens, but reading it fails, and its end position is no size.
+  std::error_code ignored;
+  if (std::filesystem::is_directory(path, ignored))
+    throw InstanceOpenError("cannot open '" + path + "': " + std::strerror(EISDIR));
   return in;
 }
-
-}  // namespace
 
 Graph read_instance(std::istream& in, const std::string& name) {
   const std::string text = read_text(in, name);
@@ -309,7 +323,7 @@ Graph read_instance(std::istream& in, const std::string& name) {
 }
 
 Graph read_instance_file(const std::string& path) {
-  std::ifstream in = open_instance(path);
+  std::ifstream in = open_input_file(path);
   return read_instance(in, path);
 }
 
@@ -325,6 +339,6 @@ ArcGraph read_instance_arcs(std::istream& in, const std::string& name) {
 }
 
 ArcGraph read_instance_arcs_file(const std::string& path) {
-  std::ifstream in = open_instance(path);
+  std::ifstream in = open_input_file(path);
   return read_instance_arcs(in, path);
 }

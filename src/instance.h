@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <fstream>
 #include <istream>
 #include <stdexcept>
 #include <string>
@@ -34,6 +35,10 @@ Graph read_instance(std::istream& in, const std::string& name);
 
 // Opens `path` and reads it. Throws InstanceOpenError when it cannot be opened.
 Graph read_instance_file(const std::string& path);
+
+// Opens `path` for reading in binary mode. Throws InstanceOpenError, with the
+// system's reason, when it cannot be opened or is a directory.
+std::ifstream open_input_file(const std::string& path);
 
 // The same graph as flatten(read_instance(in, name)), built without the
 // successor maps: a third of their memory, and faster. Throws as

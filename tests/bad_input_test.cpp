@@ -5,8 +5,11 @@
 // benchmark_program_test.cpp.
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 
+#include "dimacs.h"
+#include "instance.h"
 #include "program_runner.h"
 
 namespace {
@@ -25,9 +28,9 @@ struct BadInputCase {
 
 void PrintTo(const BadInputCase& c, std::ostream* os) { *os << c.name; }
 
-class BadInputTest : public testing::TestWithParam<BadInputCase> {
+class ToolFiles : public testing::Test {
  protected:
-  BadInputTest() {
+  ToolFiles() {
     write_file(dir_.path() / "tiny.dat", "4 tiny\n1 2 1 1\n2 4 1 1\n1 3 2 0.5\n3 4 0.5 1\n1 4 5 0.1\n");
     write_file(dir_.path() / "huge.dat", "2147483647\n1 2 1 1\n");
     write_file(dir_.path() / "big.dat", "100000000\n1 2 1 1\n");
@@ -36,6 +39,8 @@ class BadInputTest : public testing::TestWithParam<BadInputCase> {
   }
   ScratchDirectory dir_;
 };
+
+class BadInputTest : public ToolFiles, public testing::WithParamInterface<BadInputCase> {};
 
 TEST_P(BadInputTest, ClearMessageAndStatus1) {
   const BadInputCase& c = GetParam();
@@ -67,10 +72,74 @@ INSTANTIATE_TEST_SUITE_P(
                      true, "mospp_sweep: out of memory"},
         BadInputCase{"out_of_memory_dimacs", "solve", "--dimacs big.gr big.gr", "ulimit -v 600000 && ", true,
                      "mospp_solve: out of memory"},
+        BadInputCase{"instance_is_a_directory", "solve", "sub", "mkdir -p sub && ", false,
+                     "mospp_solve: cannot open 'sub': Is a directory\n"},
+        BadInputCase{"dimacs_file_is_a_directory", "sweep", "--dimacs huge.gr sub", "mkdir -p sub && ", false,
+                     "mospp_sweep: cannot open 'sub': Is a directory\n"},
         BadInputCase{"unwritable_output_solve", "solve", "tiny.dat >/dev/full", "", false,
                      "mospp_solve: cannot write to standard output\n"},
         BadInputCase{"unwritable_output_sweep", "sweep", "tiny.dat --limits 2 --runs 1 --quiet >/dev/full", "", false,
                      "mospp_sweep: cannot write to standard output\n"}),
     [](const testing::TestParamInfo<BadInputCase>& info) { return std::string(info.param.name); });
+
+// Usage errors of the tools that tools_test.cpp does not list: status 2
+// and the usage line.
+struct UsageCase {
+  const char* name;
+  const char* args;
+  const char* message;
+};
+
+void PrintTo(const UsageCase& c, std::ostream* os) { *os << c.name; }
+
+class ToolUsageTest : public ToolFiles, public testing::WithParamInterface<UsageCase> {};
+
+TEST_P(ToolUsageTest, Status2AndUsageLine) {
+  const ProgramRun run = run_program("'" + solve_program + "' " + GetParam().args, dir_.path());
+  EXPECT_EQ(run.status, 2) << run.err;
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err.rfind(GetParam().message, 0), 0u) << run.err;
+  EXPECT_NE(run.err.find("\nUsage: mospp_solve "), std::string::npos) << run.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Usage, ToolUsageTest,
+    testing::Values(UsageCase{"max_size_not_an_integer", "tiny.dat --max-size abc", "mospp_solve: Could not convert"},
+                    UsageCase{"dimacs_one_file", "--dimacs huge.gr", "mospp_solve: --dimacs"},
+                    UsageCase{"origin_outside", "tiny.dat --from 9", "mospp_solve: --from 9 is not a vertex"}),
+    [](const testing::TestParamInfo<UsageCase>& info) { return std::string(info.param.name); });
+
+TEST(ReaderMessageTest, UnprintableBytesAreShownAsHex) {
+  std::istringstream in(std::string("3\n1 2 1 1\n\x01\x7f\xff 2 3 4\n", 20));
+  try {
+    read_instance(in, "t.dat");
+    FAIL() << "accepted";
+  } catch (const InstanceError& e) {
+    EXPECT_STREQ(e.what(), "t.dat:3: the field 'from' is not an integer: '\\x01\\x7f\\xff'");
+  }
+}
+
+// DIMACS content that dimacs_test.cpp does not list.
+TEST(DimacsBadContentTest, SaysWhereAndWhy) {
+  const std::string good = "p sp 3 2\na 1 2 1\na 2 3 1\n";
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"p sp 3 2\np sp 3 2\n", "d.gr:2: a second problem line (the first is line 1)"},
+      {"p sp 3\n", "d.gr:1: the problem line must read 'p sp N M'"},
+      {"p sp 0 2\n", "d.gr:1: the vertex count '0' is not an integer in 1..2147483647"},
+      {"p sp 3 -2\n", "d.gr:1: the arc count '-2' is not a non-negative integer"},
+      {"p sp 3 2\na 1 2 1e39\na 2 3 1\n", "d.gr:2: the weight '1e39' is too large for a 32-bit float"},
+      {"p sp 3 2\na 1 2\na 2 3 1\n", "d.gr:2: an arc line must read 'a U V W'"},
+      {"p sp 3 2\na 1 2 nan\na 2 3 1\n", "d.gr:2: the weight 'nan' is not a number"},
+  };
+  for (const auto& [text, message] : cases) {
+    std::istringstream first(text), second(good);
+    try {
+      read_dimacs_pair(first, "d.gr", second, "t.gr");
+      ADD_FAILURE() << "accepted: " << text;
+    } catch (const InstanceError& e) {
+      EXPECT_EQ(e.what(), message);
+    }
+  }
+}
 
 }  // namespace
