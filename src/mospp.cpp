@@ -134,7 +134,6 @@ class Frontier {
 struct Record {
   std::uint32_t parent;
   int vertex;
-  Label label;
 };
 constexpr std::uint32_t no_record = std::numeric_limits<std::uint32_t>::max();
 constexpr float infinity = std::numeric_limits<float>::infinity();
@@ -192,8 +191,10 @@ std::uint32_t first_equal(const float* score, float value) {
 // neighbour, and the labels a new one dominates are one contiguous run.
 class Search {
  public:
-  Search(const ArcGraph& nodes, int max_size)
+  // With `keep_labels` the records also keep their labels, for label_sets().
+  Search(const ArcGraph& nodes, int max_size, bool keep_labels = false)
       : nodes_(nodes),
+        keep_labels_(keep_labels),
         max_size_(max_size),
         limit_(static_cast<std::uint64_t>(static_cast<std::int64_t>(max_size))),
         scoring_(max_size > 1),
@@ -203,7 +204,8 @@ class Search {
 
   void run(int origin) {
     const Label zero{0.0f, 0.0f};
-    records_.push_back(Record{no_record, origin, zero});
+    records_.push_back(Record{no_record, origin});
+    if (keep_labels_) record_labels_.push_back(zero);
     Set& start = sets_[static_cast<std::size_t>(origin)];
     grow(start);
     start.size = 1;
@@ -250,11 +252,11 @@ class Search {
     std::vector<LabelSet> sets(sets_.size());
     for (std::size_t v = 0; v < sets_.size(); ++v) {
       for (std::uint32_t k = 0; k < sets_[v].size; ++k) {
-        const Record& own = records_[pool_[sets_[v].offset + k].record];
-        const Predecessor value = own.parent == no_record
-                                      ? Predecessor{-1, Label{0.0f, 0.0f}}
-                                      : Predecessor{records_[own.parent].vertex, records_[own.parent].label};
-        sets[v].emplace_hint(sets[v].end(), own.label, value);
+        const Entry& label = pool_[sets_[v].offset + k];
+        const std::uint32_t parent = records_[label.record].parent;
+        const Predecessor value = parent == no_record ? Predecessor{-1, Label{0.0f, 0.0f}}
+                                                      : Predecessor{records_[parent].vertex, record_labels_[parent]};
+        sets[v].emplace_hint(sets[v].end(), Label{label.first, label.second}, value);
       }
     }
     return sets;
@@ -365,7 +367,8 @@ class Search {
 
   std::uint32_t new_record(int v, float a, float b, std::uint32_t parent) {
     if (records_.size() >= no_record) throw std::length_error("too many stored labels for one search");
-    records_.push_back(Record{parent, v, Label{a, b}});
+    records_.push_back(Record{parent, v});
+    if (keep_labels_) record_labels_.push_back(Label{a, b});
     return static_cast<std::uint32_t>(records_.size() - 1);
   }
 
@@ -540,6 +543,7 @@ class Search {
   }
 
   const ArcGraph& nodes_;
+  const bool keep_labels_;
   const int max_size_;
   const std::uint64_t limit_;  // max_size sign-extended: a negative one is never reached
   // A limit of 2 or more: full sets give up labels, so scores are kept and
@@ -548,6 +552,7 @@ class Search {
   std::vector<Set> sets_;
   std::vector<Entry> pool_;
   std::vector<Record> records_;
+  std::vector<Label> record_labels_;  // parallel to records_ when kept
   // The kept replacement score of every interior position, parallel to pool_.
   std::vector<float> score_;
   Frontier frontier_;
@@ -597,7 +602,7 @@ SolutionSet mospp(Graph nodes, int origin, int destination, int max_size) {
 std::vector<LabelSet> search_label_sets(const Graph& nodes, int origin, int max_size, SearchStats* stats) {
   const ArcGraph flat = flatten(nodes);
   assert_vertex(flat.vertex_count(), origin);
-  Search search(flat, max_size);
+  Search search(flat, max_size, true);
   search.run(origin);
   if (stats != nullptr) *stats = search.stats();
   return search.label_sets();
