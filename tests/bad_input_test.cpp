@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <streambuf>
 #include <string>
 
 #include "dimacs.h"
@@ -116,6 +117,24 @@ TEST(ReaderMessageTest, UnprintableBytesAreShownAsHex) {
     FAIL() << "accepted";
   } catch (const InstanceError& e) {
     EXPECT_STREQ(e.what(), "t.dat:3: the field 'from' is not an integer: '\\x01\\x7f\\xff'");
+  }
+}
+
+// A stream whose reading fails, as on an I/O error: the stream buffer throws,
+// and the stream sets its bad bit.
+class FailingBuffer : public std::streambuf {
+ protected:
+  int_type underflow() override { throw std::ios_base::failure("device error"); }
+};
+
+TEST(ReaderMessageTest, ReadErrorIsReported) {
+  FailingBuffer buffer;
+  std::istream in(&buffer);
+  try {
+    read_instance(in, "t.dat");
+    FAIL() << "accepted";
+  } catch (const InstanceError& e) {
+    EXPECT_STREQ(e.what(), "t.dat:1: read error");
   }
 }
 
