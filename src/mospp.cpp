@@ -113,10 +113,8 @@ class Frontier {
   }
 
   int pop() {
-    while (words_[lowest_] == 0) ++lowest_;
-    std::uint64_t& w = words_[lowest_];
-    const int v = static_cast<int>(lowest_ * 64) + std::countr_zero(w);
-    w &= w - 1;
+    const int v = front();
+    words_[lowest_] &= words_[lowest_] - 1;
     --count_;
     return v;
   }
@@ -170,7 +168,9 @@ float lowest_score(const float* score, std::uint32_t count) {
   return lowest;
 }
 
-// The first of the scores equal to `value`, which one of them is.
+// The position of the first score equal to `value`, which one of them is.
+// Reads whole groups of four, so up to three floats past that position must
+// be readable.
 std::uint32_t first_equal(const float* score, float value) {
   std::uint32_t i = 0;
 #ifdef __SSE2__
@@ -287,6 +287,11 @@ class Search {
       const float b = label.second + cost.second;
       const Set& set = sets_[static_cast<std::size_t>(next)];
       const std::uint32_t m = set.size;
+      if (m == 0) {  // no stretch of the pool yet
+        store(next, 0, a, b, label.record);
+        from = 0;
+        continue;
+      }
       const Entry* l = pool_.data() + set.offset;
       // p: the first label with first >= a; the set's sentinel stops the scan.
       std::uint32_t p;
