@@ -202,7 +202,7 @@ class Search {
         frontier_(nodes.vertex_count()),
         taken_(static_cast<std::size_t>(nodes.vertex_count()), false) {}
 
-  void run(int origin) {
+  void run(int origin, const SearchBudget& budget) {
     const Label zero{0.0f, 0.0f};
     records_.push_back(Record{no_record, origin});
     if (keep_labels_) record_labels_.push_back(zero);
@@ -213,6 +213,10 @@ class Search {
     place(origin, start.offset, zero.first, zero.second, 0);
     std::vector<Entry> labels;
     while (!frontier_.empty()) {
+      if (budget.vertices_taken >= 0 && stats_.vertices_taken >= budget.vertices_taken) {
+        stats_.stopped = true;
+        break;
+      }
       if (scoring_ && replacing_) check_for_repeat();
       const int current = frontier_.pop();
       if (hashing_) state_hash_ -= vertex_key(current);
@@ -584,11 +588,12 @@ void assert_vertex(int vertex_count, int v) {
 
 }  // namespace
 
-SearchResult mospp_search(const ArcGraph& nodes, int origin, int destination, int max_size) {
+SearchResult mospp_search(const ArcGraph& nodes, int origin, int destination, int max_size,
+                          const SearchBudget& budget) {
   assert_vertex(nodes.vertex_count(), origin);
   assert_vertex(nodes.vertex_count(), destination);
   Search search(nodes, max_size);
-  search.run(origin);
+  search.run(origin, budget);
   return SearchResult{search.solutions(destination), search.stats()};
 }
 
@@ -608,7 +613,7 @@ std::vector<LabelSet> search_label_sets(const Graph& nodes, int origin, int max_
   const ArcGraph flat = flatten(nodes);
   assert_vertex(flat.vertex_count(), origin);
   Search search(flat, max_size, true);
-  search.run(origin);
+  search.run(origin, SearchBudget{});
   if (stats != nullptr) *stats = search.stats();
   return search.label_sets();
 }

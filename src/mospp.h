@@ -62,6 +62,18 @@ struct SearchStats {
   std::int64_t vertices_taken = 0;
   // Extended labels offered to a successor's set.
   std::uint64_t offers = 0;
+  // The search stopped at the caller's budget (SearchBudget) before it ended.
+  bool stopped = false;
+};
+
+// What a caller allows one search, for callers that must bound their time,
+// such as a fuzzer: under a limit of 3 or more, labels given up at a vertex
+// can come back around cycles of positive cost a little larger every time,
+// and such a search may run for very long before its state repeats. A
+// search is never cut short unless its caller asks for it here.
+struct SearchBudget {
+  // Most vertices taken from the frontier; negative: no bound.
+  std::int64_t vertices_taken = -1;
 };
 
 struct SearchResult {
@@ -101,8 +113,12 @@ ArcGraph flatten(const Graph& nodes);
 SolutionSet mospp(ArcGraph nodes, int origin, int destination, int max_size);
 SolutionSet mospp(Graph nodes, int origin, int destination, int max_size);
 
-// The same search, with its statistics.
-SearchResult mospp_search(const ArcGraph& nodes, int origin, int destination, int max_size);
+// The same search, with its statistics. With a budget that runs out, the
+// search stops before taking the next vertex (`stats.stopped`); the
+// solutions are then what the destination holds at that moment, each with
+// its route.
+SearchResult mospp_search(const ArcGraph& nodes, int origin, int destination, int max_size,
+                          const SearchBudget& budget = {});
 SearchResult mospp_search(const Graph& nodes, int origin, int destination, int max_size);
 
 // The label sets of every vertex when the search ends, each label with the

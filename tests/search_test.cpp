@@ -151,4 +151,19 @@ TEST(RepeatTest, LargeGridEndsWithAFullDestinationSet) {
   EXPECT_EQ(check_solutions(g, 0, last, 50, bounded.solutions), "");
 }
 
+TEST(BudgetTest, StopsOnlyWhenTheCallerAsks) {
+  const Graph g = make_graph(7, cycling_arcs);
+  const SearchResult unbounded = mospp_search(g, 0, 5, 3);
+  const SearchResult ample = mospp_search(flatten(g), 0, 5, 3, SearchBudget{unbounded.stats.vertices_taken});
+  EXPECT_FALSE(ample.stats.stopped);
+  EXPECT_EQ(ample.solutions, unbounded.solutions);
+  EXPECT_EQ(ample.stats.vertices_taken, unbounded.stats.vertices_taken);
+  for (const std::int64_t budget : {0, 1, 3, 6}) {
+    const SearchResult cut = mospp_search(flatten(g), 0, 5, 3, SearchBudget{budget});
+    EXPECT_TRUE(cut.stats.stopped) << budget;
+    EXPECT_EQ(cut.stats.vertices_taken, budget);
+    EXPECT_EQ(check_solutions(g, 0, 5, 3, cut.solutions), "") << budget;
+  }
+}
+
 }  // namespace
