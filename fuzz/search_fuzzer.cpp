@@ -5,6 +5,13 @@
 // label set), its paths must be routes whose costs sum to their labels, the
 // labels must be mutually non-dominated and at most the limit. A hang is
 // caught by the fuzzer's per-input timeout.
+//
+// Under a limit of 3 or more a cycling search can run for very long before
+// its state repeats (labels drifting upwards around cycles of positive cost
+// until the float sums stop changing; tests/search_repeat_test.cpp). The
+// library's search therefore runs first with a budget of taken vertices;
+// when that runs out, only its partial result is checked (routes, sums,
+// non-dominance, the limit), since the model has no budget.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -30,6 +37,7 @@ constexpr float costs[16] = {0.0f, 0.0f, 1.0f, 1.0f, 2.0f, 3.0f, 4.0f, 5.0f,
                              7.0f, 10.0f, 29.0f, 0.5f, 0.1f, 0.2f, 0.3f, 1000.0f};
 constexpr int limits[12] = {-1, 0, 1, 2, 3, 4, 5, 6, 7, 8, 50, -7};
 constexpr std::size_t most_arcs = 48;
+constexpr std::int64_t most_vertices_taken = 20000;
 
 class Bytes {
  public:
@@ -68,14 +76,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   const Graph graph = make_graph(n, arcs);
 
+  const ArcGraph flat = flatten(graph);
+  SearchBudget budget;
+  budget.vertices_taken = most_vertices_taken;
+  const SearchResult bounded = mospp_search(flat, origin, destination, max_size, budget);
+  if (const std::string p = check_solutions(graph, origin, destination, max_size, bounded.solutions); !p.empty())
+    finding(p);
+  if (bounded.stats.stopped) return 0;
+
   const SearchResult fast = mospp_search(graph, origin, destination, max_size);
+  if (fast.solutions != bounded.solutions || !same(fast.stats, bounded.stats).empty())
+    finding("the search under a budget it did not use gives another result");
   const SearchResult slow = model::mospp_search(graph, origin, destination, max_size);
   if (fast.solutions != slow.solutions) finding("solutions differ from the model's");
   if (const std::string d = same(fast.stats, slow.stats); !d.empty()) finding(d);
   if (const std::string p = check_solutions(graph, origin, destination, max_size, fast.solutions); !p.empty())
     finding(p);
   // The flat graph gives the same, and so does the solver's plain entry.
-  const ArcGraph flat = flatten(graph);
   const SearchResult flat_result = mospp_search(flat, origin, destination, max_size);
   if (flat_result.solutions != fast.solutions || !same(flat_result.stats, fast.stats).empty())
     finding("the flat graph gives another result");
