@@ -199,6 +199,9 @@ class Search {
         limit_(static_cast<std::uint64_t>(static_cast<std::int64_t>(max_size))),
         scoring_(max_size > 1),
         sets_(static_cast<std::size_t>(nodes.vertex_count())),
+        compaction_floor_(std::max<std::size_t>(
+            4096, 64 * static_cast<std::size_t>(nodes.vertex_count()) * static_cast<std::size_t>(std::max(1, max_size)))),
+        next_compaction_(compaction_floor_),
         frontier_(nodes.vertex_count()),
         taken_(static_cast<std::size_t>(nodes.vertex_count()), false) {}
 
@@ -218,6 +221,7 @@ class Search {
         break;
       }
       if (scoring_ && replacing_) check_for_repeat();
+      if (records_.size() >= next_compaction_) compact_records();
       const int current = frontier_.pop();
       if (hashing_) state_hash_ -= vertex_key(current);
       taken_[static_cast<std::size_t>(current)] = true;
@@ -372,6 +376,33 @@ class Search {
     const Entry* l = pool_.data() + set.offset;
     float* score = score_.data() + set.offset;
     for (std::int64_t i = lo; i <= hi; ++i) score[i] = position_score(l[i - 1], l[i], l[i + 1]);
+  }
+
+  // Keeps only the records on the routes of labels still in a set, and
+  // renumbers them; called between two taken vertices, when no copy of a
+  // label is outstanding. A record's parent is older, hence numbered lower,
+  // so one pass upwards renumbers in place.
+  void compact_records() {
+    constexpr std::uint32_t kept = no_record - 1;
+    std::vector<std::uint32_t> new_id(records_.size(), no_record);
+    for (const Set& set : sets_)
+      for (std::uint32_t k = 0; k < set.size; ++k)
+        for (std::uint32_t r = pool_[set.offset + k].record; r != no_record && new_id[r] == no_record;
+             r = records_[r].parent)
+          new_id[r] = kept;
+    std::uint32_t count = 0;
+    for (std::size_t r = 0; r < records_.size(); ++r) {
+      if (new_id[r] == no_record) continue;
+      const std::uint32_t parent = records_[r].parent;
+      records_[count] = Record{parent == no_record ? no_record : new_id[parent], records_[r].vertex};
+      if (keep_labels_) record_labels_[count] = record_labels_[r];
+      new_id[r] = count++;
+    }
+    records_.resize(count);
+    if (keep_labels_) record_labels_.resize(count);
+    for (const Set& set : sets_)
+      for (std::uint32_t k = 0; k < set.size; ++k) pool_[set.offset + k].record = new_id[pool_[set.offset + k].record];
+    next_compaction_ = std::max(compaction_floor_, 2 * std::size_t{count});
   }
 
   std::uint32_t new_record(int v, float a, float b, std::uint32_t parent) {
@@ -561,6 +592,11 @@ class Search {
   std::vector<Set> sets_;
   std::vector<Entry> pool_;
   std::vector<Record> records_;
+  // Records pile up with the work, the labels that need them do not: past
+  // this many they are compacted, and the bound is raised to twice what
+  // survives, so each record is moved a constant number of times on average.
+  const std::size_t compaction_floor_;
+  std::size_t next_compaction_;
   std::vector<Label> record_labels_;  // parallel to records_ when kept
   // The kept replacement score of every interior position, parallel to pool_.
   std::vector<float> score_;

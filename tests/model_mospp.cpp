@@ -66,10 +66,14 @@ class Search {
   Search(const Graph& nodes, int max_size)
       : nodes_(nodes), max_size_(max_size), objectives_(nodes.size()), record_of_(nodes.size()) {}
 
-  void run(int origin) {
+  void run(int origin, const SearchBudget& budget) {
     store(origin, Label{0.0f, 0.0f}, Predecessor{-1, Label{0.0f, 0.0f}}, no_record);
     const bool may_cycle = max_size_ > 1;
     while (!vertexes_to_explore_.empty()) {
+      if (budget.vertices_taken >= 0 && stats_.vertices_taken >= budget.vertices_taken) {
+        stats_.stopped = true;
+        break;
+      }
       if (may_cycle && replacing_) check_for_repeat();
       const int current = *vertexes_to_explore_.begin();
       vertexes_to_explore_.erase(vertexes_to_explore_.begin());
@@ -232,18 +236,19 @@ void assert_vertex(const Graph& nodes, int v) {
 }  // namespace
 
 
-SearchResult mospp_search(const Graph& nodes, int origin, int destination, int max_size) {
+SearchResult mospp_search(const Graph& nodes, int origin, int destination, int max_size,
+                          const SearchBudget& budget) {
   assert_vertex(nodes, origin);
   assert_vertex(nodes, destination);
   Search search(nodes, max_size);
-  search.run(origin);
+  search.run(origin, budget);
   return SearchResult{search.solutions(destination), search.stats()};
 }
 
 std::vector<LabelSet> search_label_sets(const Graph& nodes, int origin, int max_size, SearchStats* stats) {
   assert_vertex(nodes, origin);
   Search search(nodes, max_size);
-  search.run(origin);
+  search.run(origin, SearchBudget{});
   if (stats != nullptr) *stats = search.stats();
   return search.objectives();
 }
