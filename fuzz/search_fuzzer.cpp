@@ -10,8 +10,8 @@
 // its state repeats (labels drifting upwards around cycles of positive cost
 // until the float sums stop changing; tests/search_repeat_test.cpp). The
 // library's search therefore runs first with a budget of taken vertices;
-// when that runs out, only its partial result is checked (routes, sums,
-// non-dominance, the limit), since the model has no budget.
+// when that runs out, its partial result must still agree with the model's
+// under the same budget and pass the route check.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -37,7 +37,7 @@ constexpr float costs[16] = {0.0f, 0.0f, 1.0f, 1.0f, 2.0f, 3.0f, 4.0f, 5.0f,
                              7.0f, 10.0f, 29.0f, 0.5f, 0.1f, 0.2f, 0.3f, 1000.0f};
 constexpr int limits[12] = {-1, 0, 1, 2, 3, 4, 5, 6, 7, 8, 50, -7};
 constexpr std::size_t most_arcs = 48;
-constexpr std::int64_t most_vertices_taken = 20000;
+constexpr std::int64_t most_vertices_taken = 5000;
 
 class Bytes {
  public:
@@ -82,7 +82,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const SearchResult bounded = mospp_search(flat, origin, destination, max_size, budget);
   if (const std::string p = check_solutions(graph, origin, destination, max_size, bounded.solutions); !p.empty())
     finding(p);
-  if (bounded.stats.stopped) return 0;
+  if (bounded.stats.stopped) {
+    const SearchResult slow = model::mospp_search(graph, origin, destination, max_size, budget);
+    if (bounded.solutions != slow.solutions) finding("under a budget: solutions differ from the model's");
+    if (const std::string d = same(bounded.stats, slow.stats); !d.empty()) finding("under a budget: " + d);
+    if (!slow.stats.stopped) finding("under a budget: only the library stopped");
+    return 0;
+  }
 
   const SearchResult fast = mospp_search(graph, origin, destination, max_size);
   if (fast.solutions != bounded.solutions || !same(fast.stats, bounded.stats).empty())
