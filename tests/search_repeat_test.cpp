@@ -3,7 +3,8 @@
 // around cycles of positive cost a little larger, so the labels drift
 // upwards and no state recurs until the single-precision sums stop changing.
 // The library then takes 67,108,871 vertices and makes 771,751,983 offers
-// before its repeat detection ends the search (13 s and 1.2 GB of memory); the
+// before its repeat detection ends the search (10 s); one solution, (2^25, 3),
+// has a route of 44,739,233 vertices, which keeps 860 MiB alive. The
 // reference model takes far longer. Disabled until the search catches such a
 // drift early; the limit below is a count, not a time.
 #include <gtest/gtest.h>
