@@ -494,20 +494,20 @@ class Search {
     pool_[set.offset + set.size] = Entry{infinity, std::numeric_limits<float>::quiet_NaN(), no_record};
   }
 
-  // Gives the set a stretch of its own at the end of the pool (its labels
-  // and the sentinel): the full limit at once under a limit, doubling room
-  // without one.
+  // Gives the set a stretch of its own at the end of the pool, for its
+  // labels and the sentinel: room doubles from eight labels, up to the limit
+  // where there is one, so that sets that stay small stay cheap.
   void grow(Set& set) {
-    const std::uint32_t capacity =
-        max_size_ >= 0 ? std::max<std::uint32_t>(1, static_cast<std::uint32_t>(max_size_))
-                       : std::max<std::uint32_t>(8, set.capacity * 2);
+    std::uint64_t capacity = std::max<std::uint64_t>(8, std::uint64_t{set.capacity} * 2);
+    if (max_size_ >= 0) capacity = std::min<std::uint64_t>(capacity, std::max(1, max_size_));
+    if (capacity >= no_record) throw std::length_error("too many labels at one vertex");
     const std::size_t offset = pool_.size();
     pool_.resize(offset + capacity + 1);
     // Room for first_equal, which reads whole groups of four scores.
     if (scoring_) score_.resize(offset + capacity + 5);
     move_entries(set, set.offset, set.offset + set.size, offset);
     set.offset = offset;
-    set.capacity = capacity;
+    set.capacity = static_cast<std::uint32_t>(capacity);
     seal(set);
   }
 
