@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include <unistd.h>
+#include "reader_text.h"
 
 namespace {
 
@@ -43,35 +43,6 @@ std::vector<std::string_view> split(std::string_view text) {
     tokens.push_back(text.substr(start, i - start));
   }
 }
-
-std::string quoted(std::string_view token) {
-  constexpr std::size_t shown = 40;
-  std::string text(1, '\'');
-  // Bytes that a terminal would not show as themselves appear as \xNN.
-  for (const char c : token.substr(0, shown)) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte >= 0x20 && byte < 0x7f) {
-      text.push_back(c);
-    } else {
-      constexpr const char* hex = "0123456789abcdef";
-      text += {'\\', 'x', hex[byte >> 4], hex[byte & 15]};
-    }
-  }
-  if (token.size() > shown) text.append("...");
-  text.push_back('\'');
-  return text;
-}
-
-// Physical memory of this machine in bytes, or 0 when unknown; as in the
-// instance reader, a vertex count whose table would not fit is refused at once.
-std::uint64_t physical_memory() {
-  const long pages = sysconf(_SC_PHYS_PAGES);
-  const long page_size = sysconf(_SC_PAGESIZE);
-  if (pages <= 0 || page_size <= 0) return 0;
-  return static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(page_size);
-}
-
-std::string gibibytes(std::uint64_t bytes) { return std::to_string((bytes + (1ULL << 29)) >> 30) + " GiB"; }
 
 // The whole token as a decimal integer; false when it is not one or overflows.
 bool parse_integer(std::string_view t, long long& value) {
@@ -118,11 +89,8 @@ class FileReader {
       fail(line_, "the vertex count " + quoted(tokens[2]) + " is not an integer in 1.." + std::to_string(INT_MAX));
     if (!parse_integer(tokens[3], m) || m < 0)
       fail(line_, "the arc count " + quoted(tokens[3]) + " is not a non-negative integer");
-    const std::uint64_t needed = static_cast<std::uint64_t>(n) * sizeof(Graph::value_type);
-    const std::uint64_t available = physical_memory();
-    if (available != 0 && needed > available)
-      fail(line_, "the vertex count " + quoted(tokens[2]) + " needs about " + gibibytes(needed) +
-                      " of memory, more than this machine has (" + gibibytes(available) + ")");
+    // As in instance files, a vertex count whose table would not fit is refused at once.
+    if (const auto problem = vertex_count_beyond_memory(tokens[2], static_cast<std::uint64_t>(n))) fail(line_, *problem);
     file_.vertex_count = static_cast<int>(n);
     file_.declared_arcs = m;
     file_.problem_line = line_;

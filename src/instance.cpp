@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include <unistd.h>
+#include "reader_text.h"
 
 InstanceError::InstanceError(const std::string& name, std::int64_t line, const std::string& what)
     : std::runtime_error(name + ":" + std::to_string(line) + ": " + what), line_(line) {}
@@ -25,25 +25,6 @@ bool is_space(char c) {
 }
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
-// A token shown in a message: at most 40 characters of it.
-std::string quoted(std::string_view token) {
-  constexpr std::size_t shown = 40;
-  std::string text(1, '\'');
-  // Bytes that a terminal would not show as themselves appear as \xNN.
-  for (const char c : token.substr(0, shown)) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte >= 0x20 && byte < 0x7f) {
-      text.push_back(c);
-    } else {
-      constexpr const char* hex = "0123456789abcdef";
-      text += {'\\', 'x', hex[byte >> 4], hex[byte & 15]};
-    }
-  }
-  if (token.size() > shown) text.append("...");
-  text.push_back('\'');
-  return text;
-}
 
 // An optional sign and one or more digits.
 bool is_integer_text(std::string_view t) {
@@ -113,16 +94,6 @@ class Scanner {
   std::int64_t line_ = 1;
 };
 
-// Physical memory of this machine in bytes, or 0 when unknown.
-std::uint64_t physical_memory() {
-  const long pages = sysconf(_SC_PHYS_PAGES);
-  const long page_size = sysconf(_SC_PAGESIZE);
-  if (pages <= 0 || page_size <= 0) return 0;
-  return static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(page_size);
-}
-
-std::string gibibytes(std::uint64_t bytes) { return std::to_string((bytes + (1ULL << 29)) >> 30) + " GiB"; }
-
 // The value of integer text, clamped to the range of long long. The text
 // lies in a null-terminated buffer and is followed by white space or its
 // end, so strtoll reads exactly the token without a copy.
@@ -165,11 +136,7 @@ class Reader {
     const int number_of_nodes = static_cast<int>(count);
     // Refuse at once what could only end in swapping or in the system
     // killing the process.
-    const std::uint64_t needed = static_cast<std::uint64_t>(count) * sizeof(Graph::value_type);
-    const std::uint64_t available = physical_memory();
-    if (available != 0 && needed > available)
-      fail("the vertex count " + quoted(count_text) + " needs about " + gibibytes(needed) +
-           " of memory, more than this machine has (" + gibibytes(available) + ")");
+    if (const auto problem = vertex_count_beyond_memory(count_text, static_cast<std::uint64_t>(count))) fail(*problem);
     sink.vertices(number_of_nodes);
     scan_.skip_line();
 
