@@ -13,20 +13,24 @@ namespace {
 
 std::string path;
 
+std::size_t vertex_count_of(const ArcGraph& graph) { return static_cast<std::size_t>(graph.vertex_count()); }
+std::size_t vertex_count_of(const Graph& graph) { return graph.size(); }
+
 const Graph& instance() {
   static const Graph graph = read_instance_file(path);
   return graph;
 }
 
-// One run as the benchmark program does it: a fresh copy of the graph,
-// the search from the first vertex to the last, everything released.
-void BM_library(benchmark::State& state) {
-  const ArcGraph graph = flatten(instance());
+// Runs as the benchmark program does them: a fresh copy of `graph` each
+// time, the search from the first vertex to the last, everything released.
+template <class G, class Search>
+void time_runs(benchmark::State& state, const G& graph, Search search) {
   const int limit = static_cast<int>(state.range(0));
+  const int last = static_cast<int>(vertex_count_of(graph)) - 1;
   std::uint64_t offers = 0;
   for (auto _ : state) {
-    const ArcGraph copy = graph;
-    const SearchResult result = mospp_search(copy, 0, copy.vertex_count() - 1, limit);
+    const G copy = graph;
+    const SearchResult result = search(copy, 0, last, limit);
     offers += result.stats.offers;
     benchmark::DoNotOptimize(result.solutions.size());
   }
@@ -35,19 +39,12 @@ void BM_library(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(offers), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
+void BM_library(benchmark::State& state) {
+  time_runs(state, flatten(instance()), [](const ArcGraph& g, int o, int d, int k) { return mospp_search(g, o, d, k); });
+}
+
 void BM_model(benchmark::State& state) {
-  const Graph& graph = instance();
-  const int limit = static_cast<int>(state.range(0));
-  std::uint64_t offers = 0;
-  for (auto _ : state) {
-    const Graph copy = graph;
-    const SearchResult result = model::mospp_search(copy, 0, static_cast<int>(copy.size()) - 1, limit);
-    offers += result.stats.offers;
-    benchmark::DoNotOptimize(result.solutions.size());
-  }
-  state.counters["offers_per_run"] = benchmark::Counter(static_cast<double>(offers) / static_cast<double>(state.iterations()));
-  state.counters["ns_per_offer"] =
-      benchmark::Counter(static_cast<double>(offers), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  time_runs(state, instance(), [](const Graph& g, int o, int d, int k) { return model::mospp_search(g, o, d, k); });
 }
 
 // The per-run copy of the graph on its own, to set against a run.

@@ -79,11 +79,7 @@ TEST(DifferentialTest, LongCyclingSearchesAgreeUpToABudget) {
   // Labels given up here come back around positive cycles a little larger,
   // so the search runs for millions of steps; the records of labels long
   // gone are compacted away many times over within the budget.
-  const Graph g = make_graph(
-      6, {{0, 5, 0.1f, 7}, {0, 0, 0, 0}, {0, 4, 2, 7},  {0, 3, 10, 0}, {0, 2, 4, 4}, {0, 1, 0, 10}, {1, 2, 0, 1},
-          {1, 4, 0, 0},    {1, 0, 0, 2}, {1, 5, 0, 0},  {2, 1, 1, 1},  {2, 2, 7, 1}, {2, 3, 2, 0},  {3, 1, 0, 0},
-          {3, 3, 4, 1},    {3, 2, 0, 1}, {4, 0, 0, 2},  {4, 4, 0, 2},  {4, 5, 0, 3}, {4, 3, 0, 3},  {5, 0, 7, 1},
-          {5, 2, 2, 0},    {5, 1, 2, 0}, {5, 5, 2, 0},  {5, 4, 0, 0}});
+  const Graph g = drifting_cycle_graph();
   for (const std::int64_t budget : {1000, 20000, 100000}) {
     const SearchResult fast = mospp_search(flatten(g), 0, 5, 3, SearchBudget{budget});
     const SearchResult slow = model::mospp_search(g, 0, 5, 3, SearchBudget{budget});

@@ -15,11 +15,7 @@
 namespace {
 
 TEST(SearchRepeatTest, DISABLED_DriftingLabelsEndTheSearchSoon) {
-  const Graph g = make_graph(
-      6, {{0, 5, 0.1f, 7}, {0, 0, 0, 0}, {0, 4, 2, 7},  {0, 3, 10, 0}, {0, 2, 4, 4}, {0, 1, 0, 10}, {1, 2, 0, 1},
-          {1, 4, 0, 0},    {1, 0, 0, 2}, {1, 5, 0, 0},  {2, 1, 1, 1},  {2, 2, 7, 1}, {2, 3, 2, 0},  {3, 1, 0, 0},
-          {3, 3, 4, 1},    {3, 2, 0, 1}, {4, 0, 0, 2},  {4, 4, 0, 2},  {4, 5, 0, 3}, {4, 3, 0, 3},  {5, 0, 7, 1},
-          {5, 2, 2, 0},    {5, 1, 2, 0}, {5, 5, 2, 0},  {5, 4, 0, 0}});
+  const Graph g = drifting_cycle_graph();
   const SearchResult r = mospp_search(g, 0, 5, 3);
   EXPECT_EQ(check_solutions(g, 0, 5, 3, r.solutions), "");
   EXPECT_TRUE(r.stats.cycled);

@@ -43,6 +43,12 @@ struct TestGraph {
 };
 TestGraph random_test_graph(std::uint64_t seed);
 
+// Six vertices where, under a limit of 3 from vertex 0, labels given up at
+// a vertex come back around cycles of positive cost a little larger every
+// time, so the search runs for tens of millions of vertex takes before its
+// state repeats (found by fuzzing).
+Graph drifting_cycle_graph();
+
 // Every path is a route of `graph` from `origin` to `destination` whose arc
 // costs, summed in order from (0, 0) in single precision, equal its label;
 // the labels are mutually non-dominated and, under a limit, at most
