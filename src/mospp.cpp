@@ -127,68 +127,145 @@ class Frontier {
   std::size_t count_ = 0;
 };
 
-// Every stored label gets a record that stays until the call returns, so a
-// path can be followed back even after labels on it left their sets.
+// A label that has been extended has a record of its own, which stays until
+// the call returns, so that a path can be followed back even after labels on
+// it left their sets. A label that has not been extended yet only names its
+// parent's record: most labels given up or removed never need one.
 struct Record {
   std::uint32_t parent;
   int vertex;
 };
-constexpr std::uint32_t no_record = std::numeric_limits<std::uint32_t>::max();
+constexpr std::uint32_t no_record = 0x7fffffff;
+// Marks a set member's reference as the label's own record, not its parent's.
+constexpr std::uint32_t own_record = 0x80000000;
 constexpr float infinity = std::numeric_limits<float>::infinity();
-// No bound yet on where an offer sorts in its set.
-constexpr std::uint32_t unknown_position = std::numeric_limits<std::uint32_t>::max();
+constexpr float not_a_number = std::numeric_limits<float>::quiet_NaN();
 
-// One label of a set: its members and its record.
-struct Entry {
-  float first;
-  float second;
-  std::uint32_t record;
-};
-
-// The replacement score of the label `at` between `left` and `right`.
-inline float position_score(const Entry& left, const Entry& at, const Entry& right) {
-  const float score_top = (left.second - at.second) / (left.first - at.first);
-  const float score_bottom = (at.first - right.first) / (at.second - right.second);
+// The replacement score of the label (f, s) between (lf, ls) and (rf, rs).
+inline float position_score(float lf, float ls, float f, float s, float rf, float rs) {
+  const float score_top = (ls - s) / (lf - f);
+  const float score_bottom = (f - rf) / (s - rs);
   return (-score_top) - score_bottom;
 }
 
-// The lowest of `count` scores; NaN and +infinity never count as lower.
-float lowest_score(const float* score, std::uint32_t count) {
-  std::uint32_t i = 0;
-  float lowest = infinity;
+// Four lanes at a time. Each lane is one IEEE single-precision operation, as
+// in the scalar code; only the loops are wider.
 #ifdef __SSE2__
-  // minps(x, y) is x < y ? x : y lane by lane, NaN in x keeping y.
-  __m128 lanes = _mm_set1_ps(infinity);
-  for (; i + 4 <= count; i += 4) lanes = _mm_min_ps(_mm_loadu_ps(score + i), lanes);
-  alignas(16) float l[4];
-  _mm_store_ps(l, lanes);
-  for (const float x : l) lowest = x < lowest ? x : lowest;
-#endif
-  for (; i < count; ++i) lowest = score[i] < lowest ? score[i] : lowest;
-  return lowest;
+using Lanes = __m128;
+inline Lanes load4(const float* x) { return _mm_loadu_ps(x); }
+inline void store4(float* x, Lanes v) { _mm_storeu_ps(x, v); }
+inline Lanes splat(float x) { return _mm_set1_ps(x); }
+// Bit i set when x[i] <= a (ordered: false for NaN).
+inline unsigned le_mask(const float* x, Lanes a) {
+  return static_cast<unsigned>(_mm_movemask_ps(_mm_cmple_ps(load4(x), a)));
 }
-
-// The position of the first score equal to `value`, which one of them is.
-// Reads whole groups of four, so up to three floats past that position must
-// be readable.
-std::uint32_t first_equal(const float* score, float value) {
-  std::uint32_t i = 0;
-#ifdef __SSE2__
-  const __m128 wanted = _mm_set1_ps(value);
-  for (;; i += 4) {
-    const int mask = _mm_movemask_ps(_mm_cmpeq_ps(_mm_loadu_ps(score + i), wanted));
-    if (mask != 0) return i + static_cast<std::uint32_t>(std::countr_zero(static_cast<unsigned>(mask)));
-  }
+inline unsigned ge_mask(const float* x, Lanes b) {
+  return static_cast<unsigned>(_mm_movemask_ps(_mm_cmpge_ps(load4(x), b)));
+}
+inline unsigned eq_mask(const float* x, Lanes v) {
+  return static_cast<unsigned>(_mm_movemask_ps(_mm_cmpeq_ps(load4(x), v)));
+}
+// x < y ? x : y in every lane, so a NaN in x keeps y.
+inline Lanes lower(Lanes x, Lanes y) { return _mm_min_ps(x, y); }
+inline float lowest_lane(Lanes v) {
+  v = _mm_min_ps(v, _mm_shuffle_ps(v, v, _MM_SHUFFLE(1, 0, 3, 2)));
+  v = _mm_min_ps(v, _mm_shuffle_ps(v, v, _MM_SHUFFLE(2, 3, 0, 1)));
+  return _mm_cvtss_f32(v);
+}
+// The scores of the four positions at f[0..3], s[0..3].
+inline void score4(const float* f, const float* s, float* score) {
+  const Lanes lf = load4(f - 1), cf = load4(f), rf = load4(f + 1);
+  const Lanes ls = load4(s - 1), cs = load4(s), rs = load4(s + 1);
+  const Lanes top = _mm_div_ps(_mm_sub_ps(ls, cs), _mm_sub_ps(lf, cf));
+  const Lanes bottom = _mm_div_ps(_mm_sub_ps(cf, rf), _mm_sub_ps(cs, rs));
+  store4(score, _mm_sub_ps(_mm_xor_ps(top, _mm_set1_ps(-0.0f)), bottom));
+}
 #else
-  while (!(score[i] == value)) ++i;
-  return i;
+struct Lanes {
+  float v[4];
+};
+inline Lanes load4(const float* x) { return Lanes{{x[0], x[1], x[2], x[3]}}; }
+inline void store4(float* x, Lanes l) { std::memcpy(x, l.v, sizeof l.v); }
+inline Lanes splat(float x) { return Lanes{{x, x, x, x}}; }
+inline unsigned le_mask(const float* x, Lanes a) {
+  unsigned m = 0;
+  for (unsigned i = 0; i < 4; ++i) m |= unsigned{x[i] <= a.v[i]} << i;
+  return m;
+}
+inline unsigned ge_mask(const float* x, Lanes b) {
+  unsigned m = 0;
+  for (unsigned i = 0; i < 4; ++i) m |= unsigned{x[i] >= b.v[i]} << i;
+  return m;
+}
+inline unsigned eq_mask(const float* x, Lanes v) {
+  unsigned m = 0;
+  for (unsigned i = 0; i < 4; ++i) m |= unsigned{x[i] == v.v[i]} << i;
+  return m;
+}
+inline Lanes lower(Lanes x, Lanes y) {
+  for (unsigned i = 0; i < 4; ++i) y.v[i] = x.v[i] < y.v[i] ? x.v[i] : y.v[i];
+  return y;
+}
+inline float lowest_lane(Lanes l) {
+  float x = l.v[0];
+  for (unsigned i = 1; i < 4; ++i) x = l.v[i] < x ? l.v[i] : x;
+  return x;
+}
+inline void score4(const float* f, const float* s, float* score) {
+  for (int i = 0; i < 4; ++i) score[i] = position_score(f[i - 1], s[i - 1], f[i], s[i], f[i + 1], s[i + 1]);
+}
 #endif
+
+// Moves the elements [from, to) of `count` arrays, the first at `x`, the
+// others at multiples of `stride` after it, and of `refs`, so that they
+// start at `dest`: in groups of four where there are at least four.
+template <int count>
+void move_run(float* x, std::size_t stride, std::uint32_t* refs, std::size_t from, std::size_t to, std::size_t dest) {
+  const std::size_t n = to - from;
+  const auto copy = [&](std::size_t src, std::size_t dst) {
+    for (int a = 0; a < count; ++a) x[a * stride + dst] = x[a * stride + src];
+    refs[dst] = refs[src];
+  };
+  // Four elements of every array, read before any is written.
+  struct Group {
+    float cells[count][4];
+    std::uint32_t refs[4];
+  };
+  const auto load = [&](std::size_t at) {
+    Group g;
+    for (int a = 0; a < count; ++a) std::memcpy(g.cells[a], x + a * stride + at, sizeof g.cells[a]);
+    std::memcpy(g.refs, refs + at, sizeof g.refs);
+    return g;
+  };
+  const auto put = [&](const Group& g, std::size_t at) {
+    for (int a = 0; a < count; ++a) std::memcpy(x + a * stride + at, g.cells[a], sizeof g.cells[a]);
+    std::memcpy(refs + at, g.refs, sizeof g.refs);
+  };
+  if (n < 4) {
+    if (dest < from) {
+      for (std::size_t k = 0; k < n; ++k) copy(from + k, dest + k);
+    } else {
+      for (std::size_t k = n; k > 0; --k) copy(from + k - 1, dest + k - 1);
+    }
+  } else if (dest < from) {
+    // Upwards; the last four are read before anything is written and
+    // written last.
+    const Group last = load(to - 4);
+    for (std::size_t k = 0; k + 4 < n; k += 4) put(load(from + k), dest + k);
+    put(last, dest + n - 4);
+  } else {
+    // Downwards, the same way round.
+    const Group head = load(from);
+    for (std::size_t k = n - 4; k > 0; k = k > 4 ? k - 4 : 0) put(load(from + k), dest + k);
+    put(head, dest);
+  }
 }
 
 // The bounded search over flat label sets. A vertex's labels are a
-// staircase, `first` strictly rising and `second` strictly falling, kept in
-// one stretch of the pool; the equality and dominance tests look at one
-// neighbour, and the labels a new one dominates are one contiguous run.
+// staircase, `first` strictly rising and `second` strictly falling, kept as
+// one array per member: the equality and dominance tests look at one
+// neighbour, found by counting the firsts that are not above the offer, and
+// the labels a new one dominates are one contiguous run.
 class Search {
  public:
   // With `keep_labels` the records also keep their labels, for label_sets().
@@ -206,15 +283,11 @@ class Search {
         taken_(static_cast<std::size_t>(nodes.vertex_count()), false) {}
 
   void run(int origin, const SearchBudget& budget) {
-    const Label zero{0.0f, 0.0f};
-    records_.push_back(Record{no_record, origin});
-    if (keep_labels_) record_labels_.push_back(zero);
     Set& start = sets_[static_cast<std::size_t>(origin)];
     grow(start);
     start.size = 1;
     seal(start);
-    place(origin, start.offset, zero.first, zero.second, 0);
-    std::vector<Entry> labels;
+    place(origin, 0, 0.0f, 0.0f, no_record);
     while (!frontier_.empty()) {
       if (budget.vertices_taken >= 0 && stats_.vertices_taken >= budget.vertices_taken) {
         stats_.stopped = true;
@@ -226,10 +299,7 @@ class Search {
       if (hashing_) state_hash_ -= vertex_key(current);
       taken_[static_cast<std::size_t>(current)] = true;
       ++stats_.vertices_taken;
-      // A copy of the labels being extended: the pool may move below.
-      const Set& set = sets_[static_cast<std::size_t>(current)];
-      labels.assign(pool_.begin() + static_cast<std::ptrdiff_t>(set.offset),
-                    pool_.begin() + static_cast<std::ptrdiff_t>(set.offset + set.size));
+      const std::uint32_t count = take(current);
       const auto begin = nodes_.first_out[static_cast<std::size_t>(current)];
       const auto end = nodes_.first_out[static_cast<std::size_t>(current) + 1];
       // Every successor's set receives the labels in ascending order, as with
@@ -237,7 +307,7 @@ class Search {
       for (auto e = begin; e < end; ++e) {
         const ArcGraph::Arc& arc = nodes_.arcs[e];
         assert(arc.head >= 0 && arc.head < nodes_.vertex_count() && "successor outside the graph");
-        extend(labels, arc.head, arc.cost);
+        extend(count, arc.head, arc.cost);
       }
     }
   }
@@ -247,11 +317,12 @@ class Search {
     const Set& set = sets_[static_cast<std::size_t>(destination)];
     std::vector<int> path;
     for (std::uint32_t k = 0; k < set.size; ++k) {
-      const Entry& label = pool_[set.offset + k];
+      const std::uint32_t ref = reference(set)[k];
       path.clear();
-      for (std::uint32_t r = label.record; r != no_record; r = records_[r].parent) path.push_back(records_[r].vertex);
+      if ((ref & own_record) == 0) path.push_back(destination);
+      for (std::uint32_t r = ref & ~own_record; r != no_record; r = records_[r].parent) path.push_back(records_[r].vertex);
       std::reverse(path.begin(), path.end());
-      result.emplace_hint(result.end(), Label{label.first, label.second}, path);
+      result.emplace_hint(result.end(), Label{first(set)[k], second(set)[k]}, path);
     }
     return result;
   }
@@ -259,12 +330,13 @@ class Search {
   std::vector<LabelSet> label_sets() const {
     std::vector<LabelSet> sets(sets_.size());
     for (std::size_t v = 0; v < sets_.size(); ++v) {
-      for (std::uint32_t k = 0; k < sets_[v].size; ++k) {
-        const Entry& label = pool_[sets_[v].offset + k];
-        const std::uint32_t parent = records_[label.record].parent;
+      const Set& set = sets_[v];
+      for (std::uint32_t k = 0; k < set.size; ++k) {
+        const std::uint32_t ref = reference(set)[k];
+        const std::uint32_t parent = (ref & own_record) != 0 ? records_[ref & ~own_record].parent : ref;
         const Predecessor value = parent == no_record ? Predecessor{-1, Label{0.0f, 0.0f}}
                                                       : Predecessor{records_[parent].vertex, record_labels_[parent]};
-        sets[v].emplace_hint(sets[v].end(), Label{label.first, label.second}, value);
+        sets[v].emplace_hint(sets[v].end(), Label{first(set)[k], second(set)[k]}, value);
       }
     }
     return sets;
@@ -273,8 +345,16 @@ class Search {
   const SearchStats& stats() const { return stats_; }
 
  private:
+  // A set's stretch of the pools: in `cells_`, its firsts, seconds and kept
+  // scores, each array with `pad` cells before and after it; in `refs_`,
+  // one reference per label. The cells past the last label hold NaN in the
+  // firsts and seconds, and so does the cell before the first: no ordered
+  // comparison with them holds, which ends every scan.
+  static constexpr std::size_t pad = 4;
   struct Set {
-    std::size_t offset = 0;
+    std::size_t first = 0;   // where its firsts start in cells_
+    std::size_t stride = 0;  // from its firsts to its seconds, and on to its scores
+    std::size_t refs = 0;    // where its references start in refs_
     std::uint32_t size = 0;
     std::uint32_t capacity = 0;
     // The kept scores are valid. They are first needed when the set is
@@ -282,69 +362,112 @@ class Search {
     bool scored = false;
   };
 
-  // Offers every label of `labels`, extended along the arc to `next` with
+  float* first(const Set& set) { return cells_.data() + set.first; }
+  float* second(const Set& set) { return first(set) + set.stride; }
+  float* score(const Set& set) { return second(set) + set.stride; }
+  std::uint32_t* reference(const Set& set) { return refs_.data() + set.refs; }
+  const float* first(const Set& set) const { return cells_.data() + set.first; }
+  const float* second(const Set& set) const { return first(set) + set.stride; }
+  const std::uint32_t* reference(const Set& set) const { return refs_.data() + set.refs; }
+
+  // Copies the labels of `v`, which is being taken, for extension (the pool
+  // may move while they are offered), giving each its own record on the way.
+  // Returns their number.
+  std::uint32_t take(int v) {
+    const Set& set = sets_[static_cast<std::size_t>(v)];
+    const std::uint32_t count = set.size;
+    taken_first_.resize(count);
+    taken_second_.resize(count);
+    taken_record_.resize(count);
+    for (std::uint32_t k = 0; k < count; ++k) {
+      std::uint32_t& ref = reference(set)[k];
+      if ((ref & own_record) == 0) ref = new_record(v, first(set)[k], second(set)[k], ref) | own_record;
+      taken_record_[k] = ref & ~own_record;
+    }
+    std::memcpy(taken_first_.data(), first(set), count * sizeof(float));
+    std::memcpy(taken_second_.data(), second(set), count * sizeof(float));
+    return count;
+  }
+
+  // Offers the `count` taken labels, extended along the arc to `next` with
   // costs `cost`, to the set of `next`, in ascending order. The offers come
-  // in ascending order of `first`, so where one sorts bounds where the next
-  // one sorts. Offers that an equal or dominating label turns away are
-  // handled here; the rarer ones that change the set go to store().
-  void extend(const std::vector<Entry>& labels, int next, const Label& cost) {
-    stats_.offers += labels.size();
-    std::uint32_t from = unknown_position;
-    for (const Entry& label : labels) {
-      const float a = label.first + cost.first;
-      const float b = label.second + cost.second;
+  // in ascending order of `first`, so the firsts already counted for one
+  // offer need not be counted again for the next. Offers that an equal or
+  // dominating label turns away are handled here; the ones that change the
+  // set go to store().
+  void extend(std::uint32_t count, int next, const Label& cost) {
+    stats_.offers += count;
+    const float* taken_first = taken_first_.data();
+    const float* taken_second = taken_second_.data();
+    // Every label before position `known` has a first not above the offer.
+    std::uint32_t known = 0;
+    for (std::uint32_t k = 0; k < count; ++k) {
+      const float a = taken_first[k] + cost.first;
+      const float b = taken_second[k] + cost.second;
       const Set& set = sets_[static_cast<std::size_t>(next)];
-      const std::uint32_t m = set.size;
-      if (m == 0) {  // no stretch of the pool yet
-        store(next, 0, a, b, label.record);
-        from = 0;
+      if (set.size == 0) {
+        known = store(next, 0, a, b, taken_record_[k]);
         continue;
       }
-      const Entry* l = pool_.data() + set.offset;
-      // p: the first label with first >= a; the set's sentinel stops the scan.
-      std::uint32_t p;
-      if (from == unknown_position) {
-        p = static_cast<std::uint32_t>(
-            std::lower_bound(l, l + m, a, [](const Entry& e, float x) { return e.first < x; }) - l);
-      } else {
-        p = std::min(from, m);
-        while (l[p].first < a) ++p;
+      // c: the number of labels whose first is <= a. The one label that
+      // could equal or dominate (a, b) is the last of them, which has the
+      // smallest second among them.
+      const float* f = first(set);
+      const Lanes wanted = splat(a);
+      std::uint32_t c = known;
+      for (;;) {
+        const unsigned mask = le_mask(f + c, wanted);
+        c += static_cast<std::uint32_t>(std::countr_one(mask));
+        if (mask != 15) break;
       }
-      from = p == 0 ? 0 : p - 1;
-      // The one label that could equal or dominate (a, b) has the largest
-      // first <= a, hence the smallest second among those.
-      if (p < m && l[p].first == a) {
-        if (l[p].second <= b) continue;
-      } else if (p > 0 && l[p - 1].second <= b) {
-        continue;
-      }
-      store(next, p, a, b, label.record);
+      known = c;
+      if (second(set)[static_cast<std::ptrdiff_t>(c) - 1] <= b) continue;
+      known = store(next, c, a, b, taken_record_[k]);
     }
   }
 
-  // Stores (a, b), which sorts at position p of the set of v and which no
-  // label of the set equals or dominates, or drops it when the set is full
-  // and gives up nothing.
-  [[gnu::noinline]] void store(int v, std::uint32_t p, float a, float b, std::uint32_t parent) {
+  // Stores (a, b) in the set of v, where c labels have a first <= a and no
+  // label equals or dominates it, or drops it when the set is full and
+  // gives up nothing. Returns how many labels now have a first <= a.
+  [[gnu::noinline]] std::uint32_t store(int v, std::uint32_t c, float a, float b, std::uint32_t parent) {
     Set& set = sets_[static_cast<std::size_t>(v)];
     const std::uint32_t m = set.size;
     if (m == 0) {
-      if (limit_ > 0) insert(v, 0, a, b, parent);
-      return;
+      if (limit_ == 0) return 0;
+      insert(v, 0, a, b, parent);
+      return 1;
     }
-    // (a, b) dominates the run of labels from p whose second is >= b.
-    const Entry* l = pool_.data() + set.offset;
+    const float* f = first(set);
+    const float* s = second(set);
+    // p: where (a, b) sorts. A label with the same first has a larger
+    // second, so (a, b) dominates it, and the labels after it whose second
+    // is >= b: the run p..r-1.
+    const std::uint32_t p = c - (f[static_cast<std::ptrdiff_t>(c) - 1] == a ? 1 : 0);
     std::uint32_t r = p;
-    while (l[r].second >= b) ++r;
+    const Lanes bound = splat(b);
+    for (;;) {
+      const unsigned mask = ge_mask(s + r, bound);
+      r += static_cast<std::uint32_t>(std::countr_one(mask));
+      if (mask != 15) break;
+    }
     if (r > p) {
       replace_run(v, p, r, a, b, parent);
-    } else if (m < limit_) {
+      return p + 1;
+    }
+    if (m < limit_) {
       insert(v, p, a, b, parent);
-    } else if (max_size_ > 1 && replacing_) {
+      return p + 1;
+    }
+    if (max_size_ > 1 && replacing_) {
       const int w = least_interesting(set, a, b);
       // No candidate: the set stays and the new label is dropped.
-      if (w >= 0) replace(v, static_cast<std::uint32_t>(w), p, a, b, parent);
+      if (w >= 0) {
+        const auto gives_way = static_cast<std::uint32_t>(w);
+        replace(v, gives_way, p, a, b, parent);
+        return gives_way < p ? p : p + 1;
+      }
     }
+    return c;
   }
 
   // The position of the label that gives way in the full set `set`, with
@@ -355,27 +478,39 @@ class Search {
     const std::uint32_t m = set.size;
     if (!set.scored) {
       set.scored = true;
-      rescore_range(set, 1, m - 2);
+      for (std::uint32_t i = 1; i + 1 < m; i += 4) score4(first(set) + i, second(set) + i, score(set) + i);
     }
-    const Entry* l = pool_.data() + set.offset;
-    const Entry added{a, b, 0};
-    const float last_score = position_score(l[m - 2], l[m - 1], added);
-    const float* interior_scores = score_.data() + set.offset + 1;
-    const float interior = lowest_score(interior_scores, m - 2);
-    if (last_score < interior) return static_cast<int>(m - 1);
-    if (!(interior < infinity)) return -1;
-    return static_cast<int>(first_equal(interior_scores, interior) + 1);
+    const float* f = first(set);
+    const float* s = second(set);
+    float* sc = score(set);
+    // The last label's score goes where it would be kept; the cells after it
+    // hold +infinity, which never counts as lower, so that the scan reads
+    // whole groups of four.
+    sc[m - 1] = position_score(f[m - 2], s[m - 2], f[m - 1], s[m - 1], a, b);
+    store4(sc + m, splat(infinity));
+    Lanes even = splat(infinity), odd = even;
+    std::uint32_t i = 1;
+    for (; i + 4 < m; i += 8) {
+      even = lower(load4(sc + i), even);
+      odd = lower(load4(sc + i + 4), odd);
+    }
+    if (i < m) even = lower(load4(sc + i), even);
+    const float lowest = lowest_lane(lower(odd, even));
+    if (!(lowest < infinity)) return -1;
+    const Lanes wanted = splat(lowest);
+    for (i = 1;; i += 4) {
+      const unsigned mask = eq_mask(sc + i, wanted);
+      if (mask != 0) return static_cast<int>(i + static_cast<std::uint32_t>(std::countr_zero(mask)));
+    }
   }
 
-  // Recomputes the kept scores of positions lo..hi of `set`, clipped to its
-  // interior positions (those with a neighbour on each side).
-  void rescore_range(const Set& set, std::int64_t lo, std::int64_t hi) {
+  // Recomputes the kept scores of positions i..i+3 of `set`, i raised to 1.
+  // The positions past the interior get values that are never read, and an
+  // interior one whose neighbours did not change gets its score again.
+  void rescore(const Set& set, std::int64_t i) {
     if (!set.scored || !replacing_) return;
-    lo = std::max<std::int64_t>(lo, 1);
-    hi = std::min<std::int64_t>(hi, static_cast<std::int64_t>(set.size) - 2);
-    const Entry* l = pool_.data() + set.offset;
-    float* score = score_.data() + set.offset;
-    for (std::int64_t i = lo; i <= hi; ++i) score[i] = position_score(l[i - 1], l[i], l[i + 1]);
+    const auto at = static_cast<std::size_t>(std::max<std::int64_t>(i, 1));
+    score4(first(set) + at, second(set) + at, score(set) + at);
   }
 
   // Keeps only the records on the routes of labels still in a set, and
@@ -387,7 +522,7 @@ class Search {
     std::vector<std::uint32_t> new_id(records_.size(), no_record);
     for (const Set& set : sets_)
       for (std::uint32_t k = 0; k < set.size; ++k)
-        for (std::uint32_t r = pool_[set.offset + k].record; r != no_record && new_id[r] == no_record;
+        for (std::uint32_t r = reference(set)[k] & ~own_record; r != no_record && new_id[r] == no_record;
              r = records_[r].parent)
           new_id[r] = kept;
     std::uint32_t count = 0;
@@ -401,35 +536,28 @@ class Search {
     records_.resize(count);
     if (keep_labels_) record_labels_.resize(count);
     for (const Set& set : sets_)
-      for (std::uint32_t k = 0; k < set.size; ++k) pool_[set.offset + k].record = new_id[pool_[set.offset + k].record];
+      for (std::uint32_t k = 0; k < set.size; ++k) {
+        std::uint32_t& ref = reference(set)[k];
+        const std::uint32_t r = ref & ~own_record;
+        if (r != no_record) ref = new_id[r] | (ref & own_record);
+      }
     next_compaction_ = std::max(compaction_floor_, 2 * std::size_t{count});
   }
 
   std::uint32_t new_record(int v, float a, float b, std::uint32_t parent) {
-    if (records_.size() >= no_record) throw std::length_error("too many stored labels for one search");
+    if (records_.size() >= no_record) throw std::length_error("too many extended labels for one search");
     records_.push_back(Record{parent, v});
     if (keep_labels_) record_labels_.push_back(Label{a, b});
     return static_cast<std::uint32_t>(records_.size() - 1);
   }
 
-  // Moves the entries [from, to) of the pool, within `set`, so that they
-  // start at `dest`; their kept scores go with them.
-  void move_entries(const Set& set, std::size_t from, std::size_t to, std::size_t dest) {
-    move_within(pool_.data(), from, to, dest);
-    if (set.scored) move_within(score_.data(), from, to, dest);
-  }
-
-  // The runs moved are mostly short, and a plain loop beats a call then.
-  template <class T>
-  static void move_within(T* data, std::size_t from, std::size_t to, std::size_t dest) {
-    constexpr std::size_t short_run = 8;
-    const std::size_t count = to - from;
-    if (count > short_run) {
-      std::memmove(data + dest, data + from, count * sizeof(T));
-    } else if (dest < from) {
-      for (std::size_t k = 0; k < count; ++k) data[dest + k] = data[from + k];
+  // Moves the labels [from, to) of `set` so that they start at `dest`; their
+  // kept scores go with them.
+  void move_labels(const Set& set, std::uint32_t from, std::uint32_t to, std::uint32_t dest) {
+    if (set.scored) {
+      move_run<3>(first(set), set.stride, reference(set), from, to, dest);
     } else {
-      for (std::size_t k = count; k > 0; --k) data[dest + k - 1] = data[from + k - 1];
+      move_run<2>(first(set), set.stride, reference(set), from, to, dest);
     }
   }
 
@@ -437,49 +565,51 @@ class Search {
   void insert(int v, std::uint32_t p, float a, float b, std::uint32_t parent) {
     Set& set = sets_[static_cast<std::size_t>(v)];
     if (set.size == set.capacity) grow(set);
-    const std::size_t at = set.offset + p;
-    move_entries(set, at, set.offset + set.size, at + 1);
+    move_labels(set, p, set.size, p + 1);
     ++set.size;
     seal(set);
-    place(v, at, a, b, new_record(v, a, b, parent));
-    rescore_range(set, std::int64_t{p} - 1, std::int64_t{p} + 1);
+    place(v, p, a, b, parent);
+    rescore(set, std::int64_t{p} - 1);
   }
 
   // Erases the label at w and inserts (a, b) where it sorts (p, counted
   // before the erasure) in one move.
   void replace(int v, std::uint32_t w, std::uint32_t p, float a, float b, std::uint32_t parent) {
     const Set& set = sets_[static_cast<std::size_t>(v)];
-    const std::size_t o = set.offset;
-    forget(v, pool_[o + w].first, pool_[o + w].second);
-    const std::int64_t iw = w, ip = p;
+    forget(v, first(set)[w], second(set)[w]);
     if (w < p) {
-      move_entries(set, o + w + 1, o + p, o + w);
-      place(v, o + p - 1, a, b, new_record(v, a, b, parent));
-      rescore_range(set, iw - 1, iw);
-      rescore_range(set, std::max(iw + 1, ip - 2), ip);
+      move_labels(set, w + 1, p, w);
+      place(v, p - 1, a, b, parent);
+      rescore(set, std::int64_t{w} - 1);
+      if (p > w + 2) rescore(set, std::int64_t{p} - 2);
     } else {
-      move_entries(set, o + p, o + w, o + p + 1);
-      place(v, o + p, a, b, new_record(v, a, b, parent));
-      rescore_range(set, ip - 1, ip + 1);
-      rescore_range(set, std::max(ip + 2, iw), iw + 1);
+      move_labels(set, p, w, p + 1);
+      place(v, p, a, b, parent);
+      rescore(set, std::int64_t{p} - 1);
+      if (w > p + 1) rescore(set, w);
     }
   }
 
   // Puts (a, b) in place of the labels p..r-1 that it dominates.
   void replace_run(int v, std::uint32_t p, std::uint32_t r, float a, float b, std::uint32_t parent) {
     Set& set = sets_[static_cast<std::size_t>(v)];
-    const std::size_t o = set.offset;
-    for (std::uint32_t k = p; k < r; ++k) forget(v, pool_[o + k].first, pool_[o + k].second);
-    move_entries(set, o + r, o + set.size, o + p + 1);
-    set.size -= r - p - 1;
-    seal(set);
-    place(v, o + p, a, b, new_record(v, a, b, parent));
-    rescore_range(set, std::int64_t{p} - 1, std::int64_t{p} + 1);
+    for (std::uint32_t k = p; k < r; ++k) forget(v, first(set)[k], second(set)[k]);
+    if (r > p + 1) {
+      move_labels(set, r, set.size, p + 1);
+      set.size -= r - p - 1;
+      seal(set);
+    }
+    place(v, p, a, b, parent);
+    rescore(set, std::int64_t{p} - 1);
   }
 
-  // Writes a stored label at pool index `at` and puts v into the frontier.
-  void place(int v, std::size_t at, float a, float b, std::uint32_t record) {
-    pool_[at] = Entry{a, b, record};
+  // Writes a stored label at position `at` of the set of v and puts v into
+  // the frontier.
+  void place(int v, std::uint32_t at, float a, float b, std::uint32_t parent) {
+    const Set& set = sets_[static_cast<std::size_t>(v)];
+    first(set)[at] = a;
+    second(set)[at] = b;
+    reference(set)[at] = parent;
     if (hashing_) state_hash_ += label_key(v, a, b);
     if (frontier_.push(v) && hashing_) state_hash_ += vertex_key(v);
   }
@@ -488,27 +618,33 @@ class Search {
     if (hashing_) state_hash_ -= label_key(v, a, b);
   }
 
-  // Every stored set ends in a sentinel that no scan passes: its first is
-  // +infinity, not below any label, and its second NaN, comparing false.
+  // Restores the NaN cells after the last label.
   void seal(const Set& set) {
-    pool_[set.offset + set.size] = Entry{infinity, std::numeric_limits<float>::quiet_NaN(), no_record};
+    store4(first(set) + set.size, splat(not_a_number));
+    store4(second(set) + set.size, splat(not_a_number));
   }
 
-  // Gives the set a stretch of its own at the end of the pool, for its
-  // labels and the sentinel: room doubles from eight labels, up to the limit
-  // where there is one, so that sets that stay small stay cheap.
+  // Gives the set a stretch of its own at the end of the pools: room
+  // doubles from eight labels, up to the limit where there is one, so that
+  // sets that stay small stay cheap.
   void grow(Set& set) {
     std::uint64_t capacity = std::max<std::uint64_t>(8, std::uint64_t{set.capacity} * 2);
     if (max_size_ >= 0) capacity = std::min<std::uint64_t>(capacity, std::max(1, max_size_));
     if (capacity >= no_record) throw std::length_error("too many labels at one vertex");
-    const std::size_t offset = pool_.size();
-    pool_.resize(offset + capacity + 1);
-    // Room for first_equal, which reads whole groups of four scores.
-    if (scoring_) score_.resize(offset + capacity + 5);
-    move_entries(set, set.offset, set.offset + set.size, offset);
-    set.offset = offset;
-    set.capacity = static_cast<std::uint32_t>(capacity);
-    seal(set);
+    Set moved = set;
+    moved.capacity = static_cast<std::uint32_t>(capacity);
+    moved.stride = capacity + 2 * pad;
+    moved.first = cells_.size() + pad;
+    moved.refs = refs_.size();
+    cells_.resize(cells_.size() + 3 * moved.stride, not_a_number);
+    refs_.resize(moved.refs + moved.capacity);
+    if (set.capacity > 0) {
+      std::memcpy(first(moved), first(set), set.size * sizeof(float));
+      std::memcpy(second(moved), second(set), set.size * sizeof(float));
+      std::memcpy(reference(moved), reference(set), set.size * sizeof(std::uint32_t));
+      if (set.scored) std::memcpy(score(moved), score(set), set.size * sizeof(float));
+    }
+    set = moved;
   }
 
   // The search is a function of its state (the labels of every set and the
@@ -546,10 +682,7 @@ class Search {
     for (std::size_t v = 0; v < sets_.size(); ++v) {
       const Set& set = sets_[v];
       saved_sizes_[v] = set.size;
-      for (std::uint32_t k = 0; k < set.size; ++k) {
-        const Entry& e = pool_[set.offset + k];
-        saved_labels_.push_back(Label{e.first, e.second});
-      }
+      for (std::uint32_t k = 0; k < set.size; ++k) saved_labels_.push_back(Label{first(set)[k], second(set)[k]});
     }
     saved_frontier_ = frontier_.words();
     saved_hash_ = hashing_ ? state_hash_ : full_hash();
@@ -560,7 +693,7 @@ class Search {
     std::uint64_t hash = 0;
     for (std::size_t v = 0; v < sets_.size(); ++v)
       for (std::uint32_t k = 0; k < sets_[v].size; ++k)
-        hash += label_key(static_cast<int>(v), pool_[sets_[v].offset + k].first, pool_[sets_[v].offset + k].second);
+        hash += label_key(static_cast<int>(v), first(sets_[v])[k], second(sets_[v])[k]);
     const std::vector<std::uint64_t>& words = frontier_.words();
     for (std::size_t w = 0; w < words.size(); ++w)
       for (std::uint64_t bits = words[w]; bits != 0; bits &= bits - 1)
@@ -574,10 +707,8 @@ class Search {
     for (std::size_t v = 0; v < sets_.size(); ++v) {
       const Set& set = sets_[v];
       if (saved_sizes_[v] != set.size) return false;
-      for (std::uint32_t i = 0; i < set.size; ++i, ++k) {
-        const Entry& e = pool_[set.offset + i];
-        if (!(saved_labels_[k] == Label{e.first, e.second})) return false;
-      }
+      for (std::uint32_t i = 0; i < set.size; ++i, ++k)
+        if (!(saved_labels_[k] == Label{first(set)[i], second(set)[i]})) return false;
     }
     return true;
   }
@@ -590,7 +721,8 @@ class Search {
   // the state is hashed for the repeat detection.
   const bool scoring_;
   std::vector<Set> sets_;
-  std::vector<Entry> pool_;
+  std::vector<float> cells_;
+  std::vector<std::uint32_t> refs_;
   std::vector<Record> records_;
   // Records pile up with the work, the labels that need them do not: past
   // this many they are compacted, and the bound is raised to twice what
@@ -598,8 +730,10 @@ class Search {
   const std::size_t compaction_floor_;
   std::size_t next_compaction_;
   std::vector<Label> record_labels_;  // parallel to records_ when kept
-  // The kept replacement score of every interior position, parallel to pool_.
-  std::vector<float> score_;
+  // The labels of the vertex being taken, with their records.
+  std::vector<float> taken_first_;
+  std::vector<float> taken_second_;
+  std::vector<std::uint32_t> taken_record_;
   Frontier frontier_;
   SearchStats stats_;
   bool replacing_ = true;
