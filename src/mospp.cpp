@@ -216,6 +216,10 @@ inline void score4(const float* f, const float* s, float* score) {
 }
 #endif
 
+// The number of trailing ones of a four-bit mask. Its complement is never
+// zero, so one bit scan does, without the check for zero.
+inline std::uint32_t trailing_ones(unsigned mask) { return static_cast<std::uint32_t>(__builtin_ctz(~mask)); }
+
 // Moves the elements [from, to) of `count` arrays, the first at `x`, the
 // others at multiples of `stride` after it, and of `refs`, so that they
 // start at `dest`: in groups of four where there are at least four.
@@ -286,8 +290,9 @@ class Search {
     Set& start = sets_[static_cast<std::size_t>(origin)];
     grow(start);
     start.size = 1;
-    seal(start);
-    place(origin, 0, 0.0f, 0.0f, no_record);
+    const View x = view(start);
+    seal(x, 1);
+    place(origin, x, 0, 0.0f, 0.0f, no_record);
     while (!frontier_.empty()) {
       if (budget.vertices_taken >= 0 && stats_.vertices_taken >= budget.vertices_taken) {
         stats_.stopped = true;
@@ -397,33 +402,54 @@ class Search {
   // set go to store().
   void extend(std::uint32_t count, int next, const Label& cost) {
     stats_.offers += count;
+    if (count == 0) return;
     const float* taken_first = taken_first_.data();
     const float* taken_second = taken_second_.data();
+    const Set& set = sets_[static_cast<std::size_t>(next)];
     // Every label before position `known` has a first not above the offer.
     std::uint32_t known = 0;
-    for (std::uint32_t k = 0; k < count; ++k) {
+    std::uint32_t k = 0;
+    if (set.size == 0) {
+      // A set that has received a label never becomes empty again.
+      if (limit_ == 0) return;
+      known = store(next, 0, taken_first[0] + cost.first, taken_second[0] + cost.second, taken_record_[0]);
+      k = 1;
+    }
+    const float* f = first(set);
+    const float* s = second(set);
+    for (; k < count; ++k) {
       const float a = taken_first[k] + cost.first;
       const float b = taken_second[k] + cost.second;
-      const Set& set = sets_[static_cast<std::size_t>(next)];
-      if (set.size == 0) {
-        known = store(next, 0, a, b, taken_record_[k]);
-        continue;
-      }
       // c: the number of labels whose first is <= a. The one label that
       // could equal or dominate (a, b) is the last of them, which has the
       // smallest second among them.
-      const float* f = first(set);
       const Lanes wanted = splat(a);
       std::uint32_t c = known;
       for (;;) {
         const unsigned mask = le_mask(f + c, wanted);
-        c += static_cast<std::uint32_t>(std::countr_one(mask));
+        c += trailing_ones(mask);
         if (mask != 15) break;
       }
       known = c;
-      if (second(set)[static_cast<std::ptrdiff_t>(c) - 1] <= b) continue;
+      if (s[static_cast<std::ptrdiff_t>(c) - 1] <= b) continue;
       known = store(next, c, a, b, taken_record_[k]);
+      // The pools may have moved.
+      f = first(set);
+      s = second(set);
     }
+  }
+
+  // Where the arrays of a set are while it is being changed.
+  struct View {
+    float* first;
+    float* second;
+    float* score;
+    std::uint32_t* reference;
+    std::size_t stride;
+  };
+  View view(const Set& set) {
+    float* f = first(set);
+    return View{f, f + set.stride, f + 2 * set.stride, reference(set), set.stride};
   }
 
   // Stores (a, b) in the set of v, where c labels have a first <= a and no
@@ -434,59 +460,86 @@ class Search {
     const std::uint32_t m = set.size;
     if (m == 0) {
       if (limit_ == 0) return 0;
-      insert(v, 0, a, b, parent);
+      grow(set);
+      set.size = 1;
+      View x = view(set);
+      seal(x, 1);
+      place(v, x, 0, a, b, parent);
       return 1;
     }
-    const float* f = first(set);
-    const float* s = second(set);
+    View x = view(set);
     // p: where (a, b) sorts. A label with the same first has a larger
     // second, so (a, b) dominates it, and the labels after it whose second
     // is >= b: the run p..r-1.
-    const std::uint32_t p = c - (f[static_cast<std::ptrdiff_t>(c) - 1] == a ? 1 : 0);
+    const std::uint32_t p = c - (x.first[static_cast<std::ptrdiff_t>(c) - 1] == a ? 1 : 0);
     std::uint32_t r = p;
     const Lanes bound = splat(b);
     for (;;) {
-      const unsigned mask = ge_mask(s + r, bound);
-      r += static_cast<std::uint32_t>(std::countr_one(mask));
+      const unsigned mask = ge_mask(x.second + r, bound);
+      r += trailing_ones(mask);
       if (mask != 15) break;
     }
+    const bool rescoring = set.scored && replacing_;
     if (r > p) {
-      replace_run(v, p, r, a, b, parent);
+      // (a, b) takes the place of the run.
+      if (hashing_)
+        for (std::uint32_t k = p; k < r; ++k) forget(v, x.first[k], x.second[k]);
+      if (r > p + 1) {
+        move_labels(set.scored, x, r, m, p + 1);
+        set.size = m - (r - p - 1);
+        seal(x, set.size);
+      }
+      place(v, x, p, a, b, parent);
+      if (rescoring) rescore(x, std::int64_t{p} - 1);
       return p + 1;
     }
     if (m < limit_) {
-      insert(v, p, a, b, parent);
+      if (m == set.capacity) {
+        grow(set);
+        x = view(set);
+      }
+      move_labels(set.scored, x, p, m, p + 1);
+      set.size = m + 1;
+      seal(x, m + 1);
+      place(v, x, p, a, b, parent);
+      if (rescoring) rescore(x, std::int64_t{p} - 1);
       return p + 1;
     }
-    if (max_size_ > 1 && replacing_) {
-      const int w = least_interesting(set, a, b);
-      // No candidate: the set stays and the new label is dropped.
-      if (w >= 0) {
-        const auto gives_way = static_cast<std::uint32_t>(w);
-        replace(v, gives_way, p, a, b, parent);
-        return gives_way < p ? p : p + 1;
-      }
+    if (max_size_ <= 1 || !replacing_) return c;
+    if (!set.scored) {
+      set.scored = true;
+      for (std::uint32_t i = 1; i + 1 < m; i += 4) score4(x.first + i, x.second + i, x.score + i);
     }
-    return c;
+    const int chosen = least_interesting(x, m, a, b);
+    // No candidate: the set stays and the new label is dropped.
+    if (chosen < 0) return c;
+    // The label at w gives way, and (a, b) goes where it sorts in one move.
+    const auto w = static_cast<std::uint32_t>(chosen);
+    forget(v, x.first[w], x.second[w]);
+    if (w < p) {
+      move_labels(true, x, w + 1, p, w);
+      place(v, x, p - 1, a, b, parent);
+      rescore(x, std::int64_t{w} - 1);
+      if (p > w + 2) rescore(x, std::int64_t{p} - 2);
+      return p;
+    }
+    move_labels(true, x, p, w, p + 1);
+    place(v, x, p, a, b, parent);
+    rescore(x, std::int64_t{p} - 1);
+    if (w > p + 1) rescore(x, w);
+    return p + 1;
   }
 
-  // The position of the label that gives way in the full set `set`, with
+  // The position of the label that gives way in a full set of m labels, with
   // (a, b) as the right-hand neighbour of its last label; -1 when nothing
   // scores below +infinity. The lowest score wins, the lower position on a
   // tie (-0 and +0 are equal); interior positions use their kept scores.
-  int least_interesting(Set& set, float a, float b) {
-    const std::uint32_t m = set.size;
-    if (!set.scored) {
-      set.scored = true;
-      for (std::uint32_t i = 1; i + 1 < m; i += 4) score4(first(set) + i, second(set) + i, score(set) + i);
-    }
-    const float* f = first(set);
-    const float* s = second(set);
-    float* sc = score(set);
+  static int least_interesting(const View& x, std::uint32_t m, float a, float b) {
+    float* sc = x.score;
     // The last label's score goes where it would be kept; the cells after it
     // hold +infinity, which never counts as lower, so that the scan reads
     // whole groups of four.
-    sc[m - 1] = position_score(f[m - 2], s[m - 2], f[m - 1], s[m - 1], a, b);
+    sc[m - 1] = position_score(x.first[m - 2], x.second[m - 2], x.first[m - 1], x.second[m - 1], a, b);
     store4(sc + m, splat(infinity));
     Lanes even = splat(infinity), odd = even;
     std::uint32_t i = 1;
@@ -504,13 +557,42 @@ class Search {
     }
   }
 
-  // Recomputes the kept scores of positions i..i+3 of `set`, i raised to 1.
-  // The positions past the interior get values that are never read, and an
+  // Recomputes the kept scores of positions i..i+3, i raised to 1. The
+  // positions past the interior get values that are never read, and an
   // interior one whose neighbours did not change gets its score again.
-  void rescore(const Set& set, std::int64_t i) {
-    if (!set.scored || !replacing_) return;
+  static void rescore(const View& x, std::int64_t i) {
     const auto at = static_cast<std::size_t>(std::max<std::int64_t>(i, 1));
-    score4(first(set) + at, second(set) + at, score(set) + at);
+    score4(x.first + at, x.second + at, x.score + at);
+  }
+
+  // Moves the labels [from, to) so that they start at `dest`, with their
+  // kept scores when `scored`.
+  static void move_labels(bool scored, const View& x, std::uint32_t from, std::uint32_t to, std::uint32_t dest) {
+    if (scored) {
+      move_run<3>(x.first, x.stride, x.reference, from, to, dest);
+    } else {
+      move_run<2>(x.first, x.stride, x.reference, from, to, dest);
+    }
+  }
+
+  // Writes a stored label at position `at` of the set of v and puts v into
+  // the frontier.
+  void place(int v, const View& x, std::uint32_t at, float a, float b, std::uint32_t parent) {
+    x.first[at] = a;
+    x.second[at] = b;
+    x.reference[at] = parent;
+    if (hashing_) state_hash_ += label_key(v, a, b);
+    if (frontier_.push(v) && hashing_) state_hash_ += vertex_key(v);
+  }
+
+  void forget(int v, float a, float b) {
+    if (hashing_) state_hash_ -= label_key(v, a, b);
+  }
+
+  // Restores the NaN cells after the last of `size` labels.
+  static void seal(const View& x, std::uint32_t size) {
+    store4(x.first + size, splat(not_a_number));
+    store4(x.second + size, splat(not_a_number));
   }
 
   // Keeps only the records on the routes of labels still in a set, and
@@ -549,79 +631,6 @@ class Search {
     records_.push_back(Record{parent, v});
     if (keep_labels_) record_labels_.push_back(Label{a, b});
     return static_cast<std::uint32_t>(records_.size() - 1);
-  }
-
-  // Moves the labels [from, to) of `set` so that they start at `dest`; their
-  // kept scores go with them.
-  void move_labels(const Set& set, std::uint32_t from, std::uint32_t to, std::uint32_t dest) {
-    if (set.scored) {
-      move_run<3>(first(set), set.stride, reference(set), from, to, dest);
-    } else {
-      move_run<2>(first(set), set.stride, reference(set), from, to, dest);
-    }
-  }
-
-  // Inserts (a, b) at position p of the set of v, which has room or grows.
-  void insert(int v, std::uint32_t p, float a, float b, std::uint32_t parent) {
-    Set& set = sets_[static_cast<std::size_t>(v)];
-    if (set.size == set.capacity) grow(set);
-    move_labels(set, p, set.size, p + 1);
-    ++set.size;
-    seal(set);
-    place(v, p, a, b, parent);
-    rescore(set, std::int64_t{p} - 1);
-  }
-
-  // Erases the label at w and inserts (a, b) where it sorts (p, counted
-  // before the erasure) in one move.
-  void replace(int v, std::uint32_t w, std::uint32_t p, float a, float b, std::uint32_t parent) {
-    const Set& set = sets_[static_cast<std::size_t>(v)];
-    forget(v, first(set)[w], second(set)[w]);
-    if (w < p) {
-      move_labels(set, w + 1, p, w);
-      place(v, p - 1, a, b, parent);
-      rescore(set, std::int64_t{w} - 1);
-      if (p > w + 2) rescore(set, std::int64_t{p} - 2);
-    } else {
-      move_labels(set, p, w, p + 1);
-      place(v, p, a, b, parent);
-      rescore(set, std::int64_t{p} - 1);
-      if (w > p + 1) rescore(set, w);
-    }
-  }
-
-  // Puts (a, b) in place of the labels p..r-1 that it dominates.
-  void replace_run(int v, std::uint32_t p, std::uint32_t r, float a, float b, std::uint32_t parent) {
-    Set& set = sets_[static_cast<std::size_t>(v)];
-    for (std::uint32_t k = p; k < r; ++k) forget(v, first(set)[k], second(set)[k]);
-    if (r > p + 1) {
-      move_labels(set, r, set.size, p + 1);
-      set.size -= r - p - 1;
-      seal(set);
-    }
-    place(v, p, a, b, parent);
-    rescore(set, std::int64_t{p} - 1);
-  }
-
-  // Writes a stored label at position `at` of the set of v and puts v into
-  // the frontier.
-  void place(int v, std::uint32_t at, float a, float b, std::uint32_t parent) {
-    const Set& set = sets_[static_cast<std::size_t>(v)];
-    first(set)[at] = a;
-    second(set)[at] = b;
-    reference(set)[at] = parent;
-    if (hashing_) state_hash_ += label_key(v, a, b);
-    if (frontier_.push(v) && hashing_) state_hash_ += vertex_key(v);
-  }
-
-  void forget(int v, float a, float b) {
-    if (hashing_) state_hash_ -= label_key(v, a, b);
-  }
-
-  // Restores the NaN cells after the last label.
-  void seal(const Set& set) {
-    store4(first(set) + set.size, splat(not_a_number));
-    store4(second(set) + set.size, splat(not_a_number));
   }
 
   // Gives the set a stretch of its own at the end of the pools: room
