@@ -165,6 +165,18 @@ inline unsigned ge_mask(const float* x, Lanes b) {
 inline unsigned eq_mask(const float* x, Lanes v) {
   return static_cast<unsigned>(_mm_movemask_ps(_mm_cmpeq_ps(load4(x), v)));
 }
+inline unsigned eq_lanes(Lanes x, Lanes v) { return static_cast<unsigned>(_mm_movemask_ps(_mm_cmpeq_ps(x, v))); }
+// `group` with `last` in lane `lane` and +infinity in the lanes after it.
+inline Lanes last_lanes(Lanes group, std::uint32_t lane, float last) {
+  alignas(16) static constexpr std::uint32_t before[4][4] = {
+      {0, 0, 0, 0}, {~0u, 0, 0, 0}, {~0u, ~0u, 0, 0}, {~0u, ~0u, ~0u, 0}};
+  alignas(16) static constexpr std::uint32_t at[4][4] = {
+      {~0u, 0, 0, 0}, {0, ~0u, 0, 0}, {0, 0, ~0u, 0}, {0, 0, 0, ~0u}};
+  const Lanes keep = _mm_castsi128_ps(_mm_load_si128(reinterpret_cast<const __m128i*>(before[lane])));
+  const Lanes put = _mm_castsi128_ps(_mm_load_si128(reinterpret_cast<const __m128i*>(at[lane])));
+  const Lanes fill = _mm_or_ps(_mm_and_ps(put, _mm_set1_ps(last)), _mm_andnot_ps(put, _mm_set1_ps(infinity)));
+  return _mm_or_ps(_mm_and_ps(keep, group), _mm_andnot_ps(keep, fill));
+}
 // x < y ? x : y in every lane, so a NaN in x keeps y.
 inline Lanes lower(Lanes x, Lanes y) { return _mm_min_ps(x, y); }
 inline float lowest_lane(Lanes v) {
@@ -201,6 +213,16 @@ inline unsigned eq_mask(const float* x, Lanes v) {
   unsigned m = 0;
   for (unsigned i = 0; i < 4; ++i) m |= unsigned{x[i] == v.v[i]} << i;
   return m;
+}
+inline unsigned eq_lanes(Lanes x, Lanes v) {
+  unsigned m = 0;
+  for (unsigned i = 0; i < 4; ++i) m |= unsigned{x.v[i] == v.v[i]} << i;
+  return m;
+}
+inline Lanes last_lanes(Lanes group, std::uint32_t lane, float last) {
+  group.v[lane] = last;
+  for (std::uint32_t i = lane + 1; i < 4; ++i) group.v[i] = infinity;
+  return group;
 }
 inline Lanes lower(Lanes x, Lanes y) {
   for (unsigned i = 0; i < 4; ++i) y.v[i] = x.v[i] < y.v[i] ? x.v[i] : y.v[i];
@@ -362,9 +384,15 @@ class Search {
     std::size_t refs = 0;    // where its references start in refs_
     std::uint32_t size = 0;
     std::uint32_t capacity = 0;
-    // The kept scores are valid. They are first needed when the set is
-    // full, and from then on they follow every change.
+    // Scores are kept. They are first needed when the set is full, and
+    // from then on they follow every change.
     bool scored = false;
+    // The groups of four kept scores from `stale_from` to `stale_to` (their
+    // first positions) are out of date. They are recomputed when the set
+    // next changes, by which time the labels they are computed from have
+    // long been written.
+    std::uint32_t stale_from = 1;
+    std::uint32_t stale_to = 0;
   };
 
   float* first(const Set& set) { return cells_.data() + set.first; }
@@ -468,6 +496,8 @@ class Search {
       return 1;
     }
     View x = view(set);
+    const bool rescoring = set.scored && replacing_;
+    if (rescoring) refresh(set, x);
     // p: where (a, b) sorts. A label with the same first has a larger
     // second, so (a, b) dominates it, and the labels after it whose second
     // is >= b: the run p..r-1.
@@ -479,7 +509,6 @@ class Search {
       r += trailing_ones(mask);
       if (mask != 15) break;
     }
-    const bool rescoring = set.scored && replacing_;
     if (r > p) {
       // (a, b) takes the place of the run.
       if (hashing_)
@@ -490,7 +519,7 @@ class Search {
         seal(x, set.size);
       }
       place(v, x, p, a, b, parent);
-      if (rescoring) rescore(x, std::int64_t{p} - 1);
+      if (rescoring) mark_stale(set, p, p);
       return p + 1;
     }
     if (m < limit_) {
@@ -502,7 +531,7 @@ class Search {
       set.size = m + 1;
       seal(x, m + 1);
       place(v, x, p, a, b, parent);
-      if (rescoring) rescore(x, std::int64_t{p} - 1);
+      if (rescoring) mark_stale(set, p, p);
       return p + 1;
     }
     if (max_size_ <= 1 || !replacing_) return c;
@@ -514,19 +543,18 @@ class Search {
     // No candidate: the set stays and the new label is dropped.
     if (chosen < 0) return c;
     // The label at w gives way, and (a, b) goes where it sorts in one move.
+    // The scores between the two are recomputed rather than moved.
     const auto w = static_cast<std::uint32_t>(chosen);
     forget(v, x.first[w], x.second[w]);
     if (w < p) {
-      move_labels(true, x, w + 1, p, w);
+      move_labels(false, x, w + 1, p, w);
       place(v, x, p - 1, a, b, parent);
-      rescore(x, std::int64_t{w} - 1);
-      if (p > w + 2) rescore(x, std::int64_t{p} - 2);
+      mark_stale(set, w, p - 1);
       return p;
     }
-    move_labels(true, x, p, w, p + 1);
+    move_labels(false, x, p, w, p + 1);
     place(v, x, p, a, b, parent);
-    rescore(x, std::int64_t{p} - 1);
-    if (w > p + 1) rescore(x, w);
+    mark_stale(set, p, w);
     return p + 1;
   }
 
@@ -534,35 +562,45 @@ class Search {
   // (a, b) as the right-hand neighbour of its last label; -1 when nothing
   // scores below +infinity. The lowest score wins, the lower position on a
   // tie (-0 and +0 are equal); interior positions use their kept scores.
+  // The scores are read in the groups of four that they are written in,
+  // from position 1; the last group gets the last label's score and
+  // +infinity after it, which never counts as lower.
   static int least_interesting(const View& x, std::uint32_t m, float a, float b) {
-    float* sc = x.score;
-    // The last label's score goes where it would be kept; the cells after it
-    // hold +infinity, which never counts as lower, so that the scan reads
-    // whole groups of four.
-    sc[m - 1] = position_score(x.first[m - 2], x.second[m - 2], x.first[m - 1], x.second[m - 1], a, b);
-    store4(sc + m, splat(infinity));
-    Lanes even = splat(infinity), odd = even;
+    const float* sc = x.score;
+    const std::uint32_t last_group = 1 + ((m - 2) & ~3u);
+    const std::uint32_t lane = m - 1 - last_group;
+    const float last = position_score(x.first[m - 2], x.second[m - 2], x.first[m - 1], x.second[m - 1], a, b);
+    const Lanes tail = last_lanes(load4(sc + last_group), lane, last);
+    Lanes even = tail, odd = splat(infinity);
     std::uint32_t i = 1;
-    for (; i + 4 < m; i += 8) {
+    for (; i + 4 < last_group; i += 8) {
       even = lower(load4(sc + i), even);
       odd = lower(load4(sc + i + 4), odd);
     }
-    if (i < m) even = lower(load4(sc + i), even);
+    if (i < last_group) even = lower(load4(sc + i), even);
     const float lowest = lowest_lane(lower(odd, even));
     if (!(lowest < infinity)) return -1;
     const Lanes wanted = splat(lowest);
-    for (i = 1;; i += 4) {
+    for (i = 1; i < last_group; i += 4) {
       const unsigned mask = eq_mask(sc + i, wanted);
       if (mask != 0) return static_cast<int>(i + static_cast<std::uint32_t>(std::countr_zero(mask)));
     }
+    return static_cast<int>(last_group + static_cast<std::uint32_t>(std::countr_zero(eq_lanes(tail, wanted))));
   }
 
-  // Recomputes the kept scores of positions i..i+3, i raised to 1. The
-  // positions past the interior get values that are never read, and an
-  // interior one whose neighbours did not change gets its score again.
-  static void rescore(const View& x, std::int64_t i) {
-    const auto at = static_cast<std::size_t>(std::max<std::int64_t>(i, 1));
-    score4(x.first + at, x.second + at, x.score + at);
+  // Notes that the scores of the label at lo - 1 .. hi + 1 are out of date:
+  // the groups from the one holding lo - 1 (at least 1) to the one holding
+  // hi + 1.
+  static void mark_stale(Set& set, std::uint32_t lo, std::uint32_t hi) {
+    set.stale_from = 1 + ((std::max<std::uint32_t>(lo, 2) - 2) & ~3u);
+    set.stale_to = 1 + (hi & ~3u);
+  }
+
+  // Recomputes the out-of-date scores.
+  static void refresh(Set& set, const View& x) {
+    for (std::uint32_t i = set.stale_from; i <= set.stale_to; i += 4) score4(x.first + i, x.second + i, x.score + i);
+    set.stale_from = 1;
+    set.stale_to = 0;
   }
 
   // Moves the labels [from, to) so that they start at `dest`, with their
