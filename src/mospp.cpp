@@ -330,11 +330,20 @@ class Search {
       const auto begin = nodes_.first_out[static_cast<std::size_t>(current)];
       const auto end = nodes_.first_out[static_cast<std::size_t>(current) + 1];
       // Every successor's set receives the labels in ascending order, as with
-      // the labels in the outer loop, but stays in cache while it does.
-      for (auto e = begin; e < end; ++e) {
+      // the labels in the outer loop, but stays in cache while it does. Two
+      // successors at a time: what one set does cannot change the other.
+      for (auto e = begin; e < end;) {
         const ArcGraph::Arc& arc = nodes_.arcs[e];
         assert(arc.head >= 0 && arc.head < nodes_.vertex_count() && "successor outside the graph");
-        extend(count, arc.head, arc.cost);
+        if (e + 1 < end && nodes_.arcs[e + 1].head != arc.head) {
+          assert(nodes_.arcs[e + 1].head >= 0 && nodes_.arcs[e + 1].head < nodes_.vertex_count() &&
+                 "successor outside the graph");
+          extend_both(count, arc, nodes_.arcs[e + 1]);
+          e += 2;
+        } else {
+          extend(count, arc.head, arc.cost);
+          ++e;
+        }
       }
     }
   }
@@ -464,6 +473,62 @@ class Search {
       // The pools may have moved.
       f = first(set);
       s = second(set);
+    }
+  }
+
+  // The same for two different successors, whose offers are interleaved:
+  // each offer waits for the count of the one before it in the same set, so
+  // two sets keep the processor twice as busy.
+  void extend_both(std::uint32_t count, const ArcGraph::Arc& one, const ArcGraph::Arc& other) {
+    const Set& set_one = sets_[static_cast<std::size_t>(one.head)];
+    const Set& set_other = sets_[static_cast<std::size_t>(other.head)];
+    if (count == 0 || set_one.size == 0 || set_other.size == 0) {
+      extend(count, one.head, one.cost);
+      extend(count, other.head, other.cost);
+      return;
+    }
+    stats_.offers += 2 * std::uint64_t{count};
+    const float* taken_first = taken_first_.data();
+    const float* taken_second = taken_second_.data();
+    const float* f1 = first(set_one);
+    const float* s1 = second(set_one);
+    const float* f2 = first(set_other);
+    const float* s2 = second(set_other);
+    std::uint32_t known1 = 0, known2 = 0;
+    for (std::uint32_t k = 0; k < count; ++k) {
+      const float a1 = taken_first[k] + one.cost.first;
+      const float b1 = taken_second[k] + one.cost.second;
+      const float a2 = taken_first[k] + other.cost.first;
+      const float b2 = taken_second[k] + other.cost.second;
+      const Lanes wanted1 = splat(a1);
+      const Lanes wanted2 = splat(a2);
+      std::uint32_t c1 = known1, c2 = known2;
+      for (;;) {
+        const unsigned mask = le_mask(f1 + c1, wanted1);
+        c1 += trailing_ones(mask);
+        if (mask != 15) break;
+      }
+      for (;;) {
+        const unsigned mask = le_mask(f2 + c2, wanted2);
+        c2 += trailing_ones(mask);
+        if (mask != 15) break;
+      }
+      known1 = c1;
+      known2 = c2;
+      if (!(s1[static_cast<std::ptrdiff_t>(c1) - 1] <= b1)) {
+        known1 = store(one.head, c1, a1, b1, taken_record_[k]);
+        f1 = first(set_one);
+        s1 = second(set_one);
+        f2 = first(set_other);
+        s2 = second(set_other);
+      }
+      if (!(s2[static_cast<std::ptrdiff_t>(c2) - 1] <= b2)) {
+        known2 = store(other.head, c2, a2, b2, taken_record_[k]);
+        f1 = first(set_one);
+        s1 = second(set_one);
+        f2 = first(set_other);
+        s2 = second(set_other);
+      }
     }
   }
 
