@@ -736,11 +736,15 @@ class Search {
     return static_cast<std::uint32_t>(records_.size() - 1);
   }
 
-  // Gives the set a stretch of its own at the end of the pools: room
-  // doubles from eight labels, up to the limit where there is one, so that
-  // sets that stay small stay cheap.
+  // Gives the set a stretch of its own at the end of the pools. Under a
+  // limit of up to `whole_limit` labels a set gets room for the limit at
+  // once, which saves moving it as it fills; otherwise room doubles from
+  // eight labels, up to the limit where there is one, so that sets that stay
+  // small stay cheap.
+  static constexpr int whole_limit = 64;
   void grow(Set& set) {
     std::uint64_t capacity = std::max<std::uint64_t>(8, std::uint64_t{set.capacity} * 2);
+    if (max_size_ > 0 && max_size_ <= whole_limit) capacity = static_cast<std::uint64_t>(max_size_);
     if (max_size_ >= 0) capacity = std::min<std::uint64_t>(capacity, std::max(1, max_size_));
     if (capacity >= no_record) throw std::length_error("too many labels at one vertex");
     Set moved = set;
