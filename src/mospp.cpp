@@ -386,7 +386,7 @@ class Search {
   // one reference per label. The cells past the last label hold NaN in the
   // firsts and seconds, and so does the cell before the first: no ordered
   // comparison with them holds, which ends every scan.
-  static constexpr std::size_t pad = 4;
+  static constexpr std::size_t pad = 8;
   struct Set {
     std::size_t first = 0;   // where its firsts start in cells_
     std::size_t stride = 0;  // from its firsts to its seconds, and on to its scores
@@ -661,9 +661,14 @@ class Search {
     set.stale_to = 1 + (hi & ~3u);
   }
 
-  // Recomputes the out-of-date scores.
+  // Recomputes the out-of-date scores. Mostly one group or two are, so two
+  // are always recomputed (a group of up-to-date scores gets them again),
+  // and only longer stretches take a loop.
   static void refresh(Set& set, const View& x) {
-    for (std::uint32_t i = set.stale_from; i <= set.stale_to; i += 4) score4(x.first + i, x.second + i, x.score + i);
+    const std::uint32_t from = set.stale_from;
+    score4(x.first + from, x.second + from, x.score + from);
+    score4(x.first + from + 4, x.second + from + 4, x.score + from + 4);
+    for (std::uint32_t i = from + 8; i <= set.stale_to; i += 4) score4(x.first + i, x.second + i, x.score + i);
     set.stale_from = 1;
     set.stale_to = 0;
   }
