@@ -306,7 +306,9 @@ class Search {
             4096, 64 * static_cast<std::size_t>(nodes.vertex_count()) * static_cast<std::size_t>(std::max(1, max_size)))),
         next_compaction_(compaction_floor_),
         frontier_(nodes.vertex_count()),
-        taken_(static_cast<std::size_t>(nodes.vertex_count()), false) {}
+        taken_(static_cast<std::size_t>(nodes.vertex_count()), false),
+        whole_room_(max_size > 0 && max_size <= 64 &&
+                    static_cast<std::uint64_t>(nodes.vertex_count()) * static_cast<std::uint64_t>(max_size) <= 1 << 20) {}
 
   void run(int origin, const SearchBudget& budget) {
     Set& start = sets_[static_cast<std::size_t>(origin)];
@@ -741,15 +743,13 @@ class Search {
     return static_cast<std::uint32_t>(records_.size() - 1);
   }
 
-  // Gives the set a stretch of its own at the end of the pools. Under a
-  // limit of up to `whole_limit` labels a set gets room for the limit at
-  // once, which saves moving it as it fills; otherwise room doubles from
-  // eight labels, up to the limit where there is one, so that sets that stay
-  // small stay cheap.
-  static constexpr int whole_limit = 64;
+  // Gives the set a stretch of its own at the end of the pools: room
+  // doubles from eight labels, up to the limit where there is one, so that
+  // sets that stay small stay cheap, unless room for the whole limit at once
+  // (`whole_room_`) is cheap, which saves moving sets as they fill.
   void grow(Set& set) {
     std::uint64_t capacity = std::max<std::uint64_t>(8, std::uint64_t{set.capacity} * 2);
-    if (max_size_ > 0 && max_size_ <= whole_limit) capacity = static_cast<std::uint64_t>(max_size_);
+    if (whole_room_) capacity = static_cast<std::uint64_t>(max_size_);
     if (max_size_ >= 0) capacity = std::min<std::uint64_t>(capacity, std::max(1, max_size_));
     if (capacity >= no_record) throw std::length_error("too many labels at one vertex");
     Set moved = set;
@@ -860,6 +860,9 @@ class Search {
   bool replacing_ = true;
 
   std::vector<bool> taken_;  // vertices taken at least once
+  // Every set gets room for the limit with its first label: a limit of at
+  // most 64, and room for a million labels at most in all.
+  const bool whole_room_;
   bool hashing_ = false;     // state_hash_ follows every change
   std::uint64_t state_hash_ = 0;
   std::uint64_t saved_hash_ = 0;
