@@ -65,6 +65,24 @@ TEST(DifferentialTest, MediumDagsAndDigraphsAgree) {
   }
 }
 
+TEST(DifferentialTest, SetsThatGrowWhileScoredAgree) {
+  // A lot-sizing-like network (an arc covers the periods i+1..j with one
+  // setup): few long arcs are cheap in setups and dear in holding, so sets
+  // grow past the first room of eight labels, and limits above 64 fill them
+  // while they grow by doubling.
+  std::mt19937_64 rng(7);
+  const int periods = 60, horizon = 30;
+  std::vector<Arc> arcs;
+  for (int i = 0; i < periods; ++i)
+    for (int j = i + 1; j <= std::min(periods, i + horizon); ++j) {
+      const int span = j - i;
+      arcs.push_back({i, j, static_cast<float>(40 + rng() % 20), static_cast<float>(span * (span - 1) * (1 + rng() % 3))});
+    }
+  const Graph g = make_graph(periods + 1, arcs);
+  EXPECT_GT(mospp(g, 0, periods, -1).size(), 100u);
+  for (const int limit : {-1, 65, 100, 300}) expect_same(g, 0, periods, limit, "lot-sizing-like");
+}
+
 TEST(DifferentialTest, DuplicateRecordsAndTheCyclingExample) {
   // Each pair listed twice: the first costs must win in both solvers.
   std::vector<Arc> arcs = {{0, 1, 29, 8}, {0, 6, 1, 28},  {1, 3, 10, 6}, {1, 5, 6, 20},  {2, 1, 4, 26}, {3, 5, 19, 3},
