@@ -383,12 +383,13 @@ class Search {
   const SearchStats& stats() const { return stats_; }
 
  private:
-  // A set's stretch of the pools: in `cells_`, its firsts, seconds and kept
-  // scores, each array with `pad` cells before and after it; in `refs_`,
+  // A set's stretch of the pools: in `cells_`, its firsts, seconds and (in
+  // room for the whole limit) kept scores, each array with `pad` cells before
+  // and after it; in `refs_`,
   // one reference per label. The cells past the last label hold NaN in the
   // firsts and seconds, and so does the cell before the first: no ordered
   // comparison with them holds, which ends every scan.
-  static constexpr std::size_t pad = 8;
+  static constexpr std::size_t pad = 4;
   struct Set {
     std::size_t first = 0;   // where its firsts start in cells_
     std::size_t stride = 0;  // from its firsts to its seconds, and on to its scores
@@ -758,7 +759,10 @@ class Search {
     moved.stride = capacity + 2 * pad;
     moved.first = cells_.size() + pad;
     moved.refs = refs_.size();
-    cells_.resize(cells_.size() + 3 * moved.stride, not_a_number);
+    // Scores are only ever kept in a full set, so only room for the whole
+    // limit has them.
+    const bool with_scores = scoring_ && capacity == static_cast<std::uint64_t>(max_size_);
+    cells_.resize(cells_.size() + (with_scores ? 3 : 2) * moved.stride, not_a_number);
     refs_.resize(moved.refs + moved.capacity);
     if (set.capacity > 0) {
       std::memcpy(first(moved), first(set), set.size * sizeof(float));
