@@ -757,18 +757,30 @@ class Search {
     Set moved = set;
     moved.capacity = static_cast<std::uint32_t>(capacity);
     moved.stride = capacity + 2 * pad;
-    moved.first = cells_.size() + pad;
-    moved.refs = refs_.size();
     // Scores are only ever kept in a full set, so only room for the whole
-    // limit has them.
+    // limit has them; that room is never given up, as a full set never grows.
     const bool with_scores = scoring_ && capacity == static_cast<std::uint64_t>(max_size_);
-    cells_.resize(cells_.size() + (with_scores ? 3 : 2) * moved.stride, not_a_number);
-    refs_.resize(moved.refs + moved.capacity);
+    const std::size_t cells = (with_scores ? 3 : 2) * moved.stride;
+    std::vector<Room>& spare = spare_rooms_[static_cast<std::size_t>(std::bit_width(capacity))];
+    if (!with_scores && !spare.empty()) {
+      // Room another set has outgrown, of the same size.
+      moved.first = spare.back().cells + pad;
+      moved.refs = spare.back().refs;
+      spare.pop_back();
+      std::fill_n(cells_.begin() + static_cast<std::ptrdiff_t>(moved.first - pad), cells, not_a_number);
+    } else {
+      moved.first = cells_.size() + pad;
+      moved.refs = refs_.size();
+      cells_.resize(cells_.size() + cells, not_a_number);
+      refs_.resize(moved.refs + moved.capacity);
+    }
     if (set.capacity > 0) {
       std::memcpy(first(moved), first(set), set.size * sizeof(float));
       std::memcpy(second(moved), second(set), set.size * sizeof(float));
       std::memcpy(reference(moved), reference(set), set.size * sizeof(std::uint32_t));
       if (set.scored) std::memcpy(score(moved), score(set), set.size * sizeof(float));
+      spare_rooms_[static_cast<std::size_t>(std::bit_width(std::uint64_t{set.capacity}))].push_back(
+          Room{set.first - pad, set.refs});
     }
     set = moved;
   }
@@ -849,6 +861,14 @@ class Search {
   std::vector<Set> sets_;
   std::vector<float> cells_;
   std::vector<std::uint32_t> refs_;
+  // Room that sets have outgrown, by the bit width of its capacity, for sets
+  // that grow later. Only room below the limit is outgrown, and that room
+  // doubles from eight labels, so one width is one size.
+  struct Room {
+    std::size_t cells;
+    std::size_t refs;
+  };
+  std::vector<Room> spare_rooms_[65];
   std::vector<Record> records_;
   // Records pile up with the work, the labels that need them do not: past
   // this many they are compacted, and the bound is raised to twice what
