@@ -631,14 +631,15 @@ class Search {
   // scores below +infinity. The lowest score wins, the lower position on a
   // tie (-0 and +0 are equal); interior positions use their kept scores.
   // The scores are read in the groups of four that they are written in,
-  // from position 1; the last group gets the last label's score and
-  // +infinity after it, which never counts as lower.
+  // from position 1; in the last group, the last label and the cells after
+  // it count as +infinity, which never counts as lower.
   static int least_interesting(const View& x, std::uint32_t m, float a, float b) {
     const float* sc = x.score;
     const std::uint32_t last_group = 1 + ((m - 2) & ~3u);
     const std::uint32_t lane = m - 1 - last_group;
+    // The last label's score does not hold up the scan of the kept ones.
     const float last = position_score(x.first[m - 2], x.second[m - 2], x.first[m - 1], x.second[m - 1], a, b);
-    const Lanes tail = last_lanes(load4(sc + last_group), lane, last);
+    const Lanes tail = last_lanes(load4(sc + last_group), lane, infinity);
     Lanes even = tail, odd = splat(infinity);
     std::uint32_t i = 1;
     for (; i + 4 < last_group; i += 8) {
@@ -647,6 +648,7 @@ class Search {
     }
     if (i < last_group) even = lower(load4(sc + i), even);
     const float lowest = lowest_lane(lower(odd, even));
+    if (last < lowest) return static_cast<int>(m - 1);
     if (!(lowest < infinity)) return -1;
     const Lanes wanted = splat(lowest);
     for (i = 1; i < last_group; i += 4) {
