@@ -1,6 +1,7 @@
 // mospp_compare: the benchmark's whole sweep (label limits 50 down to 1,
 // ten runs each, a fresh copy of the graph per run) for the library's solver
-// and for the reference model, side by side, with offers counted.
+// and for the reference model, side by side, with offers counted. The two
+// take turns limit by limit, and each sums the CPU time of its own runs.
 #include <time.h>
 
 #include <cstdint>
@@ -27,14 +28,19 @@ struct Sweep {
   std::uint64_t offers = 0;
 };
 
-template <class Solve>
-Sweep sweep(int runs, Solve solve) {
-  Sweep total;
-  const double begin = cpu_seconds();
-  for (int limit = 50; limit > 0; --limit)
-    for (int run = 0; run < runs; ++run) total.offers += solve(limit);
-  total.seconds = cpu_seconds() - begin;
-  return total;
+// Both solvers take turns limit by limit, the library's ten runs first, as
+// the benchmark makes them: a slow spell of a shared machine then falls on
+// both alike.
+template <class Library, class Model>
+void sweep(int runs, Library library, Model model, Sweep& fast, Sweep& slow) {
+  for (int limit = 50; limit > 0; --limit) {
+    double begin = cpu_seconds();
+    for (int run = 0; run < runs; ++run) fast.offers += library(limit);
+    fast.seconds += cpu_seconds() - begin;
+    begin = cpu_seconds();
+    for (int run = 0; run < runs; ++run) slow.offers += model(limit);
+    slow.seconds += cpu_seconds() - begin;
+  }
 }
 
 void report(const char* name, const Sweep& s) {
@@ -58,15 +64,19 @@ int main(int argc, char** argv) {
   const ArcGraph flat = flatten(graph);
   const int last = flat.vertex_count() - 1;
   std::printf("sweep: limits 50..1, %d runs each, a fresh copy of the graph per run\n", runs);
-  const Sweep library = sweep(runs, [&](int limit) {
-    const ArcGraph copy = flat;
-    return mospp_search(copy, 0, last, limit).stats.offers;
-  });
+  Sweep library, model;
+  sweep(
+      runs,
+      [&](int limit) {
+        const ArcGraph copy = flat;
+        return mospp_search(copy, 0, last, limit).stats.offers;
+      },
+      [&](int limit) {
+        const Graph copy = graph;
+        return model::mospp_search(copy, 0, last, limit).stats.offers;
+      },
+      library, model);
   report("library", library);
-  const Sweep model = sweep(runs, [&](int limit) {
-    const Graph copy = graph;
-    return model::mospp_search(copy, 0, last, limit).stats.offers;
-  });
   report("model", model);
   std::printf("speed-up %.1f\n", model.seconds / library.seconds);
   return library.offers == model.offers ? 0 : 1;
