@@ -83,6 +83,28 @@ TEST(DifferentialTest, SetsThatGrowWhileScoredAgree) {
   for (const int limit : {-1, 65, 100, 300}) expect_same(g, 0, periods, limit, "lot-sizing-like");
 }
 
+TEST(DifferentialTest, OneFullSetTakingManyOffersAgrees) {
+  // Many vertices offer one label each to the last vertex, in the order of
+  // their numbers: its full set of 10 to 20 labels sees every kind of
+  // change in turn (runs of dominated labels, insertions into the room they
+  // leave, replacements anywhere), and every choice depends on scores kept
+  // across all of them.
+  for (std::uint64_t seed = 0; seed < 300; ++seed) {
+    std::mt19937_64 rng(seed);
+    const int senders = 60;
+    const int last = senders + 1;
+    std::vector<Arc> arcs;
+    for (int v = 1; v <= senders; ++v) {
+      const auto x = static_cast<float>(rng() % 1000);
+      const auto y = static_cast<float>((1000 - static_cast<int>(x)) * (1 + rng() % 3) / 2 + rng() % 200);
+      arcs.push_back({0, v, x, y});
+      arcs.push_back({v, last, 0, 0});
+    }
+    const Graph g = make_graph(last + 1, arcs);
+    for (const int limit : {10, 13, 20}) expect_same(g, 0, last, limit, "fan-in " + std::to_string(seed));
+  }
+}
+
 TEST(DifferentialTest, DuplicateRecordsAndTheCyclingExample) {
   // Each pair listed twice: the first costs must win in both solvers.
   std::vector<Arc> arcs = {{0, 1, 29, 8}, {0, 6, 1, 28},  {1, 3, 10, 6}, {1, 5, 6, 20},  {2, 1, 4, 26}, {3, 5, 19, 3},
