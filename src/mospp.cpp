@@ -155,27 +155,16 @@ using Lanes = __m128;
 inline Lanes load4(const float* x) { return _mm_loadu_ps(x); }
 inline void store4(float* x, Lanes v) { _mm_storeu_ps(x, v); }
 inline Lanes splat(float x) { return _mm_set1_ps(x); }
-// Bit i set when x[i] <= a (ordered: false for NaN).
-inline unsigned le_mask(const float* x, Lanes a) {
-  return static_cast<unsigned>(_mm_movemask_ps(_mm_cmple_ps(load4(x), a)));
-}
-inline unsigned ge_mask(const float* x, Lanes b) {
-  return static_cast<unsigned>(_mm_movemask_ps(_mm_cmpge_ps(load4(x), b)));
-}
-inline unsigned eq_mask(const float* x, Lanes v) {
-  return static_cast<unsigned>(_mm_movemask_ps(_mm_cmpeq_ps(load4(x), v)));
-}
+// Bit i set when lane i of x is <= a, >= b, == v (ordered: false for NaN).
+inline unsigned le_lanes(Lanes x, Lanes a) { return static_cast<unsigned>(_mm_movemask_ps(_mm_cmple_ps(x, a))); }
+inline unsigned ge_lanes(Lanes x, Lanes b) { return static_cast<unsigned>(_mm_movemask_ps(_mm_cmpge_ps(x, b))); }
 inline unsigned eq_lanes(Lanes x, Lanes v) { return static_cast<unsigned>(_mm_movemask_ps(_mm_cmpeq_ps(x, v))); }
-// `group` with `last` in lane `lane` and +infinity in the lanes after it.
-inline Lanes last_lanes(Lanes group, std::uint32_t lane, float last) {
+// `group` with +infinity in lane `lane` and the lanes after it.
+inline Lanes infinite_from(Lanes group, std::uint32_t lane) {
   alignas(16) static constexpr std::uint32_t before[4][4] = {
       {0, 0, 0, 0}, {~0u, 0, 0, 0}, {~0u, ~0u, 0, 0}, {~0u, ~0u, ~0u, 0}};
-  alignas(16) static constexpr std::uint32_t at[4][4] = {
-      {~0u, 0, 0, 0}, {0, ~0u, 0, 0}, {0, 0, ~0u, 0}, {0, 0, 0, ~0u}};
   const Lanes keep = _mm_castsi128_ps(_mm_load_si128(reinterpret_cast<const __m128i*>(before[lane])));
-  const Lanes put = _mm_castsi128_ps(_mm_load_si128(reinterpret_cast<const __m128i*>(at[lane])));
-  const Lanes fill = _mm_or_ps(_mm_and_ps(put, _mm_set1_ps(last)), _mm_andnot_ps(put, _mm_set1_ps(infinity)));
-  return _mm_or_ps(_mm_and_ps(keep, group), _mm_andnot_ps(keep, fill));
+  return _mm_or_ps(_mm_and_ps(keep, group), _mm_andnot_ps(keep, _mm_set1_ps(infinity)));
 }
 // x < y ? x : y in every lane, so a NaN in x keeps y.
 inline Lanes lower(Lanes x, Lanes y) { return _mm_min_ps(x, y); }
@@ -199,19 +188,14 @@ struct Lanes {
 inline Lanes load4(const float* x) { return Lanes{{x[0], x[1], x[2], x[3]}}; }
 inline void store4(float* x, Lanes l) { std::memcpy(x, l.v, sizeof l.v); }
 inline Lanes splat(float x) { return Lanes{{x, x, x, x}}; }
-inline unsigned le_mask(const float* x, Lanes a) {
+inline unsigned le_lanes(Lanes x, Lanes a) {
   unsigned m = 0;
-  for (unsigned i = 0; i < 4; ++i) m |= unsigned{x[i] <= a.v[i]} << i;
+  for (unsigned i = 0; i < 4; ++i) m |= unsigned{x.v[i] <= a.v[i]} << i;
   return m;
 }
-inline unsigned ge_mask(const float* x, Lanes b) {
+inline unsigned ge_lanes(Lanes x, Lanes b) {
   unsigned m = 0;
-  for (unsigned i = 0; i < 4; ++i) m |= unsigned{x[i] >= b.v[i]} << i;
-  return m;
-}
-inline unsigned eq_mask(const float* x, Lanes v) {
-  unsigned m = 0;
-  for (unsigned i = 0; i < 4; ++i) m |= unsigned{x[i] == v.v[i]} << i;
+  for (unsigned i = 0; i < 4; ++i) m |= unsigned{x.v[i] >= b.v[i]} << i;
   return m;
 }
 inline unsigned eq_lanes(Lanes x, Lanes v) {
@@ -219,9 +203,8 @@ inline unsigned eq_lanes(Lanes x, Lanes v) {
   for (unsigned i = 0; i < 4; ++i) m |= unsigned{x.v[i] == v.v[i]} << i;
   return m;
 }
-inline Lanes last_lanes(Lanes group, std::uint32_t lane, float last) {
-  group.v[lane] = last;
-  for (std::uint32_t i = lane + 1; i < 4; ++i) group.v[i] = infinity;
+inline Lanes infinite_from(Lanes group, std::uint32_t lane) {
+  for (std::uint32_t i = lane; i < 4; ++i) group.v[i] = infinity;
   return group;
 }
 inline Lanes lower(Lanes x, Lanes y) {
@@ -241,6 +224,25 @@ inline void score4(const float* f, const float* s, float* score) {
 // The number of trailing ones of a four-bit mask. Its complement is never
 // zero, so one bit scan does, without the check for zero.
 inline std::uint32_t trailing_ones(unsigned mask) { return static_cast<std::uint32_t>(__builtin_ctz(~mask)); }
+
+// From position c of an ascending run of cells, the position of the first
+// cell above a (of a descending run: below b), four cells at a time. The
+// NaN cells after a set's last label pass neither test, so the count stops
+// there.
+inline std::uint32_t first_above(const float* x, std::uint32_t c, Lanes a) {
+  for (;;) {
+    const unsigned mask = le_lanes(load4(x + c), a);
+    c += trailing_ones(mask);
+    if (mask != 15) return c;
+  }
+}
+inline std::uint32_t first_below(const float* x, std::uint32_t c, Lanes b) {
+  for (;;) {
+    const unsigned mask = ge_lanes(load4(x + c), b);
+    c += trailing_ones(mask);
+    if (mask != 15) return c;
+  }
+}
 
 // Moves the elements [from, to) of `count` arrays, the first at `x`, the
 // others at multiples of `stride` after it, and of `refs`, so that they
@@ -460,19 +462,12 @@ class Search {
     for (; k < count; ++k) {
       const float a = taken_first[k] + cost.first;
       const float b = taken_second[k] + cost.second;
-      // c: the number of labels whose first is <= a. The one label that
-      // could equal or dominate (a, b) is the last of them, which has the
-      // smallest second among them.
-      const Lanes wanted = splat(a);
-      std::uint32_t c = known;
-      for (;;) {
-        const unsigned mask = le_mask(f + c, wanted);
-        c += trailing_ones(mask);
-        if (mask != 15) break;
-      }
-      known = c;
-      if (s[static_cast<std::ptrdiff_t>(c) - 1] <= b) continue;
-      known = store(next, c, a, b, taken_record_[k]);
+      // Now `known` counts the labels whose first is <= a. The one label
+      // that could equal or dominate (a, b) is the last of them, which has
+      // the smallest second among them.
+      known = first_above(f, known, splat(a));
+      if (s[static_cast<std::ptrdiff_t>(known) - 1] <= b) continue;
+      known = store(next, known, a, b, taken_record_[k]);
       // The pools may have moved.
       f = first(set);
       s = second(set);
@@ -493,44 +488,30 @@ class Search {
     stats_.offers += 2 * std::uint64_t{count};
     const float* taken_first = taken_first_.data();
     const float* taken_second = taken_second_.data();
-    const float* f1 = first(set_one);
-    const float* s1 = second(set_one);
-    const float* f2 = first(set_other);
-    const float* s2 = second(set_other);
+    const float *f1, *s1, *f2, *s2;
+    // After a store: the pools may have moved.
+    const auto find_sets = [&] {
+      f1 = first(set_one);
+      s1 = second(set_one);
+      f2 = first(set_other);
+      s2 = second(set_other);
+    };
+    find_sets();
     std::uint32_t known1 = 0, known2 = 0;
     for (std::uint32_t k = 0; k < count; ++k) {
       const float a1 = taken_first[k] + one.cost.first;
       const float b1 = taken_second[k] + one.cost.second;
       const float a2 = taken_first[k] + other.cost.first;
       const float b2 = taken_second[k] + other.cost.second;
-      const Lanes wanted1 = splat(a1);
-      const Lanes wanted2 = splat(a2);
-      std::uint32_t c1 = known1, c2 = known2;
-      for (;;) {
-        const unsigned mask = le_mask(f1 + c1, wanted1);
-        c1 += trailing_ones(mask);
-        if (mask != 15) break;
+      known1 = first_above(f1, known1, splat(a1));
+      known2 = first_above(f2, known2, splat(a2));
+      if (!(s1[static_cast<std::ptrdiff_t>(known1) - 1] <= b1)) {
+        known1 = store(one.head, known1, a1, b1, taken_record_[k]);
+        find_sets();
       }
-      for (;;) {
-        const unsigned mask = le_mask(f2 + c2, wanted2);
-        c2 += trailing_ones(mask);
-        if (mask != 15) break;
-      }
-      known1 = c1;
-      known2 = c2;
-      if (!(s1[static_cast<std::ptrdiff_t>(c1) - 1] <= b1)) {
-        known1 = store(one.head, c1, a1, b1, taken_record_[k]);
-        f1 = first(set_one);
-        s1 = second(set_one);
-        f2 = first(set_other);
-        s2 = second(set_other);
-      }
-      if (!(s2[static_cast<std::ptrdiff_t>(c2) - 1] <= b2)) {
-        known2 = store(other.head, c2, a2, b2, taken_record_[k]);
-        f1 = first(set_one);
-        s1 = second(set_one);
-        f2 = first(set_other);
-        s2 = second(set_other);
+      if (!(s2[static_cast<std::ptrdiff_t>(known2) - 1] <= b2)) {
+        known2 = store(other.head, known2, a2, b2, taken_record_[k]);
+        find_sets();
       }
     }
   }
@@ -570,13 +551,7 @@ class Search {
     // second, so (a, b) dominates it, and the labels after it whose second
     // is >= b: the run p..r-1.
     const std::uint32_t p = c - (x.first[static_cast<std::ptrdiff_t>(c) - 1] == a ? 1 : 0);
-    std::uint32_t r = p;
-    const Lanes bound = splat(b);
-    for (;;) {
-      const unsigned mask = ge_mask(x.second + r, bound);
-      r += trailing_ones(mask);
-      if (mask != 15) break;
-    }
+    const std::uint32_t r = first_below(x.second, p, splat(b));
     if (r > p) {
       // (a, b) takes the place of the run.
       if (hashing_)
@@ -639,7 +614,7 @@ class Search {
     const std::uint32_t lane = m - 1 - last_group;
     // The last label's score does not hold up the scan of the kept ones.
     const float last = position_score(x.first[m - 2], x.second[m - 2], x.first[m - 1], x.second[m - 1], a, b);
-    const Lanes tail = last_lanes(load4(sc + last_group), lane, infinity);
+    const Lanes tail = infinite_from(load4(sc + last_group), lane);
     Lanes even = tail, odd = splat(infinity);
     std::uint32_t i = 1;
     for (; i + 4 < last_group; i += 8) {
@@ -652,7 +627,7 @@ class Search {
     if (!(lowest < infinity)) return -1;
     const Lanes wanted = splat(lowest);
     for (i = 1; i < last_group; i += 4) {
-      const unsigned mask = eq_mask(sc + i, wanted);
+      const unsigned mask = eq_lanes(load4(sc + i), wanted);
       if (mask != 0) return static_cast<int>(i + static_cast<std::uint32_t>(std::countr_zero(mask)));
     }
     return static_cast<int>(last_group + static_cast<std::uint32_t>(std::countr_zero(eq_lanes(tail, wanted))));
