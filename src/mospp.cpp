@@ -411,7 +411,6 @@ class Search {
 
   float* first(const Set& set) { return cells_.data() + set.first; }
   float* second(const Set& set) { return first(set) + set.stride; }
-  float* score(const Set& set) { return second(set) + set.stride; }
   std::uint32_t* reference(const Set& set) { return refs_.data() + set.refs; }
   const float* first(const Set& set) const { return cells_.data() + set.first; }
   const float* second(const Set& set) const { return first(set) + set.stride; }
@@ -751,11 +750,11 @@ class Search {
       cells_.resize(cells_.size() + cells, not_a_number);
       refs_.resize(moved.refs + moved.capacity);
     }
+    assert(!set.scored && "only full sets keep scores, and they never grow");
     if (set.capacity > 0) {
       std::memcpy(first(moved), first(set), set.size * sizeof(float));
       std::memcpy(second(moved), second(set), set.size * sizeof(float));
       std::memcpy(reference(moved), reference(set), set.size * sizeof(std::uint32_t));
-      if (set.scored) std::memcpy(score(moved), score(set), set.size * sizeof(float));
       spare_rooms_[static_cast<std::size_t>(std::bit_width(std::uint64_t{set.capacity}))].push_back(
           Room{set.first - pad, set.refs});
     }
