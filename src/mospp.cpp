@@ -310,7 +310,15 @@ class Search {
         frontier_(nodes.vertex_count()),
         taken_(static_cast<std::size_t>(nodes.vertex_count()), false),
         whole_room_(max_size > 0 && max_size <= 64 &&
-                    static_cast<std::uint64_t>(nodes.vertex_count()) * static_cast<std::uint64_t>(max_size) <= 1 << 20) {}
+                    static_cast<std::uint64_t>(nodes.vertex_count()) * static_cast<std::uint64_t>(max_size) <= 1 << 20) {
+    // With room for the whole limit, the pools never move: a set's arrays
+    // stay where they are from its first label on.
+    if (whole_room_) {
+      const auto n = static_cast<std::size_t>(nodes.vertex_count());
+      cells_.reserve(n * room_cells(static_cast<std::size_t>(max_size), scoring_));
+      refs_.reserve(n * static_cast<std::size_t>(max_size));
+    }
+  }
 
   void run(int origin, const SearchBudget& budget) {
     Set& start = sets_[static_cast<std::size_t>(origin)];
@@ -467,9 +475,11 @@ class Search {
       known = first_above(f, known, splat(a));
       if (s[static_cast<std::ptrdiff_t>(known) - 1] <= b) continue;
       known = store(next, known, a, b, taken_record_[k]);
-      // The pools may have moved.
-      f = first(set);
-      s = second(set);
+      if (!whole_room_) {
+        // The pools may have moved.
+        f = first(set);
+        s = second(set);
+      }
     }
   }
 
@@ -485,6 +495,7 @@ class Search {
       return;
     }
     stats_.offers += 2 * std::uint64_t{count};
+    const bool stable = whole_room_;
     const float* taken_first = taken_first_.data();
     const float* taken_second = taken_second_.data();
     const float *f1, *s1, *f2, *s2;
@@ -506,11 +517,11 @@ class Search {
       known2 = first_above(f2, known2, splat(a2));
       if (!(s1[static_cast<std::ptrdiff_t>(known1) - 1] <= b1)) {
         known1 = store(one.head, known1, a1, b1, taken_record_[k]);
-        find_sets();
+        if (!stable) find_sets();
       }
       if (!(s2[static_cast<std::ptrdiff_t>(known2) - 1] <= b2)) {
         known2 = store(other.head, known2, a2, b2, taken_record_[k]);
-        find_sets();
+        if (!stable) find_sets();
       }
     }
   }
@@ -736,7 +747,7 @@ class Search {
     // Scores are only ever kept in a full set, so only room for the whole
     // limit has them; that room is never given up, as a full set never grows.
     const bool with_scores = scoring_ && capacity == static_cast<std::uint64_t>(max_size_);
-    const std::size_t cells = (with_scores ? 3 : 2) * moved.stride;
+    const std::size_t cells = room_cells(capacity, with_scores);
     std::vector<Room>& spare = spare_rooms_[static_cast<std::size_t>(std::bit_width(capacity))];
     if (!with_scores && !spare.empty()) {
       // Room another set has outgrown, of the same size.
@@ -745,6 +756,7 @@ class Search {
       spare.pop_back();
       std::fill_n(cells_.begin() + static_cast<std::ptrdiff_t>(moved.first - pad), cells, not_a_number);
     } else {
+      assert((!whole_room_ || cells_.size() + cells <= cells_.capacity()) && "pools with room for all must not move");
       moved.first = cells_.size() + pad;
       moved.refs = refs_.size();
       cells_.resize(cells_.size() + cells, not_a_number);
@@ -760,6 +772,10 @@ class Search {
     }
     set = moved;
   }
+
+  // The cells of room for `capacity` labels: firsts, seconds and, with
+  // `scores`, kept scores, each with its padding.
+  static std::size_t room_cells(std::size_t capacity, bool scores) { return (scores ? 3 : 2) * (capacity + 2 * pad); }
 
   // The search is a function of its state (the labels of every set and the
   // frontier), so a state met twice means it would go round forever. Brent's
