@@ -498,6 +498,11 @@ class Search {
     const bool stable = whole_room_;
     const float* taken_first = taken_first_.data();
     const float* taken_second = taken_second_.data();
+    const std::uint32_t* taken_record = taken_record_.data();
+    // Copies, which a store cannot change, rather than reads through the
+    // arcs after every one.
+    const int head1 = one.head, head2 = other.head;
+    const Label cost1 = one.cost, cost2 = other.cost;
     const float *f1, *s1, *f2, *s2;
     // After a store: the pools may have moved.
     const auto find_sets = [&] {
@@ -509,18 +514,18 @@ class Search {
     find_sets();
     std::uint32_t known1 = 0, known2 = 0;
     for (std::uint32_t k = 0; k < count; ++k) {
-      const float a1 = taken_first[k] + one.cost.first;
-      const float b1 = taken_second[k] + one.cost.second;
-      const float a2 = taken_first[k] + other.cost.first;
-      const float b2 = taken_second[k] + other.cost.second;
+      const float a1 = taken_first[k] + cost1.first;
+      const float b1 = taken_second[k] + cost1.second;
+      const float a2 = taken_first[k] + cost2.first;
+      const float b2 = taken_second[k] + cost2.second;
       known1 = first_above(f1, known1, splat(a1));
       known2 = first_above(f2, known2, splat(a2));
       if (!(s1[static_cast<std::ptrdiff_t>(known1) - 1] <= b1)) {
-        known1 = store(one.head, known1, a1, b1, taken_record_[k]);
+        known1 = store(head1, known1, a1, b1, taken_record[k]);
         if (!stable) find_sets();
       }
       if (!(s2[static_cast<std::ptrdiff_t>(known2) - 1] <= b2)) {
-        known2 = store(other.head, known2, a2, b2, taken_record_[k]);
+        known2 = store(head2, known2, a2, b2, taken_record[k]);
         if (!stable) find_sets();
       }
     }
