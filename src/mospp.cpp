@@ -566,8 +566,10 @@ class Search {
     // second, so (a, b) dominates it, and the labels after it whose second
     // is >= b: the run p..r-1.
     const std::uint32_t p = c - (x.first[static_cast<std::ptrdiff_t>(c) - 1] == a ? 1 : 0);
-    const std::uint32_t r = first_below(x.second, p, splat(b));
-    if (r > p) {
+    // The run is empty unless the label at p is dominated (the NaN cell
+    // after the last label never is).
+    if (x.second[p] >= b) {
+      const std::uint32_t r = first_below(x.second, p + 1, splat(b));
       // (a, b) takes the place of the run.
       if (hashing_)
         for (std::uint32_t k = p; k < r; ++k) forget(v, x.first[k], x.second[k]);
