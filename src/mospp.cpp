@@ -560,12 +560,15 @@ class Search {
       return 1;
     }
     View x = view(set);
-    const bool rescoring = set.scored && replacing_;
+    // Sets keep scores only while full sets give up labels.
+    const bool rescoring = set.scored;
     if (rescoring) refresh(set, x);
-    // p: where (a, b) sorts. A label with the same first has a larger
-    // second, so (a, b) dominates it, and the labels after it whose second
-    // is >= b: the run p..r-1.
-    const std::uint32_t p = c - (x.first[static_cast<std::ptrdiff_t>(c) - 1] == a ? 1 : 0);
+    // p: where (a, b) sorts. The first before position c is not above a, so
+    // it equals a unless it is below (the NaN cell before the first label is
+    // neither). A label with the same first has a larger second, so (a, b)
+    // dominates it, and the labels after it whose second is >= b: the run
+    // p..r-1.
+    const std::uint32_t p = c - (x.first[static_cast<std::ptrdiff_t>(c) - 1] >= a ? 1 : 0);
     // The run is empty unless the label at p is dominated (the NaN cell
     // after the last label never is).
     if (x.second[p] >= b) {
@@ -801,6 +804,8 @@ class Search {
     }
     if (may_recur && have_saved_ && state_hash_ == saved_hash_ && same_as_saved()) {
       replacing_ = false;
+      // No label is given up from now on, so no score is needed again.
+      for (Set& set : sets_) set.scored = false;
       stats_.cycled = true;
       stats_.vertices_taken_before_repeat = stats_.vertices_taken;
       return;
