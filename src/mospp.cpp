@@ -95,15 +95,14 @@ class Frontier {
 
   bool empty() const { return count_ == 0; }
 
-  // True when `v` was not waiting yet.
-  bool push(int v) {
+  // `v` must not be waiting yet.
+  void push(int v) {
     const std::size_t word = static_cast<std::size_t>(v) >> 6;
     const std::uint64_t bit = std::uint64_t{1} << (v & 63);
-    if ((words_[word] & bit) != 0) return false;
+    assert((words_[word] & bit) == 0 && "vertex already waiting");
     words_[word] |= bit;
     ++count_;
     if (word < lowest_) lowest_ = word;
-    return true;
   }
 
   // The vertex pop() takes next; the frontier must not be empty.
@@ -326,7 +325,7 @@ class Search {
     start.size = 1;
     const View x = view(start);
     seal(x, 1);
-    place(origin, x, 0, 0.0f, 0.0f, no_record);
+    place(origin, start, x, 0, 0.0f, 0.0f, no_record);
     while (!frontier_.empty()) {
       if (budget.vertices_taken >= 0 && stats_.vertices_taken >= budget.vertices_taken) {
         stats_.stopped = true;
@@ -335,6 +334,7 @@ class Search {
       if (scoring_ && replacing_) check_for_repeat();
       if (records_.size() >= next_compaction_) compact_records();
       const int current = frontier_.pop();
+      sets_[static_cast<std::size_t>(current)].waiting = false;
       if (hashing_) state_hash_ -= vertex_key(current);
       taken_[static_cast<std::size_t>(current)] = true;
       ++stats_.vertices_taken;
@@ -409,6 +409,8 @@ class Search {
     // Scores are kept. They are first needed when the set is full, and
     // from then on they follow every change.
     bool scored = false;
+    // The vertex waits in the frontier: a cheaper test than the frontier's.
+    bool waiting = false;
     // The groups of four kept scores from `stale_from` to `stale_to` (their
     // first positions) are out of date. They are recomputed when the set
     // next changes, by which time the labels they are computed from have
@@ -556,7 +558,7 @@ class Search {
       set.size = 1;
       View x = view(set);
       seal(x, 1);
-      place(v, x, 0, a, b, parent);
+      place(v, set, x, 0, a, b, parent);
       return 1;
     }
     View x = view(set);
@@ -581,7 +583,7 @@ class Search {
         set.size = m - (r - p - 1);
         seal(x, set.size);
       }
-      place(v, x, p, a, b, parent);
+      place(v, set, x, p, a, b, parent);
       if (rescoring) mark_stale(set, p, p);
       return p + 1;
     }
@@ -593,7 +595,7 @@ class Search {
       move_labels(set.scored, x, p, m, p + 1);
       set.size = m + 1;
       seal(x, m + 1);
-      place(v, x, p, a, b, parent);
+      place(v, set, x, p, a, b, parent);
       if (rescoring) mark_stale(set, p, p);
       return p + 1;
     }
@@ -611,12 +613,12 @@ class Search {
     forget(v, x.first[w], x.second[w]);
     if (w < p) {
       move_labels(false, x, w + 1, p, w);
-      place(v, x, p - 1, a, b, parent);
+      place(v, set, x, p - 1, a, b, parent);
       mark_stale(set, w, p - 1);
       return p;
     }
     move_labels(false, x, p, w, p + 1);
-    place(v, x, p, a, b, parent);
+    place(v, set, x, p, a, b, parent);
     mark_stale(set, p, w);
     return p + 1;
   }
@@ -686,12 +688,16 @@ class Search {
 
   // Writes a stored label at position `at` of the set of v and puts v into
   // the frontier.
-  void place(int v, const View& x, std::uint32_t at, float a, float b, std::uint32_t parent) {
+  void place(int v, Set& set, const View& x, std::uint32_t at, float a, float b, std::uint32_t parent) {
     x.first[at] = a;
     x.second[at] = b;
     x.reference[at] = parent;
     if (hashing_) state_hash_ += label_key(v, a, b);
-    if (frontier_.push(v) && hashing_) state_hash_ += vertex_key(v);
+    if (!set.waiting) {
+      set.waiting = true;
+      frontier_.push(v);
+      if (hashing_) state_hash_ += vertex_key(v);
+    }
   }
 
   void forget(int v, float a, float b) {
