@@ -404,6 +404,9 @@ class Search {
     std::size_t first = 0;   // where its firsts start in cells_
     std::size_t stride = 0;  // from its firsts to its seconds, and on to its scores
     std::size_t refs = 0;    // where its references start in refs_
+    // The same two places as pointers, renewed whenever the pools move.
+    float* firsts = nullptr;
+    std::uint32_t* references = nullptr;
     std::uint32_t size = 0;
     std::uint32_t capacity = 0;
     // Scores are kept. They are first needed when the set is full, and
@@ -419,12 +422,9 @@ class Search {
     std::uint32_t stale_to = 0;
   };
 
-  float* first(const Set& set) { return cells_.data() + set.first; }
-  float* second(const Set& set) { return first(set) + set.stride; }
-  std::uint32_t* reference(const Set& set) { return refs_.data() + set.refs; }
-  const float* first(const Set& set) const { return cells_.data() + set.first; }
-  const float* second(const Set& set) const { return first(set) + set.stride; }
-  const std::uint32_t* reference(const Set& set) const { return refs_.data() + set.refs; }
+  static float* first(const Set& set) { return set.firsts; }
+  static float* second(const Set& set) { return set.firsts + set.stride; }
+  static std::uint32_t* reference(const Set& set) { return set.references; }
 
   // Copies the labels of `v`, which is being taken, for extension (the pool
   // may move while they are offered), giving each its own record on the way.
@@ -772,12 +772,17 @@ class Search {
       spare.pop_back();
       std::fill_n(cells_.begin() + static_cast<std::ptrdiff_t>(moved.first - pad), cells, not_a_number);
     } else {
-      assert((!whole_room_ || cells_.size() + cells <= cells_.capacity()) && "pools with room for all must not move");
+      const bool pools_move =
+          cells_.size() + cells > cells_.capacity() || refs_.size() + moved.capacity > refs_.capacity();
+      assert((!whole_room_ || !pools_move) && "pools with room for all must not move");
       moved.first = cells_.size() + pad;
       moved.refs = refs_.size();
       cells_.resize(cells_.size() + cells, not_a_number);
       refs_.resize(moved.refs + moved.capacity);
+      if (pools_move)
+        for (Set& other : sets_) find_room(other);
     }
+    find_room(moved);
     assert(!set.scored && "only full sets keep scores, and they never grow");
     if (set.capacity > 0) {
       std::memcpy(first(moved), first(set), set.size * sizeof(float));
@@ -787,6 +792,13 @@ class Search {
           Room{set.first - pad, set.refs});
     }
     set = moved;
+  }
+
+  // Renews the pointers of a set that has room.
+  void find_room(Set& set) {
+    if (set.capacity == 0) return;
+    set.firsts = cells_.data() + set.first;
+    set.references = refs_.data() + set.refs;
   }
 
   // The cells of room for `capacity` labels: firsts, seconds and, with
