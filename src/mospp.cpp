@@ -663,12 +663,15 @@ class Search {
     set.stale_to = 1 + (hi & ~3u);
   }
 
-  // Recomputes the out-of-date scores. When none is, the first group is
-  // recomputed to the same values.
+  // Recomputes the out-of-date scores. Mostly one group or two are, so two
+  // are recomputed unless the second lies past the interior (a group of
+  // up-to-date scores gets them again), and only longer stretches take a
+  // loop.
   static void refresh(Set& set, const View& x) {
     const std::uint32_t from = set.stale_from;
     score4(x.first + from, x.second + from, x.score + from);
-    for (std::uint32_t i = from + 4; i <= set.stale_to; i += 4) score4(x.first + i, x.second + i, x.score + i);
+    if (from + 5 < set.size) score4(x.first + from + 4, x.second + from + 4, x.score + from + 4);
+    for (std::uint32_t i = from + 8; i <= set.stale_to; i += 4) score4(x.first + i, x.second + i, x.score + i);
     set.stale_from = 1;
     set.stale_to = 0;
   }
