@@ -320,12 +320,7 @@ class Search {
   }
 
   void run(int origin, const SearchBudget& budget) {
-    Set& start = sets_[static_cast<std::size_t>(origin)];
-    grow(start);
-    start.size = 1;
-    const View x = view(start);
-    seal(x, 1);
-    place(origin, start, x, 0, 0.0f, 0.0f, no_record);
+    start(origin, 0.0f, 0.0f, no_record);
     while (!frontier_.empty()) {
       if (budget.vertices_taken >= 0 && stats_.vertices_taken >= budget.vertices_taken) {
         stats_.stopped = true;
@@ -554,11 +549,7 @@ class Search {
     const std::uint32_t m = set.size;
     if (m == 0) {
       if (limit_ == 0) return 0;
-      grow(set);
-      set.size = 1;
-      View x = view(set);
-      seal(x, 1);
-      place(v, set, x, 0, a, b, parent);
+      start(v, a, b, parent);
       return 1;
     }
     View x = view(set);
@@ -684,6 +675,16 @@ class Search {
     } else {
       move_run<2>(x.first, x.stride, x.reference, from, to, dest);
     }
+  }
+
+  // Gives the empty set of v its room and (a, b) as its first label.
+  void start(int v, float a, float b, std::uint32_t parent) {
+    Set& set = sets_[static_cast<std::size_t>(v)];
+    grow(set);
+    set.size = 1;
+    const View x = view(set);
+    seal(x, 1);
+    place(v, set, x, 0, a, b, parent);
   }
 
   // Writes a stored label at position `at` of the set of v and puts v into
@@ -907,8 +908,8 @@ class Search {
   bool replacing_ = true;
 
   std::vector<bool> taken_;  // vertices taken at least once
-  // Every set gets room for the limit with its first label: a limit of at
-  // most 64, and room for a million labels at most in all.
+  // Room for every set's whole limit is reserved when the search starts: a
+  // limit of at most 64, and room for a million labels at most in all.
   const bool whole_room_;
   bool hashing_ = false;     // state_hash_ follows every change
   std::uint64_t state_hash_ = 0;
