@@ -458,7 +458,8 @@ class Search {
     if (set.size == 0) {
       // A set that has received a label never becomes empty again.
       if (limit_ == 0) return;
-      known = store(next, 0, taken_first[0] + cost.first, taken_second[0] + cost.second, taken_record_[0]);
+      start(next, taken_first[0] + cost.first, taken_second[0] + cost.second, taken_record_[0]);
+      known = 1;
       k = 1;
     }
     const float* f = first(set);
@@ -541,17 +542,13 @@ class Search {
     return View{f, f + set.stride, f + 2 * set.stride, reference(set), set.stride};
   }
 
-  // Stores (a, b) in the set of v, where c labels have a first <= a and no
-  // label equals or dominates it, or drops it when the set is full and
-  // gives up nothing. Returns how many labels now have a first <= a.
+  // Stores (a, b) in the non-empty set of v, where c labels have a first
+  // <= a and no label equals or dominates it, or drops it when the set is
+  // full and gives up nothing. Returns how many labels now have a first <= a.
   [[gnu::noinline]] std::uint32_t store(int v, std::uint32_t c, float a, float b, std::uint32_t parent) {
     Set& set = sets_[static_cast<std::size_t>(v)];
     const std::uint32_t m = set.size;
-    if (m == 0) {
-      if (limit_ == 0) return 0;
-      start(v, a, b, parent);
-      return 1;
-    }
+    assert(m > 0 && "an empty set is started, not stored into");
     View x = view(set);
     // Sets keep scores only while full sets give up labels.
     const bool rescoring = set.scored;
