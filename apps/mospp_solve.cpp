@@ -6,15 +6,19 @@
 #include <optional>
 #include <string>
 
+#include "cli/cpu_clock.h"
+#include "cli/exit_status.h"
+#include "cli/query_options.h"
+#include "cli/text.h"
 #include "mospp.h"
-#include "tool_options.h"
 
 namespace {
 
 constexpr const char* program = "mospp_solve";
 constexpr const char* usage =
     "Usage: mospp_solve (INSTANCE | --dimacs DISTANCE.gr TIME.gr) [--from V] [--to V] [--max-size K] "
-    "[--format csv|json]";
+    "[--format csv|json]\n"
+    "Run 'mospp_solve --help' for more information.\n";
 
 enum class Format { csv, json };
 
@@ -43,15 +47,7 @@ std::optional<SolveOptions> parse_options(int argc, char** argv) {
       ->capture_default_str()
       ->type_name("csv|json");
   app.footer("Exit status: 0 success, 1 bad or missing instance, 2 bad usage.");
-  try {
-    app.parse(argc, argv);
-  } catch (const CLI::Success&) {
-    std::cout << app.help();
-    return std::nullopt;
-  } catch (const CLI::ParseError& e) {
-    throw UsageError(e.what());
-  }
-  check_query_options(options.query);
+  if (!parse_query_command_line(app, options.query, argc, argv)) return std::nullopt;
   options.format = format == "json" ? Format::json : Format::csv;
   return options;
 }
@@ -94,10 +90,10 @@ void write_json(std::ostream& out, const SolveOptions& options, const Query& que
 }
 
 int run(const SolveOptions& options) {
-  const ArcGraph nodes = load_graph(options.query);
-  const Query query = resolve_query(options.query, nodes.vertex_count());
+  const ArcGraph graph = load_graph(options.query);
+  const Query query = resolve_query(options.query, graph.vertex_count());
   const double begin = process_cpu_seconds();
-  const SearchResult result = mospp_search(nodes, query.origin, query.destination, options.max_size);
+  const SearchResult result = mospp_search(graph, query.origin, query.destination, options.max_size);
   const double cpu_seconds = process_cpu_seconds() - begin;
   if (result.stats.cycled)
     std::cerr << program << ": warning: with --max-size " << options.max_size

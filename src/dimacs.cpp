@@ -30,16 +30,15 @@ struct DimacsFile {
   std::vector<DimacsArc> arcs;
 };
 
+// The fields of one line (which holds no line end).
 std::vector<std::string_view> split(std::string_view text) {
   std::vector<std::string_view> tokens;
   std::size_t i = 0;
   while (true) {
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\r' || text[i] == '\v' || text[i] == '\f'))
-      ++i;
+    while (i < text.size() && is_space(text[i])) ++i;
     if (i == text.size()) return tokens;
     const std::size_t start = i;
-    while (i < text.size() && !(text[i] == ' ' || text[i] == '\t' || text[i] == '\r' || text[i] == '\v' || text[i] == '\f'))
-      ++i;
+    while (i < text.size() && !is_space(text[i])) ++i;
     tokens.push_back(text.substr(start, i - start));
   }
 }

@@ -20,10 +20,6 @@ InstanceError::InstanceError(const std::string& name, std::int64_t line, const s
 
 namespace {
 
-bool is_space(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 // An optional sign and one or more digits.

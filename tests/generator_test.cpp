@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "cli/generator_arguments.h"
 #include "generate.h"
 #include "instance.h"
 #include "mospp.h"

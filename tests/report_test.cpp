@@ -1,7 +1,7 @@
 // The benchmark's time column: single-precision mean, six decimals.
 #include <gtest/gtest.h>
 
-#include "report.h"
+#include "cli/report.h"
 
 namespace {
 

@@ -10,7 +10,9 @@
 #include "mospp.h"
 #include "program_runner.h"
 #include "quality.h"
-#include "tool_options.h"
+#include "cli/exit_status.h"
+#include "cli/label_limits.h"
+#include "cli/text.h"
 
 namespace {
 
