@@ -78,6 +78,17 @@ INSTANTIATE_TEST_SUITE_P(
         RejectCase{"unknown_line", "p sp 3 2\na 1 2 1\ne 2 3 1\n", three,
                    "dist.gr:3: unknown line type 'e': expected 'c', 'p' or 'a'"},
         RejectCase{"no_problem_line", "c nothing\n", three, "dist.gr:1: no problem line 'p sp N M'"},
-        RejectCase{"not_shortest_path", "p max 3 2\n", three, "dist.gr:1: the problem type is 'max', not 'sp'"}));
+        RejectCase{"not_shortest_path", "p max 3 2\n", three, "dist.gr:1: the problem type is 'max', not 'sp'"},
+        RejectCase{"second_problem_line", "p sp 3 2\np sp 3 2\n", three,
+                   "dist.gr:2: a second problem line (the first is line 1)"},
+        RejectCase{"problem_line_short", "p sp 3\n", three, "dist.gr:1: the problem line must read 'p sp N M'"},
+        RejectCase{"vertex_count_zero", "p sp 0 2\n", three,
+                   "dist.gr:1: the vertex count '0' is not an integer in 1..2147483647"},
+        RejectCase{"arc_count_negative", "p sp 3 -2\n", three,
+                   "dist.gr:1: the arc count '-2' is not a non-negative integer"},
+        RejectCase{"weight_too_large", "p sp 3 2\na 1 2 1e39\na 2 3 1\n", three,
+                   "dist.gr:2: the weight '1e39' is too large for a 32-bit float"},
+        RejectCase{"arc_line_short", "p sp 3 2\na 1 2\na 2 3 1\n", three, "dist.gr:2: an arc line must read 'a U V W'"},
+        RejectCase{"weight_nan", "p sp 3 2\na 1 2 nan\na 2 3 1\n", three, "dist.gr:2: the weight 'nan' is not a number"}));
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <streambuf>
 
 #include "instance.h"
 #include "test_graphs.h"
@@ -97,8 +98,29 @@ INSTANTIATE_TEST_SUITE_P(
         RejectCase{"scaled_cost_overflows", "3\n1 3 1 3e38\n", 2, "times |to - from| = 2 is too large"},
         RejectCase{"cost_negative", "3\n1 2 1 -0.5\n", 2, "the cost '-0.5' in the field 'length' is negative"},
         RejectCase{"incomplete_at_end", "3\n1 2 1 1\n2 3 1", 3, "incomplete record: the file ends before the field 'length'"},
-        RejectCase{"incomplete_over_lines", "3\n1 2 1 1\n2\n\n", 3, "before the field 'to'"}),
+        RejectCase{"incomplete_over_lines", "3\n1 2 1 1\n2\n\n", 3, "before the field 'to'"},
+        // Bytes a terminal cannot show appear as \xNN.
+        RejectCase{"unprintable_bytes_as_hex", "3\n1 2 1 1\n\x01\x7f\xff 2 3 4\n", 3,
+                   "the field 'from' is not an integer: '\\x01\\x7f\\xff'"}),
     [](const testing::TestParamInfo<RejectCase>& info) { return std::string(info.param.name); });
+
+// A stream whose reading fails, as on an I/O error: the stream buffer throws,
+// and the stream sets its bad bit.
+class FailingBuffer : public std::streambuf {
+ protected:
+  int_type underflow() override { throw std::ios_base::failure("device error"); }
+};
+
+TEST(ReaderTest, ReadErrorIsReported) {
+  FailingBuffer buffer;
+  std::istream in(&buffer);
+  try {
+    read_instance(in, "t.dat");
+    FAIL() << "accepted";
+  } catch (const InstanceError& e) {
+    EXPECT_STREQ(e.what(), "t.dat:1: read error");
+  }
+}
 
 TEST(ReaderTest, MissingFileNamesPathAndReason) {
   try {
