@@ -152,7 +152,7 @@ Graph read_dimacs_pair(std::istream& first, const std::string& first_name, std::
                             first_name + "' declares " + std::to_string(a.vertex_count));
 
   const std::vector<std::size_t> order_a = by_end_vertices(a.arcs), order_b = by_end_vertices(b.arcs);
-  Graph nodes(static_cast<std::size_t>(a.vertex_count));
+  Graph graph(static_cast<std::size_t>(a.vertex_count));
   std::size_t i = 0, j = 0;
   int occurrence = 0;
   std::pair<int, int> previous{0, 0};
@@ -169,11 +169,11 @@ Graph read_dimacs_pair(std::istream& first, const std::string& first_name, std::
       no_counterpart(*y, occurrence, second_name, first_name);
     }
     previous = key(x);
-    nodes[static_cast<std::size_t>(x->from - 1)].emplace(x->to - 1, Label{x->weight, y->weight});
+    graph[static_cast<std::size_t>(x->from - 1)].emplace(x->to - 1, Label{x->weight, y->weight});
     ++i;
     ++j;
   }
-  return nodes;
+  return graph;
 }
 
 Graph read_dimacs_pair_files(const std::string& first_path, const std::string& second_path) {

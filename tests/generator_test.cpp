@@ -75,7 +75,7 @@ bool has_route(const Graph& g, int origin, int destination) {
     const int v = queue.front();
     queue.pop_front();
     if (v == destination) return true;
-    for (const auto& [next, edge] : g[static_cast<std::size_t>(v)])
+    for (const auto& [next, cost] : g[static_cast<std::size_t>(v)])
       if (!seen[static_cast<std::size_t>(next)]) {
         seen[static_cast<std::size_t>(next)] = true;
         queue.push_back(next);

@@ -139,8 +139,8 @@ std::vector<Label> brute_force_front(const Graph& graph, int origin, int destina
       return;
     }
     on_path[static_cast<std::size_t>(v)] = true;
-    for (const auto& [next, edge] : graph[static_cast<std::size_t>(v)])
-      if (!on_path[static_cast<std::size_t>(next)]) walk(next, {sum.first + edge.first, sum.second + edge.second});
+    for (const auto& [next, cost] : graph[static_cast<std::size_t>(v)])
+      if (!on_path[static_cast<std::size_t>(next)]) walk(next, {sum.first + cost.first, sum.second + cost.second});
     on_path[static_cast<std::size_t>(v)] = false;
   };
   walk(origin, {0.0f, 0.0f});
