@@ -9,6 +9,7 @@
 #include "graph.h"
 #include "label.h"
 #include "label_set.h"
+#include "replacement_rule.h"
 
 // A label of the destination and the vertices of its route, origin first.
 using Solution = std::pair<Label, std::vector<int>>;
@@ -67,7 +68,15 @@ SearchResult mospp_search(const ArcGraph& graph, int origin, int destination, in
                           const SearchBudget& budget = {});
 SearchResult mospp_search(const Graph& graph, int origin, int destination, int max_size);
 
+// The same search with another rule for the label of a full set that gives
+// way (replacement_rule.h); the overloads above use the geometric one.
+SearchResult mospp_search(const ArcGraph& graph, int origin, int destination, int max_size, ReplacementRule rule,
+                          const SearchBudget& budget = {});
+SearchResult mospp_search(const Graph& graph, int origin, int destination, int max_size, ReplacementRule rule);
+
 // The label sets of every vertex when the search ends, each label with the
 // predecessor it was extended from (the origin's label has (-1, (0, 0))).
 // For tests and tools that inspect the search itself.
 std::vector<LabelSet> search_label_sets(const Graph& graph, int origin, int max_size, SearchStats* stats = nullptr);
+std::vector<LabelSet> search_label_sets(const Graph& graph, int origin, int max_size, ReplacementRule rule,
+                                        SearchStats* stats = nullptr);

@@ -1,0 +1,29 @@
+// The names of the replacement rules.
+#include "replacement_rule.h"
+
+std::string_view rule_name(ReplacementRule rule) {
+  switch (rule) {
+    case ReplacementRule::geometric:
+      return "geometric";
+    case ReplacementRule::hypervolume:
+      return "hypervolume";
+    case ReplacementRule::crowding:
+      return "crowding";
+  }
+  return "geometric";
+}
+
+std::optional<ReplacementRule> rule_from_name(std::string_view name) {
+  for (const ReplacementRule rule : replacement_rules)
+    if (rule_name(rule) == name) return rule;
+  return std::nullopt;
+}
+
+std::string rule_names() {
+  std::string names;
+  for (const ReplacementRule rule : replacement_rules) {
+    if (!names.empty()) names += ", ";
+    names += rule_name(rule);
+  }
+  return names;
+}
