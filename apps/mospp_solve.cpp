@@ -32,9 +32,10 @@ struct SolveOptions {
 // Throws UsageError.
 std::optional<SolveOptions> parse_options(int argc, char** argv) {
   SolveOptions options;
-  CLI::App app("Runs one query of the bounded bi-objective label search and prints the destination's "
-               "solutions: both costs and the route.",
-               program);
+  CLI::App app(
+      "Runs one query of the bounded bi-objective label search and prints the destination's "
+      "solutions: both costs and the route.",
+      program);
   add_query_options(app, options.query);
   app.add_option("--max-size", options.max_size, "Label limit per vertex; negative: no limit")
       ->capture_default_str()
@@ -83,7 +84,8 @@ void write_json(std::ostream& out, const SolveOptions& options, const Query& que
   for (const auto& [label, path] : result.solutions) {
     Json vertices = Json::array();
     for (const int v : path) vertices.push_back(v + 1);
-    solutions.push_back(Json{{"first", json_number(label.first)}, {"second", json_number(label.second)}, {"path", vertices}});
+    solutions.push_back(
+        Json{{"first", json_number(label.first)}, {"second", json_number(label.second)}, {"path", vertices}});
   }
   doc["solutions"] = std::move(solutions);
   out << doc.dump(2, ' ', false, Json::error_handler_t::replace) << '\n';

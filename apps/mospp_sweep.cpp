@@ -17,16 +17,17 @@
 namespace {
 
 constexpr const char* program = "mospp_sweep";
-const std::string usage = "Usage: mospp_sweep (INSTANCE | --dimacs DISTANCE.gr TIME.gr) [--from V] [--to V] [--limits " +
-                          benchmark_limits() + "] [--runs " + std::to_string(runs_per_batch) +
-                          "] [--quiet]\n"
-                          "Run 'mospp_sweep --help' for more information.\n";
+const std::string usage =
+    "Usage: mospp_sweep (INSTANCE | --dimacs DISTANCE.gr TIME.gr) [--from V] [--to V] [--limits " + benchmark_limits() +
+    "] [--runs " + std::to_string(runs_per_batch) +
+    "] [--quiet]\n"
+    "Run 'mospp_sweep --help' for more information.\n";
 
 struct SweepOptions {
   QueryOptions query;
   std::vector<int> limits = parse_limits(benchmark_limits());
   int runs = runs_per_batch;  // timed solver calls per limit
-  bool quiet = false;  // no progress on standard error
+  bool quiet = false;         // no progress on standard error
 };
 
 // The options, or nothing when the help was asked for and has been printed.
@@ -34,9 +35,10 @@ struct SweepOptions {
 std::optional<SweepOptions> parse_options(int argc, char** argv) {
   SweepOptions options;
   std::string limits = benchmark_limits();
-  CLI::App app("Times the bounded bi-objective label search for each label limit and measures how close its "
-               "solutions come to the exact front (the search without a limit).",
-               program);
+  CLI::App app(
+      "Times the bounded bi-objective label search for each label limit and measures how close its "
+      "solutions come to the exact front (the search without a limit).",
+      program);
   add_query_options(app, options.query);
   app.add_option("--limits", limits, "Label limits, in this order: K, A:B (inclusive, up or down), comma-separated")
       ->capture_default_str()

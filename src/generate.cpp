@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <array>
 #include <climits>
-#include <limits>
 #include <cmath>
+#include <limits>
 #include <numeric>
 #include <random>
 #include <sstream>
@@ -300,14 +300,17 @@ std::string options_error(const GeneratorOptions& options) {
 
 std::string command_line(const GeneratorOptions& options) {
   std::string text = std::string(generator_name) + " " + family_name(options.family);
-  const auto add = [&text](const char* name, const std::string& value) { text += std::string(" ") + name + " " + value; };
+  const auto add = [&text](const char* name, const std::string& value) {
+    text += std::string(" ") + name + " " + value;
+  };
   switch (options.family) {
     case Family::lot_sizing:
       add("--periods", std::to_string(options.lot_sizing.periods));
       add("--horizon", std::to_string(effective_horizon(options.lot_sizing)));
       if (options.lot_sizing.demand_low != default_lot_sizing.demand_low ||
           options.lot_sizing.demand_high != default_lot_sizing.demand_high)
-        add("--demand", std::to_string(options.lot_sizing.demand_low) + ":" + std::to_string(options.lot_sizing.demand_high));
+        add("--demand",
+            std::to_string(options.lot_sizing.demand_low) + ":" + std::to_string(options.lot_sizing.demand_high));
       if (options.lot_sizing.holding_low != default_lot_sizing.holding_low ||
           options.lot_sizing.holding_high != default_lot_sizing.holding_high)
         add("--holding",

@@ -16,7 +16,8 @@ SolutionSet Search::solutions(int destination) const {
     const std::uint32_t ref = references(set)[k];
     path.clear();
     if ((ref & own_record) == 0) path.push_back(destination);
-    for (std::uint32_t r = ref & ~own_record; r != no_record; r = records_[r].parent) path.push_back(records_[r].vertex);
+    for (std::uint32_t r = ref & ~own_record; r != no_record; r = records_[r].parent)
+      path.push_back(records_[r].vertex);
     std::reverse(path.begin(), path.end());
     result.emplace_hint(result.end(), Label{firsts(set)[k], seconds(set)[k]}, path);
   }

@@ -38,7 +38,8 @@ TEST(DifferentialTest, LabelSetsAgreeWithTheModel) {
     const TestGraph t = random_test_graph(seed);
     for (const int limit : limits) {
       SearchStats fast_stats, slow_stats;
-      EXPECT_EQ(search_label_sets(t.graph, 0, limit, &fast_stats), model::search_label_sets(t.graph, 0, limit, &slow_stats))
+      EXPECT_EQ(search_label_sets(t.graph, 0, limit, &fast_stats),
+                model::search_label_sets(t.graph, 0, limit, &slow_stats))
           << t.description << ", limit " << limit;
       EXPECT_EQ(fast_stats.vertices_taken, slow_stats.vertices_taken);
     }
@@ -77,7 +78,8 @@ TEST(DifferentialTest, SetsThatGrowWhileScoredAgree) {
   for (int i = 0; i < periods; ++i)
     for (int j = i + 1; j <= std::min(periods, i + horizon); ++j) {
       const int span = j - i;
-      arcs.push_back({i, j, static_cast<float>(40 + rng() % 20), static_cast<float>(span * (span - 1) * (1 + rng() % 3))});
+      arcs.push_back(
+          {i, j, static_cast<float>(40 + rng() % 20), static_cast<float>(span * (span - 1) * (1 + rng() % 3))});
     }
   const Graph g = make_graph(periods + 1, arcs);
   EXPECT_GT(mospp(g, 0, periods, -1).size(), 100u);

@@ -54,24 +54,23 @@ TEST_P(QualityTest, MeasuresTheFrontAgainstTheExactOne) {
 const std::vector<Label> knee = {{1, 4}, {2, 2}, {4, 1}};
 const double knee_volume = 0.11 + 23.0 / 45.0 + 1.0 / 30.0;
 
-INSTANTIATE_TEST_SUITE_P(
-    Fronts, QualityTest,
-    testing::Values(
-        // E itself: ratio 1, both epsilon exactly 0.
-        QualityCase{"exact_front_itself", knee, knee, 1.0, 0.0, 0.0},
-        // Without the knee (2, 2): HV = 0.11 + 0.1 * 1 = 0.21. The knee (1/3,
-        // 1/3) is covered by (0, 1) or (1, 0) only with 2/3 added; in raw
-        // values, (1, 4) <= 2 * (2, 2).
-        QualityCase{"missing_knee", {{1, 4}, {4, 1}}, knee, 0.21 / knee_volume, 2.0 / 3.0, 1.0},
-        // (2, 5) is (1/3, 4/3) normalised, above the reference: HV 0. It covers
-        // (4, 1) only with 4/3 added, and within a factor 5 (5 / 1).
-        QualityCase{"dominated_point_beyond_the_reference", {{2, 5}}, knee, 0.0, 4.0 / 3.0, 4.0},
-        // A single exact point: both ranges count as 1, so E is (0, 0) and its
-        // HV 1.21; the zero member leaves the multiplicative epsilon empty.
-        QualityCase{"single_point_with_a_zero_member", {{3, 0}}, {{3, 0}}, 1.0, 0.0, std::nullopt},
-        // E = {(0, 2), (2, 0)}, range 2: HV(E) = 0.11 + 0.1 = 0.21; (2, 2) is
-        // (1, 1), HV 0.01, and covers each exact point with 1 added.
-        QualityCase{"corner_point", {{2, 2}}, {{0, 2}, {2, 0}}, 0.01 / 0.21, 1.0, std::nullopt}));
+INSTANTIATE_TEST_SUITE_P(Fronts, QualityTest,
+                         testing::Values(
+                             // E itself: ratio 1, both epsilon exactly 0.
+                             QualityCase{"exact_front_itself", knee, knee, 1.0, 0.0, 0.0},
+                             // Without the knee (2, 2): HV = 0.11 + 0.1 * 1 = 0.21. The knee (1/3,
+                             // 1/3) is covered by (0, 1) or (1, 0) only with 2/3 added; in raw
+                             // values, (1, 4) <= 2 * (2, 2).
+                             QualityCase{"missing_knee", {{1, 4}, {4, 1}}, knee, 0.21 / knee_volume, 2.0 / 3.0, 1.0},
+                             // (2, 5) is (1/3, 4/3) normalised, above the reference: HV 0. It covers
+                             // (4, 1) only with 4/3 added, and within a factor 5 (5 / 1).
+                             QualityCase{"dominated_point_beyond_the_reference", {{2, 5}}, knee, 0.0, 4.0 / 3.0, 4.0},
+                             // A single exact point: both ranges count as 1, so E is (0, 0) and its
+                             // HV 1.21; the zero member leaves the multiplicative epsilon empty.
+                             QualityCase{"single_point_with_a_zero_member", {{3, 0}}, {{3, 0}}, 1.0, 0.0, std::nullopt},
+                             // E = {(0, 2), (2, 0)}, range 2: HV(E) = 0.11 + 0.1 = 0.21; (2, 2) is
+                             // (1, 1), HV 0.01, and covers each exact point with 1 added.
+                             QualityCase{"corner_point", {{2, 2}}, {{0, 2}, {2, 0}}, 0.01 / 0.21, 1.0, std::nullopt}));
 
 TEST(QualityTest, EmptyFronts) {
   const Quality no_exact = measure_quality({}, {});

@@ -31,8 +31,12 @@ class ToolsTest : public testing::Test {
     write_file(dir_.path() / "cycle-d.gr", cycling_dimacs(false));
     write_file(dir_.path() / "cycle-t.gr", cycling_dimacs(true));
   }
-  ProgramRun solve(const std::string& args) const { return run_program("'" + solve_program + "' " + args, dir_.path()); }
-  ProgramRun sweep(const std::string& args) const { return run_program("'" + sweep_program + "' " + args, dir_.path()); }
+  ProgramRun solve(const std::string& args) const {
+    return run_program("'" + solve_program + "' " + args, dir_.path());
+  }
+  ProgramRun sweep(const std::string& args) const {
+    return run_program("'" + sweep_program + "' " + args, dir_.path());
+  }
 
   ScratchDirectory dir_;
 };
@@ -120,8 +124,7 @@ TEST_F(ToolsTest, SweepMeasuresEveryLimit) {
     const Quality q = measure_quality(front_of(result.solutions), exact);
     EXPECT_EQ(row[0], std::to_string(limits[i]));
     EXPECT_GE(std::stod(row[1]), 0.0);
-    EXPECT_GE(row[1].find_first_of("eE") == std::string::npos ? row[1].size() - 1 : row[1].find_first_of("eE") - 1,
-              6u)
+    EXPECT_GE(row[1].find_first_of("eE") == std::string::npos ? row[1].size() - 1 : row[1].find_first_of("eE") - 1, 6u)
         << "at least six significant digits: " << row[1];
     EXPECT_EQ(row[2], std::to_string(result.solutions.size()));
     EXPECT_EQ(row[3], double_text(*q.hypervolume_ratio));
@@ -147,7 +150,8 @@ TEST_F(ToolsTest, SweepTalksOnStandardErrorOnly) {
   write_file(dir_.path() / "apart.dat", "3\n1 2 1 1\n");
   const ProgramRun apart = sweep("apart.dat --limits 1 --runs 1 --quiet");
   EXPECT_EQ(apart.status, 0);
-  EXPECT_EQ(csv_rows(apart.out).at(1), (std::vector<std::string>{"1", csv_rows(apart.out)[1][1], "0", "", "", "", "1", "false"}));
+  EXPECT_EQ(csv_rows(apart.out).at(1),
+            (std::vector<std::string>{"1", csv_rows(apart.out)[1][1], "0", "", "", "", "1", "false"}));
   EXPECT_NE(apart.err.find("cannot be reached"), std::string::npos) << apart.err;
 }
 
@@ -164,7 +168,8 @@ TEST(LimitsTest, ListsAndRanges) {
   EXPECT_EQ(parse_limits("3"), std::vector<int>({3}));
   EXPECT_EQ(parse_limits("5:3,1,2:4"), std::vector<int>({5, 4, 3, 1, 2, 3, 4}));
   EXPECT_EQ(parse_limits("50:1").size(), 50u);
-  for (const char* bad : {"", "0", "1,,2", "1:", ":3", "-1", "2:x", "1:200000"}) EXPECT_THROW(parse_limits(bad), UsageError) << bad;
+  for (const char* bad : {"", "0", "1,,2", "1:", ":3", "-1", "2:x", "1:200000"})
+    EXPECT_THROW(parse_limits(bad), UsageError) << bad;
 }
 
 }  // namespace

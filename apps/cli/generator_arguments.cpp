@@ -149,8 +149,8 @@ ParsedArguments parse_arguments(const std::vector<std::string>& args) {
     const int most = static_cast<int>(largest_exact_cost);
     if (bad.empty() && (colon == std::string::npos || !parse_integer(text.substr(0, colon), 0, most, low) ||
                         !parse_integer(text.substr(colon + 1), 0, most, high)))
-      bad = std::string(name) + ": not a range LO:HI of decimal integers in 0.." + std::to_string(most) + ": '" +
-            text + "'";
+      bad = std::string(name) + ": not a range LO:HI of decimal integers in 0.." + std::to_string(most) + ": '" + text +
+            "'";
   };
   integer("--seed", t.seed, std::uint64_t{0}, std::numeric_limits<std::uint64_t>::max(), o.seed);
   if (lot->parsed()) {

@@ -54,18 +54,19 @@ class Search {
         limit_(static_cast<std::uint64_t>(static_cast<std::int64_t>(max_size))),
         scoring_(max_size > 1),
         sets_(static_cast<std::size_t>(graph.vertex_count())),
-        records_(keep_labels,
-                 std::max<std::size_t>(4096, 64 * static_cast<std::size_t>(graph.vertex_count()) *
-                                                 static_cast<std::size_t>(std::max(1, max_size)))),
+        records_(keep_labels, std::max<std::size_t>(4096, 64 * static_cast<std::size_t>(graph.vertex_count()) *
+                                                              static_cast<std::size_t>(std::max(1, max_size)))),
         frontier_(graph.vertex_count()),
         taken_(static_cast<std::size_t>(graph.vertex_count()), false),
         whole_room_(max_size > 0 && max_size <= 64 &&
-                    static_cast<std::uint64_t>(graph.vertex_count()) * static_cast<std::uint64_t>(max_size) <= 1 << 20) {
+                    static_cast<std::uint64_t>(graph.vertex_count()) * static_cast<std::uint64_t>(max_size) <=
+                        1 << 20) {
     // With room for the whole limit, the pools never move: a set's arrays
     // stay where they are from its first label on.
     if (whole_room_) {
       const auto n = static_cast<std::size_t>(graph.vertex_count());
-      pools_.reserve(n * room_cells(static_cast<std::size_t>(max_size), scoring_), n * static_cast<std::size_t>(max_size));
+      pools_.reserve(n * room_cells(static_cast<std::size_t>(max_size), scoring_),
+                     n * static_cast<std::size_t>(max_size));
     }
   }
 
@@ -299,8 +300,7 @@ class Search {
     const std::uint32_t last_group = 1 + ((m - 2) & ~3u);
     const std::uint32_t lane = m - 1 - last_group;
     // The last label's score does not hold up the scan of the kept ones.
-    const float last =
-        replacement_score(x.firsts[m - 2], x.seconds[m - 2], x.firsts[m - 1], x.seconds[m - 1], a, b);
+    const float last = replacement_score(x.firsts[m - 2], x.seconds[m - 2], x.firsts[m - 1], x.seconds[m - 1], a, b);
     const Lanes tail = infinite_from(load4(sc + last_group), lane);
     Lanes even = tail, odd = splat(infinity);
     std::uint32_t i = 1;

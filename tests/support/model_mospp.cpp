@@ -235,9 +235,7 @@ void assert_vertex(const Graph& graph, int v) {
 
 }  // namespace
 
-
-SearchResult mospp_search(const Graph& graph, int origin, int destination, int max_size,
-                          const SearchBudget& budget) {
+SearchResult mospp_search(const Graph& graph, int origin, int destination, int max_size, const SearchBudget& budget) {
   assert_vertex(graph, origin);
   assert_vertex(graph, destination);
   Search search(graph, max_size);
