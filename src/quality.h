@@ -30,8 +30,8 @@ double hypervolume(const std::vector<Label>& front, const Normalisation& scale);
 
 // The largest hypervolume that at most `k` points of `front` reach, under
 // `scale` and the same reference point, and those points. In two objectives
-// this is solved exactly, in O(n log n + k n) time for n points; see
-// quality.cpp. Points beyond the reference, dominated points and duplicates
+// this is solved exactly, in O(n log n + k n) time and O(k n) memory for n
+// points; see quality.cpp. Points beyond the reference, dominated points and duplicates
 // never belong to the subset, so it holds fewer than `k` points when fewer
 // than `k` points add to the hypervolume.
 struct BestSubset {

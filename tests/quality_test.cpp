@@ -268,9 +268,9 @@ double plain_best(const std::vector<double>& x, const std::vector<double>& y, st
 }
 
 // Against the plain recurrence on larger staircases, whose envelopes drop
-// and pass many lines: convex, concave and random shapes.
+// and pass many lines.
 TEST(BestSubsetTest, AgreesWithThePlainRecurrence) {
-  for (unsigned seed = 1; seed <= 12; ++seed) {
+  for (unsigned seed = 1; seed <= 15; ++seed) {
     std::mt19937 rng(seed);
     const int n = 40 + static_cast<int>(seed) * 15;
     std::vector<Label> exact;
@@ -284,8 +284,17 @@ TEST(BestSubsetTest, AgreesWithThePlainRecurrence) {
     std::sort(ys.begin(), ys.end(), std::greater<>());
     for (std::size_t i = 0; i < xs.size(); ++i) {
       const float t = xs[i];
-      const float y = seed % 3 == 0 ? (1.0f - t) * (1.0f - t) : seed % 3 == 1 ? 1.0f - t * t : ys[i];
-      if (exact.empty() || y < exact.back().second) exact.push_back({t, y});
+      // Convex, concave, a straight line, an evenly spaced line (many exact
+      // ties between subsets), random.
+      const float even_first = static_cast<float>(i), even_second = static_cast<float>(xs.size() - i);
+      const unsigned shape = seed % 5;
+      const float first = shape == 3 ? even_first : t;
+      const float y = shape == 0 ? (1.0f - t) * (1.0f - t)
+                      : shape == 1 ? 1.0f - t * t
+                      : shape == 2 ? 1.0f - t
+                      : shape == 3 ? even_second
+                                   : ys[i];
+      if (exact.empty() || y < exact.back().second) exact.push_back({first, y});
     }
     const Normalisation scale = Normalisation::of(exact);
     std::vector<double> x, y;
