@@ -159,7 +159,8 @@ std::pair<double, std::size_t> best_layers(const Staircase& s, std::size_t k, st
       hull[tail++] = static_cast<std::uint32_t>(j3);
       // The query a = r - x_i.
       const double a = r - x[i];
-      while (tail - head >= 2 && previous[hull[head]] + y[hull[head]] * a <= previous[hull[head + 1]] + y[hull[head + 1]] * a)
+      while (tail - head >= 2 &&
+             previous[hull[head]] + y[hull[head]] * a <= previous[hull[head + 1]] + y[hull[head + 1]] * a)
         ++head;
       const std::size_t j = hull[head];
       current[i] = previous[j] + (r - x[i]) * (y[j] - y[i]);
@@ -216,7 +217,8 @@ double best_hypervolume(const std::vector<Label>& front, const Normalisation& sc
   const Staircase s = staircase_of(front, scale);
   if (k == 0 || s.x.empty()) return 0.0;
   if (k >= s.x.size()) return staircase_area(s);
-  if (s.x.size() > std::numeric_limits<std::uint32_t>::max()) throw std::length_error("best_hypervolume: too many points");
+  if (s.x.size() > std::numeric_limits<std::uint32_t>::max())
+    throw std::length_error("best_hypervolume: too many points");
   return best_layers(s, k, nullptr).first;
 }
 

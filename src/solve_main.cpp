@@ -24,7 +24,7 @@ struct SolveOptions {
   QueryOptions query;
   int max_size = -1;  // negative: no limit
   Format format = Format::csv;
-  int best_subset = 0;  // positive: print only the best K solutions by hypervolume
+  int best_subset = 0;  // positive: print only the K solutions of the largest hypervolume
 };
 
 // The options, or nothing when the help was asked for and has been printed.
@@ -46,8 +46,8 @@ std::optional<SolveOptions> parse_options(int argc, char** argv) {
       ->capture_default_str()
       ->type_name("csv|json");
   app.add_option("--best-subset", options.best_subset,
-                 "Print only the K solutions whose hypervolume is largest, normalised by all solutions found "
-                 "(as mospp_sweep normalises by the exact front)")
+                 "Print only the K solutions that together reach the largest hypervolume, normalised by all "
+                 "solutions found")
       ->check(CLI::Range(1, std::numeric_limits<int>::max()))
       ->type_name("K");
   app.footer("Exit status: 0 success, 1 bad or missing instance, 2 bad usage.");
@@ -133,7 +133,8 @@ int run(const SolveOptions& options) {
               << " the search came back to a state it had been in (after " << result.stats.vertices_taken_before_repeat
               << " vertices taken) and was finished under the rule of a limit of 1; the solutions below are "
                  "those it ended with\n";
-  const SolutionSet shown = options.best_subset > 0 ? best_solutions(result.solutions, options.best_subset) : result.solutions;
+  const SolutionSet shown =
+      options.best_subset > 0 ? best_solutions(result.solutions, options.best_subset) : result.solutions;
   if (options.format == Format::csv)
     write_csv(std::cout, shown);
   else

@@ -170,7 +170,8 @@ std::vector<Label> labels_at(const std::vector<Label>& front, const std::vector<
 
 // The chosen subset is at most k distinct positions, ascending by first
 // objective, and its own hypervolume is the value returned, bit for bit.
-void expect_consistent(const std::vector<Label>& front, const Normalisation& scale, std::size_t k, const BestSubset& best) {
+void expect_consistent(const std::vector<Label>& front, const Normalisation& scale, std::size_t k,
+                       const BestSubset& best) {
   EXPECT_LE(best.members.size(), k);
   for (std::size_t t = 1; t < best.members.size(); ++t)
     EXPECT_LT(front.at(best.members[t - 1]).first, front.at(best.members[t]).first);
