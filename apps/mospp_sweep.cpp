@@ -89,9 +89,8 @@ int run(const SweepOptions& options) {
     const std::optional<double> best_ratio = best_hypervolume_ratio(exact, static_cast<std::size_t>(max_size));
     std::cout << max_size << ',' << seconds_text(cpu_seconds) << ',' << kept->solutions.size() << ','
               << optional_text(quality.hypervolume_ratio) << ',' << optional_text(best_ratio) << ','
-              << optional_text(quality.epsilon_additive) << ','
-              << optional_text(quality.epsilon_multiplicative) << ',' << kept->stats.offers << ','
-              << (kept->stats.cycled ? "true" : "false") << std::endl;
+              << optional_text(quality.epsilon_additive) << ',' << optional_text(quality.epsilon_multiplicative) << ','
+              << kept->stats.offers << ',' << (kept->stats.cycled ? "true" : "false") << std::endl;
     if (!options.quiet) {
       std::cerr << program << ": [" << i + 1 << '/' << options.limits.size() << "] max_size " << max_size << ": "
                 << seconds_text(cpu_seconds) << " s per call, solutions " << kept->solutions.size();

@@ -128,20 +128,19 @@ TEST_P(BestSubsetTest, KnownValues) {
 
 const std::vector<Label> even = {{0, 10}, {5, 5}, {10, 0}};
 
-INSTANTIATE_TEST_SUITE_P(
-    Fronts, BestSubsetTest,
-    testing::Values(SubsetCase{"knee_none", knee, 0, 0.0, {}},
-                    SubsetCase{"knee_one", knee, 1, 529.0 / 900.0, {1}},
-                    SubsetCase{"knee_two", knee, 2, 0.11 + 23.0 / 45.0, {}},
-                    SubsetCase{"knee_all", knee, 3, knee_volume, {0, 1, 2}},
-                    SubsetCase{"knee_more_than_all", knee, 7, knee_volume, {0, 1, 2}},
-                    SubsetCase{"even_one", even, 1, 0.36, {1}},
-                    SubsetCase{"even_two", even, 2, 0.41, {}},
-                    SubsetCase{"even_all", even, 3, 0.46, {0, 1, 2}},
-                    // Unsorted: positions refer to the input's order.
-                    SubsetCase{"unsorted", {{10, 0}, {0, 10}, {5, 5}}, 1, 0.36, {2}},
-                    SubsetCase{"single_point", {{3, 0}}, 1, 1.21, {0}}),
-    [](const testing::TestParamInfo<SubsetCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Fronts, BestSubsetTest,
+                         testing::Values(SubsetCase{"knee_none", knee, 0, 0.0, {}},
+                                         SubsetCase{"knee_one", knee, 1, 529.0 / 900.0, {1}},
+                                         SubsetCase{"knee_two", knee, 2, 0.11 + 23.0 / 45.0, {}},
+                                         SubsetCase{"knee_all", knee, 3, knee_volume, {0, 1, 2}},
+                                         SubsetCase{"knee_more_than_all", knee, 7, knee_volume, {0, 1, 2}},
+                                         SubsetCase{"even_one", even, 1, 0.36, {1}},
+                                         SubsetCase{"even_two", even, 2, 0.41, {}},
+                                         SubsetCase{"even_all", even, 3, 0.46, {0, 1, 2}},
+                                         // Unsorted: positions refer to the input's order.
+                                         SubsetCase{"unsorted", {{10, 0}, {0, 10}, {5, 5}}, 1, 0.36, {2}},
+                                         SubsetCase{"single_point", {{3, 0}}, 1, 1.21, {0}}),
+                         [](const testing::TestParamInfo<SubsetCase>& info) { return std::string(info.param.name); });
 
 TEST(BestSubsetTest, IgnoresDominatedDuplicateAndFarPoints) {
   const Normalisation scale = Normalisation::of(knee);
@@ -203,9 +202,15 @@ RandomFronts random_fronts(std::mt19937& rng, int n) {
   for (int extra = std::uniform_int_distribution<int>(0, 4)(rng); extra > 0; --extra) {
     const Label e = f.exact[std::uniform_int_distribution<std::size_t>(0, f.exact.size() - 1)(rng)];
     switch (std::uniform_int_distribution<int>(0, 2)(rng)) {
-      case 0: f.front.push_back(e); break;                                                       // duplicate
-      case 1: f.front.push_back({e.first + static_cast<float>(cost(rng) % 5), e.second + 1}); break;  // dominated
-      default: f.front.push_back({e.first, e.second + 500}); break;                               // beyond
+      case 0:
+        f.front.push_back(e);
+        break;  // duplicate
+      case 1:
+        f.front.push_back({e.first + static_cast<float>(cost(rng) % 5), e.second + 1});
+        break;  // dominated
+      default:
+        f.front.push_back({e.first, e.second + 500});
+        break;  // beyond
     }
   }
   std::shuffle(f.front.begin(), f.front.end(), rng);
@@ -289,7 +294,7 @@ TEST(BestSubsetTest, AgreesWithThePlainRecurrence) {
       const float even_first = static_cast<float>(i), even_second = static_cast<float>(xs.size() - i);
       const unsigned shape = seed % 5;
       const float first = shape == 3 ? even_first : t;
-      const float y = shape == 0 ? (1.0f - t) * (1.0f - t)
+      const float y = shape == 0   ? (1.0f - t) * (1.0f - t)
                       : shape == 1 ? 1.0f - t * t
                       : shape == 2 ? 1.0f - t
                       : shape == 3 ? even_second
