@@ -17,16 +17,17 @@
 namespace {
 
 constexpr const char* program = "mospp_sweep";
-const std::string usage = "Usage: mospp_sweep (INSTANCE | --dimacs DISTANCE.gr TIME.gr) [--from V] [--to V] [--limits " +
-                          benchmark_limits() + "] [--runs " + std::to_string(runs_per_batch) +
-                          "] [--quiet]\n"
-                          "Run 'mospp_sweep --help' for more information.\n";
+const std::string usage =
+    "Usage: mospp_sweep (INSTANCE | --dimacs DISTANCE.gr TIME.gr) [--from V] [--to V] [--limits " + benchmark_limits() +
+    "] [--runs " + std::to_string(runs_per_batch) +
+    "] [--quiet]\n"
+    "Run 'mospp_sweep --help' for more information.\n";
 
 struct SweepOptions {
   QueryOptions query;
   std::vector<int> limits = parse_limits(benchmark_limits());
   int runs = runs_per_batch;  // timed solver calls per limit
-  bool quiet = false;  // no progress on standard error
+  bool quiet = false;         // no progress on standard error
 };
 
 // The options, or nothing when the help was asked for and has been printed.
@@ -34,9 +35,10 @@ struct SweepOptions {
 std::optional<SweepOptions> parse_options(int argc, char** argv) {
   SweepOptions options;
   std::string limits = benchmark_limits();
-  CLI::App app("Times the bounded bi-objective label search for each label limit and measures how close its "
-               "solutions come to the exact front (the search without a limit).",
-               program);
+  CLI::App app(
+      "Times the bounded bi-objective label search for each label limit and measures how close its "
+      "solutions come to the exact front (the search without a limit).",
+      program);
   add_query_options(app, options.query);
   app.add_option("--limits", limits, "Label limits, in this order: K, A:B (inclusive, up or down), comma-separated")
       ->capture_default_str()
@@ -65,7 +67,8 @@ int run(const SweepOptions& options) {
     std::cerr << program << ": warning: vertex " << query.destination + 1 << " cannot be reached from vertex "
               << query.origin + 1 << "; the quality columns stay empty\n";
 
-  std::cout << "max_size,cpu_seconds,solutions,hypervolume_ratio,epsilon_additive,epsilon_multiplicative,offers,cycled"
+  std::cout << "max_size,cpu_seconds,solutions,hypervolume_ratio,best_hypervolume_ratio,epsilon_additive,"
+               "epsilon_multiplicative,offers,cycled"
             << std::endl;
   for (std::size_t i = 0; i < options.limits.size(); ++i) {
     const int max_size = options.limits[i];
@@ -82,14 +85,17 @@ int run(const SweepOptions& options) {
     const double cpu_seconds = (process_cpu_seconds() - begin) / options.runs;
 
     const Quality quality = measure_quality(front_of(kept->solutions), exact);
+    // The ceiling: the best that any max_size points of E reach.
+    const std::optional<double> best_ratio = best_hypervolume_ratio(exact, static_cast<std::size_t>(max_size));
     std::cout << max_size << ',' << seconds_text(cpu_seconds) << ',' << kept->solutions.size() << ','
-              << optional_text(quality.hypervolume_ratio) << ',' << optional_text(quality.epsilon_additive) << ','
-              << optional_text(quality.epsilon_multiplicative) << ',' << kept->stats.offers << ','
-              << (kept->stats.cycled ? "true" : "false") << std::endl;
+              << optional_text(quality.hypervolume_ratio) << ',' << optional_text(best_ratio) << ','
+              << optional_text(quality.epsilon_additive) << ',' << optional_text(quality.epsilon_multiplicative) << ','
+              << kept->stats.offers << ',' << (kept->stats.cycled ? "true" : "false") << std::endl;
     if (!options.quiet) {
       std::cerr << program << ": [" << i + 1 << '/' << options.limits.size() << "] max_size " << max_size << ": "
                 << seconds_text(cpu_seconds) << " s per call, solutions " << kept->solutions.size();
-      if (quality.hypervolume_ratio) std::cerr << ", hypervolume ratio " << *quality.hypervolume_ratio;
+      if (quality.hypervolume_ratio)
+        std::cerr << ", hypervolume ratio " << *quality.hypervolume_ratio << " (best " << *best_ratio << ')';
       if (kept->stats.cycled) std::cerr << ", cycled";
       std::cerr << '\n';
     }

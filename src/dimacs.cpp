@@ -2,9 +2,9 @@
 #include "dimacs.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <climits>
-#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -89,7 +89,8 @@ class FileReader {
     if (!parse_integer(tokens[3], m) || m < 0)
       fail(line_, "the arc count " + quoted(tokens[3]) + " is not a non-negative integer");
     // As in instance files, a vertex count whose table would not fit is refused at once.
-    if (const auto problem = vertex_count_beyond_memory(tokens[2], static_cast<std::uint64_t>(n))) fail(line_, *problem);
+    if (const auto problem = vertex_count_beyond_memory(tokens[2], static_cast<std::uint64_t>(n)))
+      fail(line_, *problem);
     file_.vertex_count = static_cast<int>(n);
     file_.declared_arcs = m;
     file_.problem_line = line_;
@@ -103,7 +104,8 @@ class FileReader {
     float weight = 0.0f;
     const std::string_view w = tokens[3];
     const auto [end, ec] = std::from_chars(w.data(), w.data() + w.size(), weight);
-    if (ec == std::errc::result_out_of_range) fail(line_, "the weight " + quoted(w) + " is too large for a 32-bit float");
+    if (ec == std::errc::result_out_of_range)
+      fail(line_, "the weight " + quoted(w) + " is too large for a 32-bit float");
     if (ec != std::errc() || end != w.data() + w.size() || !std::isfinite(weight))
       fail(line_, "the weight " + quoted(w) + " is not a number");
     if (weight < 0.0f) fail(line_, "the weight " + quoted(w) + " is negative");

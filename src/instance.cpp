@@ -146,8 +146,8 @@ class Reader {
       const float span = static_cast<float>(std::abs(to - from));
       const float second = length * span;
       if (!std::isfinite(second))
-        fail(record_line, "the length " + quoted(length_text) + " times |to - from| = " + std::to_string(std::abs(to - from)) +
-                              " is too large for a 32-bit float");
+        fail(record_line, "the length " + quoted(length_text) + " times |to - from| = " +
+                              std::to_string(std::abs(to - from)) + " is too large for a 32-bit float");
       sink.arc(from - 1, to - 1, Label{distance, second});
       scan_.skip_line();
     }
@@ -228,7 +228,8 @@ struct FlatSink {
       const auto begin = flat.arcs.begin() + flat.first_out[v];
       const auto end = flat.arcs.begin() + flat.first_out[v + 1];
       std::stable_sort(begin, end, [](const ArcGraph::Arc& x, const ArcGraph::Arc& y) { return x.head < y.head; });
-      const auto last = std::unique(begin, end, [](const ArcGraph::Arc& x, const ArcGraph::Arc& y) { return x.head == y.head; });
+      const auto last =
+          std::unique(begin, end, [](const ArcGraph::Arc& x, const ArcGraph::Arc& y) { return x.head == y.head; });
       flat.first_out[v] = kept;
       kept = static_cast<std::uint32_t>(std::move(begin, last, flat.arcs.begin() + kept) - flat.arcs.begin());
     }

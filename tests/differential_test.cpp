@@ -56,7 +56,8 @@ TEST(DifferentialTest, LargerGridsWithCyclesAgree) {
     std::mt19937_64 rng(seed);
     const Graph g = random_grid(rng, 12, 12, CostModel{100, seed % 2 == 0 ? 0 : 10, false});
     for (const ReplacementRule rule : replacement_rules)
-      for (const int limit : {2, 3, 4, 10, 50}) expect_same(g, 0, 143, limit, rule, "12x12 grid " + std::to_string(seed));
+      for (const int limit : {2, 3, 4, 10, 50})
+        expect_same(g, 0, 143, limit, rule, "12x12 grid " + std::to_string(seed));
   }
 }
 
@@ -85,7 +86,8 @@ TEST(DifferentialTest, SetsThatGrowWhileScoredAgree) {
   for (int i = 0; i < periods; ++i)
     for (int j = i + 1; j <= std::min(periods, i + horizon); ++j) {
       const int span = j - i;
-      arcs.push_back({i, j, static_cast<float>(40 + rng() % 20), static_cast<float>(span * (span - 1) * (1 + rng() % 3))});
+      arcs.push_back(
+          {i, j, static_cast<float>(40 + rng() % 20), static_cast<float>(span * (span - 1) * (1 + rng() % 3))});
     }
   const Graph g = make_graph(periods + 1, arcs);
   EXPECT_GT(mospp(g, 0, periods, -1).size(), 100u);

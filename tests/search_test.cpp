@@ -58,8 +58,14 @@ TEST(SearchTest, DominatingLabelTakesAFreedPlaceWithoutAChoice) {
 }
 
 TEST(SearchTest, LastLabelIsScoredAgainstTheNewLabel) {
-  const Graph g = make_graph(6, {{0, 1, 0, 10}, {0, 2, 4, 4}, {0, 3, 10, 0}, {0, 4, 2, 7},
-                                 {1, 5, 0, 0}, {2, 5, 0, 0}, {3, 5, 0, 0}, {4, 5, 0, 0}});
+  const Graph g = make_graph(6, {{0, 1, 0, 10},
+                                 {0, 2, 4, 4},
+                                 {0, 3, 10, 0},
+                                 {0, 4, 2, 7},
+                                 {1, 5, 0, 0},
+                                 {2, 5, 0, 0},
+                                 {3, 5, 0, 0},
+                                 {4, 5, 0, 0}});
   EXPECT_EQ(sets_at(g, 5, 3), (LabelSet{{{0, 10}, {1, {0, 10}}}, {{2, 7}, {4, {2, 7}}}, {{4, 4}, {2, {4, 4}}}}));
 }
 

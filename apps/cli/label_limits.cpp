@@ -27,7 +27,8 @@ std::string benchmark_limits() { return std::to_string(largest_benchmark_limit) 
 std::vector<int> parse_limits(std::string_view text) {
   std::vector<int> limits;
   const auto add = [&limits](int k) {
-    if (limits.size() == most_limits) throw UsageError("--limits: more than " + std::to_string(most_limits) + " limits");
+    if (limits.size() == most_limits)
+      throw UsageError("--limits: more than " + std::to_string(most_limits) + " limits");
     limits.push_back(k);
   };
   std::size_t start = 0;

@@ -10,10 +10,12 @@
 
 void add_query_options(CLI::App& app, QueryOptions& options) {
   CLI::Option* instance =
-      app.add_option("INSTANCE", options.instance, "Instance file (n, then 'from to distance length' lines)")->type_name("FILE");
-  CLI::Option* dimacs = app.add_option("--dimacs", options.dimacs, "DIMACS pair in place of INSTANCE: first cost, second cost")
-                            ->expected(2)
-                            ->type_name("FILE");
+      app.add_option("INSTANCE", options.instance, "Instance file (n, then 'from to distance length' lines)")
+          ->type_name("FILE");
+  CLI::Option* dimacs =
+      app.add_option("--dimacs", options.dimacs, "DIMACS pair in place of INSTANCE: first cost, second cost")
+          ->expected(2)
+          ->type_name("FILE");
   instance->excludes(dimacs);
   app.add_option("--from", options.from, "Origin vertex, counted from 1")->capture_default_str()->type_name("V");
   app.add_option_function<int>(

@@ -58,9 +58,8 @@ class Search {
         limit_(static_cast<std::uint64_t>(static_cast<std::int64_t>(max_size))),
         scoring_(max_size > 1),
         sets_(static_cast<std::size_t>(graph.vertex_count())),
-        records_(keep_labels,
-                 std::max<std::size_t>(4096, 64 * static_cast<std::size_t>(graph.vertex_count()) *
-                                                 static_cast<std::size_t>(std::max(1, max_size)))),
+        records_(keep_labels, std::max<std::size_t>(4096, 64 * static_cast<std::size_t>(graph.vertex_count()) *
+                                                              static_cast<std::size_t>(std::max(1, max_size)))),
         frontier_(graph.vertex_count()),
         taken_(static_cast<std::size_t>(graph.vertex_count()), false),
         whole_room_(max_size > 0 && max_size <= 64 &&
@@ -70,7 +69,8 @@ class Search {
     // stay where they are from its first label on.
     if (whole_room_) {
       const auto n = static_cast<std::size_t>(graph.vertex_count());
-      pools_.reserve(n * room_cells(static_cast<std::size_t>(max_size), scoring_), n * static_cast<std::size_t>(max_size));
+      pools_.reserve(n * room_cells(static_cast<std::size_t>(max_size), scoring_),
+                     n * static_cast<std::size_t>(max_size));
     }
   }
 
@@ -313,8 +313,8 @@ class Search {
     const std::uint32_t last_group = 1 + ((m - 2) & ~3u);
     const std::uint32_t lane = m - 1 - last_group;
     // The last label's score does not hold up the scan of the kept ones.
-    const float last = rule_score<rule>(x.firsts[m - 2], x.seconds[m - 2], x.firsts[m - 1], x.seconds[m - 1], a, b,
-                                        d.first, d.second);
+    const float last =
+        rule_score<rule>(x.firsts[m - 2], x.seconds[m - 2], x.firsts[m - 1], x.seconds[m - 1], a, b, d.first, d.second);
     const Lanes tail = infinite_from(load4(sc + last_group), lane);
     Lanes even = tail, odd = splat(infinity);
     std::uint32_t i = 1;
@@ -350,7 +350,8 @@ class Search {
     const std::uint32_t from = set.stale_from;
     score4<rule>(x.firsts + from, x.seconds + from, x.scores + from, d);
     if (from + 5 < set.size) score4<rule>(x.firsts + from + 4, x.seconds + from + 4, x.scores + from + 4, d);
-    for (std::uint32_t i = from + 8; i <= set.stale_to; i += 4) score4<rule>(x.firsts + i, x.seconds + i, x.scores + i, d);
+    for (std::uint32_t i = from + 8; i <= set.stale_to; i += 4)
+      score4<rule>(x.firsts + i, x.seconds + i, x.scores + i, d);
     set.stale_from = 1;
     set.stale_to = 0;
   }
@@ -469,7 +470,8 @@ SolutionSet Search<rule>::solutions(int destination) const {
     const std::uint32_t ref = references(set)[k];
     path.clear();
     if ((ref & own_record) == 0) path.push_back(destination);
-    for (std::uint32_t r = ref & ~own_record; r != no_record; r = records_[r].parent) path.push_back(records_[r].vertex);
+    for (std::uint32_t r = ref & ~own_record; r != no_record; r = records_[r].parent)
+      path.push_back(records_[r].vertex);
     std::reverse(path.begin(), path.end());
     result.emplace_hint(result.end(), Label{firsts(set)[k], seconds(set)[k]}, path);
   }
@@ -514,9 +516,9 @@ std::vector<LabelSet> label_sets_under(const ArcGraph& graph, int origin, int ma
 // points, search.cpp, holds the default's search alone, as it did before
 // there were rules to choose.
 extern template SearchResult search_under<ReplacementRule::hypervolume>(const ArcGraph&, int, int, int,
-                                                                         const SearchBudget&);
+                                                                        const SearchBudget&);
 extern template SearchResult search_under<ReplacementRule::crowding>(const ArcGraph&, int, int, int,
-                                                                      const SearchBudget&);
+                                                                     const SearchBudget&);
 extern template std::vector<LabelSet> label_sets_under<ReplacementRule::hypervolume>(const ArcGraph&, int, int,
                                                                                      SearchStats*);
 extern template std::vector<LabelSet> label_sets_under<ReplacementRule::crowding>(const ArcGraph&, int, int,

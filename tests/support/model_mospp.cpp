@@ -236,9 +236,7 @@ void assert_vertex(const Graph& graph, int v) {
 
 }  // namespace
 
-
-SearchResult mospp_search(const Graph& graph, int origin, int destination, int max_size,
-                          const SearchBudget& budget) {
+SearchResult mospp_search(const Graph& graph, int origin, int destination, int max_size, const SearchBudget& budget) {
   return model::mospp_search(graph, origin, destination, max_size, ReplacementRule::geometric, budget);
 }
 
