@@ -10,6 +10,7 @@
 #include "cli/cpu_clock.h"
 #include "cli/exit_status.h"
 #include "cli/query_options.h"
+#include "cli/rule_option.h"
 #include "cli/text.h"
 #include "mospp.h"
 #include "quality.h"
@@ -19,7 +20,7 @@ namespace {
 constexpr const char* program = "mospp_solve";
 constexpr const char* usage =
     "Usage: mospp_solve (INSTANCE | --dimacs DISTANCE.gr TIME.gr) [--from V] [--to V] [--max-size K] "
-    "[--format csv|json] [--best-subset K]\n"
+    "[--format csv|json] [--best-subset K] [--rule NAME]\n"
     "Run 'mospp_solve --help' for more information.\n";
 
 enum class Format { csv, json };
@@ -29,6 +30,7 @@ struct SolveOptions {
   int max_size = -1;  // negative: no limit
   Format format = Format::csv;
   int best_subset = 0;  // positive: print only the K solutions of the largest hypervolume
+  ReplacementRule rule = ReplacementRule::geometric;
 };
 
 // The options, or nothing when the help was asked for and has been printed.
@@ -55,6 +57,7 @@ std::optional<SolveOptions> parse_options(int argc, char** argv) {
                  "solutions found")
       ->check(CLI::Range(1, std::numeric_limits<int>::max()))
       ->type_name("K");
+  add_rule_option(app, options.rule);
   app.footer("Exit status: 0 success, 1 bad or missing instance, 2 bad usage.");
   if (!parse_query_command_line(app, options.query, argc, argv)) return std::nullopt;
   options.format = format == "json" ? Format::json : Format::csv;
@@ -85,6 +88,7 @@ void write_json(std::ostream& out, const SolveOptions& options, const Query& que
   doc["from"] = query.origin + 1;
   doc["to"] = query.destination + 1;
   doc["max_size"] = options.max_size;
+  doc["rule"] = rule_name(options.rule);
   if (options.best_subset > 0) doc["best_subset"] = options.best_subset;
   doc["cycled"] = result.stats.cycled;
   doc["offers"] = result.stats.offers;
@@ -124,7 +128,7 @@ int run(const SolveOptions& options) {
   const ArcGraph graph = load_graph(options.query);
   const Query query = resolve_query(options.query, graph.vertex_count());
   const double begin = process_cpu_seconds();
-  const SearchResult result = mospp_search(graph, query.origin, query.destination, options.max_size);
+  const SearchResult result = mospp_search(graph, query.origin, query.destination, options.max_size, options.rule);
   const double cpu_seconds = process_cpu_seconds() - begin;
   if (result.stats.cycled)
     std::cerr << program << ": warning: with --max-size " << options.max_size

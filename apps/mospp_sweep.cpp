@@ -10,6 +10,7 @@
 #include "cli/exit_status.h"
 #include "cli/label_limits.h"
 #include "cli/query_options.h"
+#include "cli/rule_option.h"
 #include "cli/text.h"
 #include "mospp.h"
 #include "quality.h"
@@ -20,7 +21,7 @@ constexpr const char* program = "mospp_sweep";
 const std::string usage =
     "Usage: mospp_sweep (INSTANCE | --dimacs DISTANCE.gr TIME.gr) [--from V] [--to V] [--limits " + benchmark_limits() +
     "] [--runs " + std::to_string(runs_per_batch) +
-    "] [--quiet]\n"
+    "] [--rule NAME|all]... [--quiet]\n"
     "Run 'mospp_sweep --help' for more information.\n";
 
 struct SweepOptions {
@@ -28,6 +29,8 @@ struct SweepOptions {
   std::vector<int> limits = parse_limits(benchmark_limits());
   int runs = runs_per_batch;  // timed solver calls per limit
   bool quiet = false;         // no progress on standard error
+  // One row per limit and rule, the rules in this order.
+  std::vector<ReplacementRule> rules = {ReplacementRule::geometric};
 };
 
 // The options, or nothing when the help was asked for and has been printed.
@@ -47,6 +50,7 @@ std::optional<SweepOptions> parse_options(int argc, char** argv) {
       ->check(CLI::PositiveNumber)
       ->capture_default_str()
       ->type_name("N");
+  add_rules_option(app, options.rules);
   app.add_flag("--quiet,-q", options.quiet, "No progress lines on standard error");
   app.footer("Exit status: 0 success, 1 bad or missing instance, 2 bad usage.");
   if (!parse_query_command_line(app, options.query, argc, argv)) return std::nullopt;
@@ -68,10 +72,13 @@ int run(const SweepOptions& options) {
               << query.origin + 1 << "; the quality columns stay empty\n";
 
   std::cout << "max_size,cpu_seconds,solutions,hypervolume_ratio,best_hypervolume_ratio,epsilon_additive,"
-               "epsilon_multiplicative,offers,cycled"
+               "epsilon_multiplicative,offers,cycled,rule"
             << std::endl;
-  for (std::size_t i = 0; i < options.limits.size(); ++i) {
-    const int max_size = options.limits[i];
+  // Every limit in turn, and for each the rules in turn.
+  const std::size_t rows = options.limits.size() * options.rules.size();
+  for (std::size_t i = 0; i < rows; ++i) {
+    const int max_size = options.limits[i / options.rules.size()];
+    const ReplacementRule rule = options.rules[i % options.rules.size()];
     // As in the benchmark, every call gets its own copy of the graph, and the
     // copy and the result are released inside the timed interval; only the
     // first result is kept.
@@ -79,7 +86,7 @@ int run(const SweepOptions& options) {
     const double begin = process_cpu_seconds();
     for (int r = 0; r < options.runs; ++r) {
       const ArcGraph copy = graph;
-      SearchResult result = mospp_search(copy, query.origin, query.destination, max_size);
+      SearchResult result = mospp_search(copy, query.origin, query.destination, max_size, rule);
       if (r == 0) kept = std::move(result);
     }
     const double cpu_seconds = (process_cpu_seconds() - begin) / options.runs;
@@ -90,10 +97,12 @@ int run(const SweepOptions& options) {
     std::cout << max_size << ',' << seconds_text(cpu_seconds) << ',' << kept->solutions.size() << ','
               << optional_text(quality.hypervolume_ratio) << ',' << optional_text(best_ratio) << ','
               << optional_text(quality.epsilon_additive) << ',' << optional_text(quality.epsilon_multiplicative) << ','
-              << kept->stats.offers << ',' << (kept->stats.cycled ? "true" : "false") << std::endl;
+              << kept->stats.offers << ',' << (kept->stats.cycled ? "true" : "false") << ',' << rule_name(rule)
+              << std::endl;
     if (!options.quiet) {
-      std::cerr << program << ": [" << i + 1 << '/' << options.limits.size() << "] max_size " << max_size << ": "
-                << seconds_text(cpu_seconds) << " s per call, solutions " << kept->solutions.size();
+      std::cerr << program << ": [" << i + 1 << '/' << rows << "] max_size " << max_size;
+      if (options.rules.size() > 1) std::cerr << ", rule " << rule_name(rule);
+      std::cerr << ": " << seconds_text(cpu_seconds) << " s per call, solutions " << kept->solutions.size();
       if (quality.hypervolume_ratio)
         std::cerr << ", hypervolume ratio " << *quality.hypervolume_ratio << " (best " << *best_ratio << ')';
       if (kept->stats.cycled) std::cerr << ", cycled";

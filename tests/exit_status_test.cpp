@@ -245,6 +245,12 @@ INSTANTIATE_TEST_SUITE_P(
                              .args = "tiny.dat --best-subset 0",
                              .status = 2,
                              .err = "mospp_solve: --best-subset"},
+                    ExitCase{.name = "unknown_rule",
+                             .program = Program::solve,
+                             .args = "tiny.dat --rule all",
+                             .status = 2,
+                             .err = "mospp_solve: --rule: 'all' is not a rule: expected one of geometric, "
+                                    "hypervolume, crowding\n"},
                     ExitCase{.name = "both_sources",
                              .program = Program::solve,
                              .args = "tiny.dat --dimacs three-d.gr three-t.gr",
@@ -289,7 +295,13 @@ INSTANTIATE_TEST_SUITE_P(
                              .program = Program::sweep,
                              .args = "tiny.dat --limits 5,x",
                              .status = 2,
-                             .err = "mospp_sweep: --limits: 'x' is not a limit or a range A:B of limits"}),
+                             .err = "mospp_sweep: --limits: 'x' is not a limit or a range A:B of limits"},
+                    ExitCase{.name = "unknown_rule_sweep",
+                             .program = Program::sweep,
+                             .args = "tiny.dat --rule all --rule best",
+                             .status = 2,
+                             .err = "mospp_sweep: --rule: 'best' is not a rule: expected one of geometric, "
+                                    "hypervolume, crowding, all\n"}),
     case_name);
 
 INSTANTIATE_TEST_SUITE_P(

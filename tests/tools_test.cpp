@@ -9,6 +9,7 @@
 #include "cli/exit_status.h"
 #include "cli/label_limits.h"
 #include "cli/text.h"
+#include "dimacs.h"
 #include "fixtures.h"
 #include "instance.h"
 #include "mospp.h"
@@ -30,6 +31,17 @@ class ToolsTest : public testing::Test {
     // keep displacing each other at vertex 6.
     write_file(dir_.path() / "cycle-d.gr", cycling_dimacs(false));
     write_file(dir_.path() / "cycle-t.gr", cycling_dimacs(true));
+    // Vertex 1 reaches vertex 7 through 2..6, one label each, which arrive
+    // at 7 in that order: (17, 2), (10, 19), (12, 17), (11, 18), (14, 9).
+    // Under a limit of 4 the last finds the set (10, 19), (11, 18), (12, 17),
+    // (17, 2) full, and each rule gives up another label: the geometric
+    // score (12, 17), the lost area (17, 2), the crowding distance (11, 18).
+    write_file(dir_.path() / "rules-d.gr",
+               "p sp 7 10\na 1 2 17\na 1 3 10\na 1 4 12\na 1 5 11\na 1 6 14\n"
+               "a 2 7 0\na 3 7 0\na 4 7 0\na 5 7 0\na 6 7 0\n");
+    write_file(dir_.path() / "rules-t.gr",
+               "p sp 7 10\na 1 2 2\na 1 3 19\na 1 4 17\na 1 5 18\na 1 6 9\n"
+               "a 2 7 0\na 3 7 0\na 4 7 0\na 5 7 0\na 6 7 0\n");
   }
   ProgramRun solve(const std::string& args) const {
     return run_program("'" + solve_program + "' " + args, dir_.path());
@@ -87,6 +99,7 @@ TEST_F(ToolsTest, SolveJsonParsesBack) {
   EXPECT_EQ(doc.at("from"), 1);
   EXPECT_EQ(doc.at("to"), 4);
   EXPECT_EQ(doc.at("max_size"), -1);
+  EXPECT_EQ(doc.at("rule"), "geometric");
   EXPECT_EQ(doc.at("cycled"), false);
   EXPECT_GT(doc.at("offers").get<int>(), 0);
   EXPECT_GE(doc.at("cpu_seconds").get<double>(), 0.0);
@@ -102,6 +115,26 @@ TEST_F(ToolsTest, SolveJsonParsesBack) {
     EXPECT_EQ(solutions[i].at("second").get<float>(), expected[i].second);
     EXPECT_EQ(solutions[i].at("path").get<std::vector<int>>(), expected[i].path);
   }
+}
+
+TEST_F(ToolsTest, SolveTakesTheRule) {
+  const struct {
+    const char* rule;
+    std::string csv;
+  } cases[] = {
+      {"", "first,second,path\n10,19,1 3 7\n11,18,1 5 7\n14,9,1 6 7\n17,2,1 2 7\n"},
+      {"--rule geometric", "first,second,path\n10,19,1 3 7\n11,18,1 5 7\n14,9,1 6 7\n17,2,1 2 7\n"},
+      {"--rule hypervolume", "first,second,path\n10,19,1 3 7\n11,18,1 5 7\n12,17,1 4 7\n14,9,1 6 7\n"},
+      {"--rule crowding", "first,second,path\n10,19,1 3 7\n12,17,1 4 7\n14,9,1 6 7\n17,2,1 2 7\n"},
+  };
+  for (const auto& c : cases) {
+    const ProgramRun run = solve("--dimacs rules-d.gr rules-t.gr --max-size 4 " + std::string(c.rule));
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, c.csv) << c.rule;
+  }
+  const ProgramRun json = solve("--dimacs rules-d.gr rules-t.gr --max-size 4 --rule crowding --format json");
+  ASSERT_EQ(json.status, 0) << json.err;
+  EXPECT_EQ(nlohmann::json::parse(json.out).at("rule"), "crowding");
 }
 
 TEST_F(ToolsTest, SolveWarnsWhenTheSearchCycled) {
@@ -126,7 +159,7 @@ TEST_F(ToolsTest, SweepMeasuresEveryLimit) {
   ASSERT_EQ(rows.size(), 5u);
   EXPECT_EQ(run.out.substr(0, run.out.find('\n')),
             "max_size,cpu_seconds,solutions,hypervolume_ratio,best_hypervolume_ratio,epsilon_additive,"
-            "epsilon_multiplicative,offers,cycled");
+            "epsilon_multiplicative,offers,cycled,rule");
 
   // Each row against the library's own search and measures.
   const Graph graph = read_instance_file((dir_.path() / "tiny.dat").string());
@@ -134,7 +167,7 @@ TEST_F(ToolsTest, SweepMeasuresEveryLimit) {
   const std::vector<int> limits = {3, 2, 1, 2};
   for (std::size_t i = 0; i < limits.size(); ++i) {
     const auto& row = rows[i + 1];
-    ASSERT_EQ(row.size(), 9u) << run.out;
+    ASSERT_EQ(row.size(), 10u) << run.out;
     const SearchResult result = mospp_search(graph, 0, 3, limits[i]);
     const Quality q = measure_quality(front_of(result.solutions), exact);
     EXPECT_EQ(row[0], std::to_string(limits[i]));
@@ -148,11 +181,54 @@ TEST_F(ToolsTest, SweepMeasuresEveryLimit) {
     EXPECT_EQ(row[6], double_text(*q.epsilon_multiplicative));
     EXPECT_EQ(row[7], std::to_string(result.stats.offers));
     EXPECT_EQ(row[8], "false");
+    EXPECT_EQ(row[9], "geometric");
     // No method keeping limits[i] labels does better than the best subset.
     EXPECT_LE(std::stod(row[3]), std::stod(row[4]));
   }
   // The limit 3 keeps all three solutions: the exact front itself.
   EXPECT_EQ(rows[1][3] + rows[1][4] + rows[1][5] + rows[1][6], "1100");
+}
+
+TEST_F(ToolsTest, SweepWritesARowPerLimitAndRule) {
+  const Graph graph =
+      read_dimacs_pair_files((dir_.path() / "rules-d.gr").string(), (dir_.path() / "rules-t.gr").string());
+  const std::vector<Label> exact = front_of(mospp(graph, 0, 6, -1));
+  const struct {
+    const char* args;
+    std::vector<std::pair<int, ReplacementRule>> rows;
+  } cases[] = {
+      {"--limits 4,3 --rule all",
+       {{4, ReplacementRule::geometric},
+        {4, ReplacementRule::hypervolume},
+        {4, ReplacementRule::crowding},
+        {3, ReplacementRule::geometric},
+        {3, ReplacementRule::hypervolume},
+        {3, ReplacementRule::crowding}}},
+      // Repeated, in the order given, each rule once.
+      {"--limits 4 --rule crowding --rule geometric --rule crowding",
+       {{4, ReplacementRule::crowding}, {4, ReplacementRule::geometric}}},
+  };
+  for (const auto& c : cases) {
+    const ProgramRun run = sweep("--dimacs rules-d.gr rules-t.gr --runs 1 --quiet " + std::string(c.args));
+    ASSERT_EQ(run.status, 0) << run.err;
+    const auto rows = csv_rows(run.out);
+    ASSERT_EQ(rows.size(), c.rows.size() + 1) << run.out;
+    for (std::size_t i = 0; i < c.rows.size(); ++i) {
+      const auto& [limit, rule] = c.rows[i];
+      const auto& row = rows[i + 1];
+      ASSERT_EQ(row.size(), 10u) << run.out;
+      const SearchResult result = mospp_search(graph, 0, 6, limit, rule);
+      EXPECT_EQ(row[0] + "," + row[9], std::to_string(limit) + "," + std::string(rule_name(rule)));
+      EXPECT_EQ(row[3], double_text(*measure_quality(front_of(result.solutions), exact).hypervolume_ratio));
+      EXPECT_EQ(row[7], std::to_string(result.stats.offers));
+    }
+  }
+  // The three rules keep three different fronts here.
+  const auto rows = csv_rows(sweep("--dimacs rules-d.gr rules-t.gr --runs 1 --quiet --limits 4 --rule all").out);
+  ASSERT_EQ(rows.size(), 4u);
+  EXPECT_NE(rows[1][3], rows[2][3]);
+  EXPECT_NE(rows[1][3], rows[3][3]);
+  EXPECT_NE(rows[2][3], rows[3][3]);
 }
 
 TEST_F(ToolsTest, SweepTalksOnStandardErrorOnly) {
@@ -163,13 +239,16 @@ TEST_F(ToolsTest, SweepTalksOnStandardErrorOnly) {
   EXPECT_EQ(rows[2][0] + "," + rows[2][8], "3,true");
   EXPECT_EQ(rows[3][0] + "," + rows[3][8], "4,false");
   EXPECT_NE(run.err.find("[3/3] max_size 4"), std::string::npos) << run.err;
+  const ProgramRun rules = sweep("--dimacs cycle-d.gr cycle-t.gr --to 6 --limits 2:4 --runs 1 --rule all");
+  ASSERT_EQ(rules.status, 0) << rules.err;
+  EXPECT_NE(rules.err.find("[9/9] max_size 4, rule crowding"), std::string::npos) << rules.err;
 
   // An unreachable destination leaves the quality columns empty.
   write_file(dir_.path() / "apart.dat", "3\n1 2 1 1\n");
   const ProgramRun apart = sweep("apart.dat --limits 1 --runs 1 --quiet");
   EXPECT_EQ(apart.status, 0);
   EXPECT_EQ(csv_rows(apart.out).at(1),
-            (std::vector<std::string>{"1", csv_rows(apart.out)[1][1], "0", "", "", "", "", "1", "false"}));
+            (std::vector<std::string>{"1", csv_rows(apart.out)[1][1], "0", "", "", "", "", "1", "false", "geometric"}));
   EXPECT_NE(apart.err.find("cannot be reached"), std::string::npos) << apart.err;
 }
 
