@@ -1,6 +1,7 @@
 // The rules of a label set over an ordered map.
 #include "label_set.h"
 
+#include <algorithm>
 #include <limits>
 #include <set>
 #include <utility>
@@ -56,6 +57,11 @@ float range_of(const std::vector<Label>& labels, float Label::*member) {
 }  // namespace
 
 std::optional<Label> get_least_interesting_label(std::vector<Label> ordered_labels, ReplacementRule rule) {
+  if (scores_sorted_list(rule)) {
+    // The new label goes where it sorts; then the rule's score as usual.
+    std::sort(ordered_labels.begin(), ordered_labels.end());
+    rule = score_of(rule);
+  }
   if (rule == ReplacementRule::geometric) return get_least_interesting_label(std::move(ordered_labels));
   const std::vector<Label>& l = ordered_labels;
   const std::size_t n = l.size();

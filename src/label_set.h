@@ -36,6 +36,8 @@ std::optional<Label> get_least_interesting_label(std::vector<Label> ordered_labe
 
 // The same choice under `rule` (replacement_rule.h defines the scores), in
 // its plain form: every score computed afresh over the whole list, the
-// crowding distance's ranges found by a scan of every label. The geometric
-// rule gives the same as the function above.
+// crowding distance's ranges found by a scan of every label; the sorted
+// forms sort the list first. The geometric rule gives the same as the
+// function above. Under a sorted form the label returned may be the new one,
+// which the caller then drops.
 std::optional<Label> get_least_interesting_label(std::vector<Label> ordered_labels, ReplacementRule rule);

@@ -9,6 +9,12 @@ std::string_view rule_name(ReplacementRule rule) {
       return "hypervolume";
     case ReplacementRule::crowding:
       return "crowding";
+    case ReplacementRule::geometric_sorted:
+      return "geometric-sorted";
+    case ReplacementRule::hypervolume_sorted:
+      return "hypervolume-sorted";
+    case ReplacementRule::crowding_sorted:
+      return "crowding-sorted";
   }
   return "geometric";
 }

@@ -38,6 +38,12 @@ SearchResult mospp_search(const ArcGraph& graph, int origin, int destination, in
       return search_under<ReplacementRule::hypervolume>(graph, origin, destination, max_size, budget);
     case ReplacementRule::crowding:
       return search_under<ReplacementRule::crowding>(graph, origin, destination, max_size, budget);
+    case ReplacementRule::geometric_sorted:
+      return search_under<ReplacementRule::geometric_sorted>(graph, origin, destination, max_size, budget);
+    case ReplacementRule::hypervolume_sorted:
+      return search_under<ReplacementRule::hypervolume_sorted>(graph, origin, destination, max_size, budget);
+    case ReplacementRule::crowding_sorted:
+      return search_under<ReplacementRule::crowding_sorted>(graph, origin, destination, max_size, budget);
     case ReplacementRule::geometric:
       break;
   }
@@ -74,6 +80,12 @@ std::vector<LabelSet> search_label_sets(const Graph& graph, int origin, int max_
       return label_sets_under<ReplacementRule::hypervolume>(flat, origin, max_size, stats);
     case ReplacementRule::crowding:
       return label_sets_under<ReplacementRule::crowding>(flat, origin, max_size, stats);
+    case ReplacementRule::geometric_sorted:
+      return label_sets_under<ReplacementRule::geometric_sorted>(flat, origin, max_size, stats);
+    case ReplacementRule::hypervolume_sorted:
+      return label_sets_under<ReplacementRule::hypervolume_sorted>(flat, origin, max_size, stats);
+    case ReplacementRule::crowding_sorted:
+      return label_sets_under<ReplacementRule::crowding_sorted>(flat, origin, max_size, stats);
     case ReplacementRule::geometric:
       break;
   }

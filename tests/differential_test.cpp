@@ -143,7 +143,8 @@ TEST(DifferentialTest, LongCyclingSearchesAgreeUpToABudget) {
     EXPECT_EQ(check_solutions(g, 0, 5, 3, fast.solutions), "") << budget;
   }
   // The other rules on the same graph, stopped or not.
-  for (const ReplacementRule rule : {ReplacementRule::hypervolume, ReplacementRule::crowding}) {
+  for (const ReplacementRule rule : replacement_rules) {
+    if (rule == ReplacementRule::geometric) continue;
     const SearchResult fast = mospp_search(flatten(g), 0, 5, 3, rule, SearchBudget{20000});
     const SearchResult slow = model::mospp_search(g, 0, 5, 3, rule, SearchBudget{20000});
     EXPECT_EQ(fast.solutions, slow.solutions) << rule_name(rule);

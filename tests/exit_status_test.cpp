@@ -250,7 +250,7 @@ INSTANTIATE_TEST_SUITE_P(
                              .args = "tiny.dat --rule all",
                              .status = 2,
                              .err = "mospp_solve: --rule: 'all' is not a rule: expected one of geometric, "
-                                    "hypervolume, crowding\n"},
+                                    "hypervolume, crowding, geometric-sorted, hypervolume-sorted, crowding-sorted\n"},
                     ExitCase{.name = "both_sources",
                              .program = Program::solve,
                              .args = "tiny.dat --dimacs three-d.gr three-t.gr",
@@ -301,7 +301,8 @@ INSTANTIATE_TEST_SUITE_P(
                              .args = "tiny.dat --rule all --rule best",
                              .status = 2,
                              .err = "mospp_sweep: --rule: 'best' is not a rule: expected one of geometric, "
-                                    "hypervolume, crowding, all\n"}),
+                                    "hypervolume, crowding, geometric-sorted, hypervolume-sorted, crowding-sorted, "
+                                    "all\n"}),
     case_name);
 
 INSTANTIATE_TEST_SUITE_P(

@@ -140,6 +140,25 @@ TEST(ReplacementRuleTest, HandWorkedChoices) {
       // Fewer than three labels: no candidate.
       {{{1, 2}, {2, 1}}, hypervolume, std::nullopt},
       {{}, crowding, std::nullopt},
+      // The sorted forms. The new label (2, 7) in its place, (1, 9), (2, 7),
+      // (3, 5), (6, 2), is a candidate and scores lowest under every score:
+      // areas 1 x 2 against 3 x 2; crowding 2/5 + 4/7 against 4/5 + 5/7;
+      // geometric 2 + 1/2 against 2 + 1. It is returned, to be dropped.
+      {{{1, 9}, {3, 5}, {6, 2}, {2, 7}}, hypervolume_sorted, Label{2, 7}},
+      {{{1, 9}, {3, 5}, {6, 2}, {2, 7}}, crowding_sorted, Label{2, 7}},
+      {{{1, 9}, {3, 5}, {6, 2}, {2, 7}}, geometric_sorted, Label{2, 7}},
+      // The new label sorts first, so the set's first label is a candidate:
+      // (1, 10), (2, 8), (4, 5), (7, 1) with areas 2 x 2 and 3 x 3.
+      {{{2, 8}, {4, 5}, {7, 1}, {1, 10}}, hypervolume_sorted, Label{2, 8}},
+      // Ties go to the lower position of the sorted list: evenly spaced,
+      // every area 1, the new label (1, 3) second in the list.
+      {{{0, 4}, {2, 2}, {3, 1}, {1, 3}}, hypervolume_sorted, Label{1, 3}},
+      {{{0, 4}, {1, 3}, {3, 1}, {2, 2}}, hypervolume_sorted, Label{1, 3}},
+      // Three labels, the new one sorting last: the set's last label is the
+      // only candidate, with the area (5 - 3) x (5 - 2).
+      {{{1, 5}, {3, 2}, {5, 1}}, hypervolume_sorted, Label{3, 2}},
+      // The new label in the middle of three: it is the only candidate.
+      {{{1, 5}, {3, 2}, {2, 4}}, crowding_sorted, Label{2, 4}},
   };
   for (const Case& c : cases)
     EXPECT_EQ(get_least_interesting_label(c.list, c.rule), c.chosen)
@@ -155,7 +174,7 @@ TEST(ReplacementRuleTest, GeometricIsTheDefaultRule) {
 }
 
 TEST(ReplacementRuleTest, NamesReadBack) {
-  EXPECT_EQ(rule_names(), "geometric, hypervolume, crowding");
+  EXPECT_EQ(rule_names(), "geometric, hypervolume, crowding, geometric-sorted, hypervolume-sorted, crowding-sorted");
   for (const ReplacementRule rule : replacement_rules) EXPECT_EQ(rule_from_name(rule_name(rule)), rule);
   for (const char* bad : {"", "Geometric", "all", "hypervolume "}) EXPECT_FALSE(rule_from_name(bad).has_value()) << bad;
 }

@@ -201,9 +201,15 @@ TEST_F(ToolsTest, SweepWritesARowPerLimitAndRule) {
        {{4, ReplacementRule::geometric},
         {4, ReplacementRule::hypervolume},
         {4, ReplacementRule::crowding},
+        {4, ReplacementRule::geometric_sorted},
+        {4, ReplacementRule::hypervolume_sorted},
+        {4, ReplacementRule::crowding_sorted},
         {3, ReplacementRule::geometric},
         {3, ReplacementRule::hypervolume},
-        {3, ReplacementRule::crowding}}},
+        {3, ReplacementRule::crowding},
+        {3, ReplacementRule::geometric_sorted},
+        {3, ReplacementRule::hypervolume_sorted},
+        {3, ReplacementRule::crowding_sorted}}},
       // Repeated, in the order given, each rule once.
       {"--limits 4 --rule crowding --rule geometric --rule crowding",
        {{4, ReplacementRule::crowding}, {4, ReplacementRule::geometric}}},
@@ -225,7 +231,7 @@ TEST_F(ToolsTest, SweepWritesARowPerLimitAndRule) {
   }
   // The three rules keep three different fronts here.
   const auto rows = csv_rows(sweep("--dimacs rules-d.gr rules-t.gr --runs 1 --quiet --limits 4 --rule all").out);
-  ASSERT_EQ(rows.size(), 4u);
+  ASSERT_EQ(rows.size(), 7u);
   EXPECT_NE(rows[1][3], rows[2][3]);
   EXPECT_NE(rows[1][3], rows[3][3]);
   EXPECT_NE(rows[2][3], rows[3][3]);
@@ -241,7 +247,7 @@ TEST_F(ToolsTest, SweepTalksOnStandardErrorOnly) {
   EXPECT_NE(run.err.find("[3/3] max_size 4"), std::string::npos) << run.err;
   const ProgramRun rules = sweep("--dimacs cycle-d.gr cycle-t.gr --to 6 --limits 2:4 --runs 1 --rule all");
   ASSERT_EQ(rules.status, 0) << rules.err;
-  EXPECT_NE(rules.err.find("[9/9] max_size 4, rule crowding"), std::string::npos) << rules.err;
+  EXPECT_NE(rules.err.find("[18/18] max_size 4, rule crowding-sorted"), std::string::npos) << rules.err;
 
   // An unreachable destination leaves the quality columns empty.
   write_file(dir_.path() / "apart.dat", "3\n1 2 1 1\n");

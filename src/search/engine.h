@@ -64,7 +64,7 @@ class Search {
         taken_(static_cast<std::size_t>(graph.vertex_count()), false),
         whole_room_(max_size > 0 && max_size <= 64 &&
                     static_cast<std::uint64_t>(graph.vertex_count()) * static_cast<std::uint64_t>(max_size) <= 1 << 20),
-        divisors_(rule == ReplacementRule::crowding ? static_cast<std::size_t>(graph.vertex_count()) : 0) {
+        divisors_(score_of(rule) == ReplacementRule::crowding ? static_cast<std::size_t>(graph.vertex_count()) : 0) {
     // With room for the whole limit, the pools never move: a set's arrays
     // stay where they are from its first label on.
     if (whole_room_) {
@@ -269,7 +269,7 @@ class Search {
       return p + 1;
     }
     if (max_size_ <= 1 || !replacing_) return c;
-    if constexpr (rule == ReplacementRule::crowding) {
+    if constexpr (score_of(rule) == ReplacementRule::crowding) {
       // The kept scores hold for the divisors they were computed with; an
       // offer that widens a range changes them all.
       const Divisors d = list_divisors(x, m, a, b);
@@ -282,8 +282,14 @@ class Search {
       set.scored = true;
       for (std::uint32_t i = 1; i + 1 < m; i += 4) score4<rule>(x.firsts + i, x.seconds + i, x.scores + i, Divisors{});
     }
-    const int chosen = least_interesting(x, m, a, b, kept_divisors(v));
-    // No candidate: the set stays and the new label is dropped.
+    int chosen;
+    if constexpr (scores_sorted_list(rule)) {
+      chosen = least_interesting_sorted(x, m, p, a, b, kept_divisors(v));
+    } else {
+      chosen = least_interesting(x, m, a, b, kept_divisors(v));
+    }
+    // No candidate, or the new label scores lowest: the set stays and the new
+    // label is dropped.
     if (chosen < 0) return c;
     // The label at w gives way, and (a, b) goes where it sorts in one move.
     // The scores between the two are recomputed rather than moved.
@@ -334,6 +340,42 @@ class Search {
     return static_cast<int>(last_group + static_cast<std::uint32_t>(std::countr_zero(eq_lanes(tail, wanted))));
   }
 
+  // The same for the rules that score the sorted list: the set's m labels
+  // with (a, b) at p, where it sorts. The kept scores hold for every
+  // interior label of the set but the two beside p, whose neighbour is now
+  // (a, b); their scores and that of (a, b) are computed here. The set's
+  // first label is a candidate when (a, b) sorts before it, its last when
+  // (a, b) sorts after it. Returns -1 also when (a, b) scores lowest. One
+  // candidate after the other, in the list's order: these rules are not the
+  // benchmark's.
+  static int least_interesting_sorted(const View& x, std::uint32_t m, std::uint32_t p, float a, float b,
+                                      const Divisors& d) {
+    const float* f = x.firsts;
+    const float* s = x.seconds;
+    const auto score = [&d](float lf, float ls, float mf, float ms, float rf, float rs) {
+      return rule_score<rule>(lf, ls, mf, ms, rf, rs, d.first, d.second);
+    };
+    float lowest = infinity;
+    int chosen = -1;
+    const auto consider = [&](float value, int position) {
+      if (value < lowest) {
+        lowest = value;
+        chosen = position;
+      }
+    };
+    // The labels before (a, b), but the first; the last of them has (a, b)
+    // on its right.
+    for (std::uint32_t i = 1; i < p; ++i)
+      consider(i + 1 == p ? score(f[i - 1], s[i - 1], f[i], s[i], a, b) : x.scores[i], static_cast<int>(i));
+    // (a, b) itself between two labels; -1 when it wins.
+    if (p >= 1 && p + 1 <= m) consider(score(f[p - 1], s[p - 1], a, b, f[p], s[p]), -1);
+    // The labels after it, but the last; the first of them has (a, b) on its
+    // left.
+    for (std::uint32_t i = p; i + 2 <= m; ++i)
+      consider(i == p ? score(a, b, f[i], s[i], f[i + 1], s[i + 1]) : x.scores[i], static_cast<int>(i));
+    return chosen;
+  }
+
   // Notes that the scores of the label at lo - 1 .. hi + 1 are out of date:
   // the groups from the one holding lo - 1 (at least 1) to the one holding
   // hi + 1.
@@ -359,7 +401,7 @@ class Search {
   // The divisors that the kept scores of v's set were computed with; only
   // the crowding distance has any.
   Divisors kept_divisors(int v) const {
-    if constexpr (rule == ReplacementRule::crowding) {
+    if constexpr (score_of(rule) == ReplacementRule::crowding) {
       return divisors_[static_cast<std::size_t>(v)];
     } else {
       (void)v;
@@ -515,13 +557,14 @@ std::vector<LabelSet> label_sets_under(const ArcGraph& graph, int origin, int ma
 // The other rules are compiled in rules.cpp, so that the unit of the entry
 // points, search.cpp, holds the default's search alone, as it did before
 // there were rules to choose.
-extern template SearchResult search_under<ReplacementRule::hypervolume>(const ArcGraph&, int, int, int,
-                                                                        const SearchBudget&);
-extern template SearchResult search_under<ReplacementRule::crowding>(const ArcGraph&, int, int, int,
-                                                                     const SearchBudget&);
-extern template std::vector<LabelSet> label_sets_under<ReplacementRule::hypervolume>(const ArcGraph&, int, int,
-                                                                                     SearchStats*);
-extern template std::vector<LabelSet> label_sets_under<ReplacementRule::crowding>(const ArcGraph&, int, int,
-                                                                                  SearchStats*);
+#define MOSPP_OTHER_RULE(rule)                                                                          \
+  extern template SearchResult search_under<rule>(const ArcGraph&, int, int, int, const SearchBudget&); \
+  extern template std::vector<LabelSet> label_sets_under<rule>(const ArcGraph&, int, int, SearchStats*);
+MOSPP_OTHER_RULE(ReplacementRule::hypervolume)
+MOSPP_OTHER_RULE(ReplacementRule::crowding)
+MOSPP_OTHER_RULE(ReplacementRule::geometric_sorted)
+MOSPP_OTHER_RULE(ReplacementRule::hypervolume_sorted)
+MOSPP_OTHER_RULE(ReplacementRule::crowding_sorted)
+#undef MOSPP_OTHER_RULE
 
 }  // namespace bounded_search

@@ -4,9 +4,14 @@
 
 namespace bounded_search {
 
-template SearchResult search_under<ReplacementRule::hypervolume>(const ArcGraph&, int, int, int, const SearchBudget&);
-template SearchResult search_under<ReplacementRule::crowding>(const ArcGraph&, int, int, int, const SearchBudget&);
-template std::vector<LabelSet> label_sets_under<ReplacementRule::hypervolume>(const ArcGraph&, int, int, SearchStats*);
-template std::vector<LabelSet> label_sets_under<ReplacementRule::crowding>(const ArcGraph&, int, int, SearchStats*);
+#define MOSPP_OTHER_RULE(rule)                                                                   \
+  template SearchResult search_under<rule>(const ArcGraph&, int, int, int, const SearchBudget&); \
+  template std::vector<LabelSet> label_sets_under<rule>(const ArcGraph&, int, int, SearchStats*);
+MOSPP_OTHER_RULE(ReplacementRule::hypervolume)
+MOSPP_OTHER_RULE(ReplacementRule::crowding)
+MOSPP_OTHER_RULE(ReplacementRule::geometric_sorted)
+MOSPP_OTHER_RULE(ReplacementRule::hypervolume_sorted)
+MOSPP_OTHER_RULE(ReplacementRule::crowding_sorted)
+#undef MOSPP_OTHER_RULE
 
 }  // namespace bounded_search

@@ -38,11 +38,11 @@ inline float divisor_of(float range) { return range == 0.0f ? infinity : range; 
 // `df` and `ds` are the crowding distance's divisors (unused by the others).
 template <ReplacementRule rule, class T>
 inline T rule_score(T lf, T ls, T f, T s, T rf, T rs, T df, T ds) {
-  if constexpr (rule == ReplacementRule::geometric) {
+  if constexpr (score_of(rule) == ReplacementRule::geometric) {
     (void)df;
     (void)ds;
     return replacement_score(lf, ls, f, s, rf, rs);
-  } else if constexpr (rule == ReplacementRule::hypervolume) {
+  } else if constexpr (score_of(rule) == ReplacementRule::hypervolume) {
     (void)lf;
     (void)rs;
     (void)df;

@@ -131,7 +131,8 @@ class Search {
       for (const auto& element : s) ordered_labels.push_back(element.first);
       ordered_labels.push_back(new_label);
       const std::optional<Label> worst_label = get_least_interesting_label(ordered_labels, rule_);
-      if (!worst_label) return;  // no candidate: the set stays, the new label is dropped
+      // No candidate, or the new label itself: the set stays, the new label is dropped.
+      if (!worst_label || *worst_label == new_label) return;
       erase(next, *worst_label);
       store(next, new_label, value, parent);
     }
