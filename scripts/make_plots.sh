@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Runs mospp_sweep and mospp_solve on an instance and draws both pictures:
+# Runs mospp_sweep and mospp_solve on an instance and draws the pictures:
 # OUT_DIR/sweep.png (CPU time, hypervolume ratio and the best ratio of as many
-# exact points against the label limit) and OUT_DIR/front.png (the exact
+# exact points against the label limit), OUT_DIR/front.png (the exact
 # front, the front under --max-size K and the best K points of the exact
-# front).
+# front) and OUT_DIR/rules.png (the hypervolume ratio of every replacement
+# rule against the best ratio).
 # Fails unless each picture is a non-empty PNG.
 set -euo pipefail
 
@@ -25,6 +26,8 @@ mkdir -p "$out"
 "$bin/mospp_solve" "$instance" >"$work/exact.csv"
 "$bin/mospp_solve" "$instance" --max-size "$max_size" >"$work/limited.csv"
 "$bin/mospp_solve" "$instance" --best-subset "$max_size" >"$work/best.csv"
+# The rules' picture shows quality only: one timed run each.
+"$bin/mospp_sweep" "$instance" ${limits:+--limits "$limits"} --runs 1 --rule all --quiet >"$work/rules.csv"
 
 name=$(basename "$instance")
 # The title names the limits as the table holds them, first to last.
@@ -37,8 +40,10 @@ gnuplot -e "input='$work/sweep.csv'; output='$out/sweep.png'; title='$title'" \
 gnuplot -e "exact='$work/exact.csv'; limited='$work/limited.csv'; best='$work/best.csv'; output='$out/front.png';
   title='$name: first vertex to last'; limited_title='max_size $max_size';
   best_title='best $max_size points of the exact front'" "$scripts/plot_front.gp"
+gnuplot -e "input='$work/rules.csv'; output='$out/rules.png';
+  title='$name: hypervolume ratio of every replacement rule, label limits $first to $last'" "$scripts/plot_rules.gp"
 
-for png in "$out/sweep.png" "$out/front.png"; do
+for png in "$out/sweep.png" "$out/front.png" "$out/rules.png"; do
   if [ ! -s "$png" ] || [ "$(head -c 4 "$png" | tail -c 3)" != PNG ]; then
     echo "$0: $png is not a non-empty PNG" >&2
     exit 1
