@@ -59,7 +59,7 @@ int main(int argc, char** argv) {
   } catch (const std::bad_alloc&) {
     std::cerr << generator_name << ": out of memory\n";
   } catch (const std::length_error& e) {
-    std::cerr << generator_name << ": out of memory (" << e.what() << ")\n";
+    std::cerr << generator_name << ": " << e.what() << '\n';
   }
   return 1;
 }

@@ -387,6 +387,10 @@ class Search {
 
   const SearchStats& stats() const { return stats_; }
 
+  // The set's header, a saved size, and a bit each in the frontier and in
+  // the taken vertices, rounded up to a byte.
+  static constexpr std::size_t bytes_per_vertex() { return sizeof(Set) + sizeof(std::uint32_t) + 1; }
+
  private:
   // A set's stretch of the pools: in `cells_`, its firsts, seconds and (in
   // room for the whole limit) kept scores, each array with `pad` cells before
@@ -926,6 +930,8 @@ void assert_vertex(int vertex_count, int v) {
 }
 
 }  // namespace
+
+std::size_t search_bytes_per_vertex() { return Search::bytes_per_vertex(); }
 
 SearchResult mospp_search(const ArcGraph& nodes, int origin, int destination, int max_size,
                           const SearchBudget& budget) {

@@ -121,6 +121,12 @@ SearchResult mospp_search(const ArcGraph& nodes, int origin, int destination, in
                           const SearchBudget& budget = {});
 SearchResult mospp_search(const Graph& nodes, int origin, int destination, int max_size);
 
+// Bytes a search takes per vertex of its graph before it stores any label:
+// the header of every vertex's label set, the frontier's bit, and the sizes
+// that the repeat detection saves. The readers refuse a vertex count whose
+// search would not fit into memory.
+std::size_t search_bytes_per_vertex();
+
 // The label sets of every vertex when the search ends, each label with the
 // predecessor it was extended from (the origin's label has (-1, (0, 0))).
 // For tests and tools that inspect the search itself.

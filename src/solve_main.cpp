@@ -1,6 +1,7 @@
 // mospp_solve: one query of the bounded search, its solutions as CSV or JSON.
 #include <CLI/CLI.hpp>
 #include <charconv>
+#include <climits>
 #include <iostream>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -14,7 +15,7 @@ namespace {
 constexpr const char* program = "mospp_solve";
 constexpr const char* usage =
     "Usage: mospp_solve (INSTANCE | --dimacs DISTANCE.gr TIME.gr) [--from V] [--to V] [--max-size K] "
-    "[--format csv|json]";
+    "[--format csv|json] [--quiet]";
 
 enum class Format { csv, json };
 
@@ -22,6 +23,7 @@ struct SolveOptions {
   QueryOptions query;
   int max_size = -1;  // negative: no limit
   Format format = Format::csv;
+  bool quiet = false;  // no line on what was read
 };
 
 // The options, or nothing when the help was asked for and has been printed.
@@ -32,8 +34,10 @@ std::optional<SolveOptions> parse_options(int argc, char** argv) {
                "solutions: both costs and the route.",
                program);
   add_query_options(app, options.query);
-  app.add_option("--max-size", options.max_size, "Label limit per vertex; negative: no limit")
-      ->capture_default_str()
+  add_integer_option(
+      app, "--max-size", [&options](int k) { options.max_size = k; }, INT_MIN, INT_MAX,
+      "Label limit per vertex; negative: no limit")
+      ->default_str(std::to_string(options.max_size))
       ->type_name("K");
   std::string format = "csv";
   app.add_option("--format", format, "Output format")
@@ -42,7 +46,8 @@ std::optional<SolveOptions> parse_options(int argc, char** argv) {
           ""))
       ->capture_default_str()
       ->type_name("csv|json");
-  app.footer("Exit status: 0 success, 1 bad or missing instance, 2 bad usage.");
+  app.add_flag("--quiet,-q", options.quiet, "No line on standard error about what was read; warnings stay");
+  app.footer(std::string(cost_rule_note) + "\nExit status: 0 success, 1 bad or missing instance, 2 bad usage.");
   try {
     app.parse(argc, argv);
   } catch (const CLI::Success&) {
@@ -94,7 +99,7 @@ void write_json(std::ostream& out, const SolveOptions& options, const Query& que
 }
 
 int run(const SolveOptions& options) {
-  const ArcGraph nodes = load_graph(options.query);
+  const ArcGraph nodes = load_graph(options.query, program, options.quiet);
   const Query query = resolve_query(options.query, nodes.vertex_count());
   const double begin = process_cpu_seconds();
   const SearchResult result = mospp_search(nodes, query.origin, query.destination, options.max_size);

@@ -1,6 +1,7 @@
 // mospp_sweep: CPU time and solution quality of the bounded search across
 // label limits, as CSV, against the exact front of the same query.
 #include <CLI/CLI.hpp>
+#include <climits>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -36,12 +37,12 @@ std::optional<SweepOptions> parse_options(int argc, char** argv) {
   app.add_option("--limits", limits, "Label limits, in this order: K, A:B (inclusive, up or down), comma-separated")
       ->capture_default_str()
       ->type_name("LIST");
-  app.add_option("--runs", options.runs, "Timed solver calls per limit")
-      ->check(CLI::PositiveNumber)
-      ->capture_default_str()
+  add_integer_option(
+      app, "--runs", [&options](int n) { options.runs = n; }, 1, INT_MAX, "Timed solver calls per limit")
+      ->default_str(std::to_string(options.runs))
       ->type_name("N");
-  app.add_flag("--quiet,-q", options.quiet, "No progress lines on standard error");
-  app.footer("Exit status: 0 success, 1 bad or missing instance, 2 bad usage.");
+  app.add_flag("--quiet,-q", options.quiet, "No progress lines and no line about what was read on standard error");
+  app.footer(std::string(cost_rule_note) + "\nExit status: 0 success, 1 bad or missing instance, 2 bad usage.");
   try {
     app.parse(argc, argv);
   } catch (const CLI::Success&) {
@@ -58,7 +59,7 @@ std::optional<SweepOptions> parse_options(int argc, char** argv) {
 std::string optional_text(const std::optional<double>& value) { return value ? double_text(*value) : std::string(); }
 
 int run(const SweepOptions& options) {
-  const ArcGraph nodes = load_graph(options.query);
+  const ArcGraph nodes = load_graph(options.query, program, options.quiet);
   const Query query = resolve_query(options.query, nodes.vertex_count());
 
   if (!options.quiet) std::cerr << program << ": exact front (no label limit) ...\n";

@@ -2,6 +2,7 @@
 // and mospp_sweep.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <stdexcept>
@@ -9,10 +10,12 @@
 #include <string_view>
 #include <vector>
 
+#include "instance.h"
 #include "mospp.h"
 
 namespace CLI {
 class App;
+class Option;
 }
 
 // A wrong command line; what() says what is wrong. The tools exit with 2.
@@ -33,8 +36,21 @@ void finish_output();
 // Call inside a catch (...) block: writes "PROGRAM: what went wrong" (and the
 // usage line for a UsageError) to standard error and returns the exit status:
 // 2 for a wrong command line, 1 for a bad or missing graph file, exhausted
-// memory or unwritable output. Rethrows anything else.
+// memory, a size beyond a limit of the program (std::length_error, its text)
+// or unwritable output. Rethrows anything else.
 int failure_exit_status(std::string_view program, std::string_view usage);
+
+// The rule of the costs, for the help of every program that reads graphs:
+// of instance files alone, and of both instance files and DIMACS pairs.
+extern const char* const instance_cost_note;
+extern const char* const cost_rule_note;
+
+// Registers an integer option NAME that takes values in lo..hi and hands
+// them to `store`. Anything else is a usage error that names the option and
+// the range: "--runs: 0 is not in 1..2147483647", "--runs: 'x' is not an
+// integer in 1..2147483647".
+CLI::Option* add_integer_option(CLI::App& app, const std::string& name, std::function<void(int)> store, int lo, int hi,
+                                const std::string& description);
 
 // Where the graph comes from and which query to run. Vertex numbers here are
 // the files' own, counted from 1.
@@ -51,9 +67,15 @@ void add_query_options(CLI::App& app, QueryOptions& options);
 // After parsing: exactly one graph source was given. Throws UsageError.
 void check_query_options(const QueryOptions& options);
 
-// Reads the instance file or the DIMACS pair. Throws InstanceOpenError or
-// InstanceError.
-ArcGraph load_graph(const QueryOptions& options);
+// Reads the instance file or the DIMACS pair, and reports on standard error
+// (see report_reading). Throws InstanceOpenError or InstanceError.
+ArcGraph load_graph(const QueryOptions& options, std::string_view program, bool quiet);
+
+// Writes to standard error what the reading of `source` gave: the warning
+// about records lost on skipped lines, if any, and, unless `quiet`, the line
+// "PROGRAM: read N vertices and M arcs from SOURCE".
+void report_reading(std::string_view program, const std::string& source, const ReadNotes& notes, int vertices,
+                    std::size_t arcs, bool quiet);
 
 // The query with 0-based vertex indices.
 struct Query {

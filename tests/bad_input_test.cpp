@@ -77,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "mospp_solve: cannot open 'sub': Is a directory\n"},
         BadInputCase{"dimacs_file_is_a_directory", "sweep", "--dimacs huge.gr sub", "mkdir -p sub && ", false,
                      "mospp_sweep: cannot open 'sub': Is a directory\n"},
-        BadInputCase{"unwritable_output_solve", "solve", "tiny.dat >/dev/full", "", false,
+        BadInputCase{"unwritable_output_solve", "solve", "tiny.dat --quiet >/dev/full", "", false,
                      "mospp_solve: cannot write to standard output\n"},
         BadInputCase{"unwritable_output_sweep", "sweep", "tiny.dat --limits 2 --runs 1 --quiet >/dev/full", "", false,
                      "mospp_sweep: cannot write to standard output\n"}),
@@ -105,9 +105,10 @@ TEST_P(ToolUsageTest, Status2AndUsageLine) {
 
 INSTANTIATE_TEST_SUITE_P(
     Usage, ToolUsageTest,
-    testing::Values(UsageCase{"max_size_not_an_integer", "tiny.dat --max-size abc", "mospp_solve: Could not convert"},
+    testing::Values(UsageCase{"max_size_not_an_integer", "tiny.dat --max-size abc",
+                              "mospp_solve: --max-size: 'abc' is not an integer in -2147483648..2147483647\n"},
                     UsageCase{"dimacs_one_file", "--dimacs huge.gr", "mospp_solve: --dimacs"},
-                    UsageCase{"origin_outside", "tiny.dat --from 9", "mospp_solve: --from 9 is not a vertex"}),
+                    UsageCase{"origin_outside", "tiny.dat --from 9 --quiet", "mospp_solve: --from 9 is not a vertex"}),
     [](const testing::TestParamInfo<UsageCase>& info) { return std::string(info.param.name); });
 
 TEST(ReaderMessageTest, UnprintableBytesAreShownAsHex) {

@@ -352,7 +352,7 @@ TEST_P(GeneratorBadArgumentsTest, UsageOnStderrAndStatus2) {
   EXPECT_EQ(run.status, 2);
   EXPECT_EQ(run.out, "");
   EXPECT_NE(run.err.find(GetParam().message), std::string::npos) << run.err;
-  EXPECT_NE(run.err.find("usage: mospp_generate"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("\nUsage: mospp_generate "), std::string::npos) << run.err;
   EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
 }
 
@@ -361,9 +361,15 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(ProgramCase{"no_family", "", "expected a family"},
                     ProgramCase{"unknown_family", "tree --size 3", "'tree'"},
                     ProgramCase{"missing_required", "lot-sizing", "--periods"},
-                    ProgramCase{"not_a_number", "lot-sizing --periods ten", "'ten'"},
+                    ProgramCase{"not_a_number", "lot-sizing --periods ten",
+                                "mospp_generate: --periods: 'ten' is not a decimal integer in 1..2147483647\n"},
                     ProgramCase{"leading_zero", "grid --width 08 --height 2", "'08'"},
-                    ProgramCase{"negative_seed", "lot-sizing --periods 4 --seed -1", "--seed"},
+                    ProgramCase{"zero_periods", "lot-sizing --periods 0",
+                                "mospp_generate: --periods: '0' is not a decimal integer in 1..2147483647\n"},
+                    ProgramCase{"negative_seed", "lot-sizing --periods 4 --seed -1",
+                                "--seed: '-1' is not a decimal integer in 0..18446744073709551615"},
+                    ProgramCase{"correlation_not_a_number", "grid --width 2 --height 2 --correlation x",
+                                "--correlation: 'x' is not a decimal number in -1..1"},
                     ProgramCase{"horizon_too_long", "lot-sizing --periods 4 --horizon 5", "--horizon"},
                     ProgramCase{"option_of_other_family", "grid --width 2 --height 2 --arcs 3", "--arcs"},
                     ProgramCase{"stray_argument", "random --vertices 3 --arcs 2 extra -o x.dat", "extra"}),

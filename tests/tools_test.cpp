@@ -70,7 +70,7 @@ TEST_F(ToolsTest, SolvePrintsCsv) {
   const ProgramRun run = solve("tiny.dat");
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out, tiny_csv);
-  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.err, "mospp_solve: read 4 vertices and 5 arcs from tiny.dat\n");
   EXPECT_EQ(solve("tiny.dat --from 2 --to 4 --max-size 5").out, "first,second,path\n1,2,2 4\n");
   EXPECT_EQ(solve("--dimacs three-d.gr three-t.gr --max-size 10").out,
             "first,second,path\n4,9,1 2 4 5\n5,6,1 3 4 5\n7,4,1 3 5\n");
@@ -110,7 +110,7 @@ TEST_F(ToolsTest, SolveWarnsWhenTheSearchCycled) {
   EXPECT_FALSE(doc.at("solutions").empty());
   EXPECT_NE(run.err.find("mospp_solve: warning:"), std::string::npos) << run.err;
 
-  const ProgramRun calm = solve("--dimacs cycle-d.gr cycle-t.gr --to 6 --max-size 4 --format json");
+  const ProgramRun calm = solve("--dimacs cycle-d.gr cycle-t.gr --to 6 --max-size 4 --format json --quiet");
   EXPECT_EQ(nlohmann::json::parse(calm.out).at("cycled"), false);
   EXPECT_EQ(calm.err, "");
 }
@@ -195,7 +195,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"unknown_option", false, "tiny.dat --bogus", 2, "mospp_solve: "},
         FailureCase{"bad_format", false, "tiny.dat --format xml", 2, "mospp_solve: --format"},
         FailureCase{"both_sources", false, "tiny.dat --dimacs three-d.gr three-t.gr", 2, "mospp_solve: "},
-        FailureCase{"destination_outside", false, "tiny.dat --to 5", 2,
+        FailureCase{"destination_outside", false, "tiny.dat --to 5 --quiet", 2,
                     "mospp_solve: --to 5 is not a vertex: the graph has vertices 1..4"},
         FailureCase{"origin_zero", true, "tiny.dat --from 0", 2, "mospp_sweep: "},
         FailureCase{"zero_runs", true, "tiny.dat --runs 0", 2, "mospp_sweep: "},
