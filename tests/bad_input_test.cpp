@@ -5,6 +5,7 @@
 // benchmark_program_test.cpp.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <sstream>
 #include <streambuf>
 #include <string>
@@ -12,6 +13,7 @@
 #include "dimacs.h"
 #include "instance.h"
 #include "program_runner.h"
+#include "reader_text.h"
 
 namespace {
 
@@ -82,6 +84,29 @@ INSTANTIATE_TEST_SUITE_P(
         BadInputCase{"unwritable_output_sweep", "sweep", "tiny.dat --limits 2 --runs 1 --quiet >/dev/full", "", false,
                      "mospp_sweep: cannot write to standard output\n"}),
     [](const testing::TestParamInfo<BadInputCase>& info) { return std::string(info.param.name); });
+
+// A vertex count whose successor maps alone would fit into the memory
+// available, but not with what the search needs per vertex, is refused
+// before anything is allocated.
+TEST_F(ToolFiles, VertexCountWhoseSearchWouldNotFitIsRefusedAtOnce) {
+#ifdef __SANITIZE_ADDRESS__
+  GTEST_SKIP() << "AddressSanitizer needs more address space than the limit below allows";
+#endif
+  const AvailableMemory memory = available_memory();
+  const std::uint64_t count = memory.bytes / (sizeof(Graph::value_type) + 4);
+  if (memory.bytes == 0 || count > INT_MAX) GTEST_SKIP() << "more memory than 2^31 - 1 vertices need";
+  ASSERT_GT(count * vertex_bytes_for_flat_reading(), memory.bytes + memory.bytes / 4);
+  write_file(dir_.path() / "large.dat", std::to_string(count) + "\n1 2 1 1\n");
+  // Should the check let it pass, the limit on the address space ends the
+  // run soon instead of letting it take the machine's memory.
+  const ProgramRun run = run_program("ulimit -v 4000000 && '" + solve_program + "' large.dat", dir_.path());
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err.rfind("mospp_solve: large.dat:1: the vertex count '" + std::to_string(count) + "' needs about ", 0), 0u)
+      << run.err;
+  EXPECT_NE(run.err.find(" of memory to be read and searched ("), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("more than is available ("), std::string::npos) << run.err;
+}
 
 // Usage errors of the tools that tools_test.cpp does not list: status 2
 // and the usage line.

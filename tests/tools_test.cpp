@@ -1,8 +1,13 @@
 // End-to-end runs of mospp_solve and mospp_sweep on small instances.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <iostream>
+#include <new>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -198,7 +203,14 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"destination_outside", false, "tiny.dat --to 5 --quiet", 2,
                     "mospp_solve: --to 5 is not a vertex: the graph has vertices 1..4"},
         FailureCase{"origin_zero", true, "tiny.dat --from 0", 2, "mospp_sweep: "},
-        FailureCase{"zero_runs", true, "tiny.dat --runs 0", 2, "mospp_sweep: "},
+        FailureCase{"zero_runs", true, "tiny.dat --runs 0", 2, "mospp_sweep: --runs: 0 is not in 1..2147483647\n"},
+        FailureCase{"negative_runs", true, "tiny.dat --runs -3", 2, "mospp_sweep: --runs: -3 is not in 1..2147483647\n"},
+        FailureCase{"runs_not_a_number", true, "tiny.dat --runs=2x", 2,
+                    "mospp_sweep: --runs: '2x' is not an integer in 1..2147483647\n"},
+        FailureCase{"max_size_too_large", false, "tiny.dat --max-size 2147483648", 2,
+                    "mospp_solve: --max-size: 2147483648 is not in -2147483648..2147483647\n"},
+        FailureCase{"origin_not_a_number", false, "tiny.dat --from one", 2,
+                    "mospp_solve: --from: 'one' is not an integer in -2147483648..2147483647\n"},
         FailureCase{"limit_zero", true, "tiny.dat --limits 3:0", 2, "mospp_sweep: --limits: the label limit 0 is below 1"},
         FailureCase{"limit_not_a_number", true, "tiny.dat --limits 5,x", 2,
                     "mospp_sweep: --limits: 'x' is not a limit or a range A:B of limits"}));
@@ -218,7 +230,102 @@ TEST_F(ToolsTest, HelpGoesToStandardOutput) {
     EXPECT_EQ(run.status, 0);
     EXPECT_NE(run.out.find("Usage:"), std::string::npos);
     EXPECT_NE(run.out.find("--dimacs"), std::string::npos);
+    EXPECT_NE(run.out.find("--quiet"), std::string::npos);
+    // The rule of the costs, for both kinds of input.
+    EXPECT_NE(run.out.find("(distance, length * |to - from|)"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("both costs as they stand"), std::string::npos) << run.out;
     EXPECT_EQ(run.err, "");
+  }
+}
+
+// Successful runs: what the tools say on standard error about what they read.
+struct ReportCase {
+  const char* name;
+  bool sweep;
+  const char* args;
+  std::optional<std::string> out;  // all of standard output; none: not checked
+  std::optional<std::string> err;  // all of standard error; none: `err_start` starts it
+  std::string err_start;
+};
+
+void PrintTo(const ReportCase& c, std::ostream* os) { *os << c.name; }
+
+class ToolReportTest : public ToolsTest, public testing::WithParamInterface<ReportCase> {
+ protected:
+  ToolReportTest() {
+    // tiny.dat with classic Mac line ends, and with a second record on its
+    // second line (2 -> 4, lost).
+    write_file(dir_.path() / "mac.dat", "4 tiny\r1 2 1 1\r2 4 1 1\r1 3 2 0.5\r3 4 0.5 1\r1 4 5 0.1\r");
+    write_file(dir_.path() / "lost.dat", "4 tiny\n1 2 1 1 2 4 1 1\n1 3 2 0.5\n3 4 0.5 1\n1 4 5 0.1\n");
+    write_file(dir_.path() / "one.dat", "1\n");
+  }
+};
+
+TEST_P(ToolReportTest, SaysWhatWasRead) {
+  const ReportCase& c = GetParam();
+  const ProgramRun run = c.sweep ? sweep(c.args) : solve(c.args);
+  EXPECT_EQ(run.status, 0) << run.err;
+  if (c.out) {
+    EXPECT_EQ(run.out, *c.out);
+  }
+  if (c.err)
+    EXPECT_EQ(run.err, *c.err);
+  else
+    EXPECT_EQ(run.err.rfind(c.err_start, 0), 0u) << run.err;
+}
+
+constexpr const char* lost_warning =
+    "warning: lost.dat:2: the rest of the line holds another record, which is skipped (one record a line, none on "
+    "the count line); 1 such line in all\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Reading, ToolReportTest,
+    testing::Values(
+        ReportCase{"solve_quiet", false, "tiny.dat --quiet", tiny_csv, "", ""},
+        ReportCase{"solve_dimacs_quiet", false, "--dimacs three-d.gr three-t.gr -q", std::nullopt, "", ""},
+        ReportCase{"solve_dimacs", false, "--dimacs three-d.gr three-t.gr", std::nullopt,
+                   "mospp_solve: read 5 vertices and 7 arcs from three-d.gr and three-t.gr\n", ""},
+        ReportCase{"solve_one_vertex", false, "one.dat", "first,second,path\n0,0,1\n",
+                   "mospp_solve: read 1 vertex and 0 arcs from one.dat\n", ""},
+        ReportCase{"solve_cr_only", false, "mac.dat", tiny_csv, "mospp_solve: read 4 vertices and 5 arcs from mac.dat\n",
+                   ""},
+        ReportCase{"solve_lost_record", false, "lost.dat", "first,second,path\n2.5,2,1 3 4\n5,0.3,1 4\n",
+                   std::string("mospp_solve: ") + lost_warning + "mospp_solve: read 4 vertices and 4 arcs from lost.dat\n",
+                   ""},
+        ReportCase{"solve_lost_record_quiet", false, "lost.dat -q", std::nullopt,
+                   std::string("mospp_solve: ") + lost_warning, ""},
+        ReportCase{"sweep_read_line", true, "tiny.dat --limits 1 --runs 1", std::nullopt, std::nullopt,
+                   "mospp_sweep: read 4 vertices and 5 arcs from tiny.dat\nmospp_sweep: exact front"},
+        ReportCase{"sweep_lost_record_quiet", true, "lost.dat --limits 1 --runs 1 --quiet", std::nullopt,
+                   std::string("mospp_sweep: ") + lost_warning, ""}),
+    [](const testing::TestParamInfo<ReportCase>& info) { return std::string(info.param.name); });
+
+// What the tools write when a run fails, for each kind of failure.
+TEST(FailureStatusTest, SaysWhatHappened) {
+  const struct {
+    std::function<void()> fail;
+    int status;
+    const char* message;
+  } cases[] = {
+      {[] { throw std::length_error("too many labels at one vertex"); }, 1, "mospp_solve: too many labels at one vertex\n"},
+      {[] { throw std::bad_alloc(); }, 1, "mospp_solve: out of memory\n"},
+      {[] { throw OutputError("cannot write to standard output"); }, 1, "mospp_solve: cannot write to standard output\n"},
+      {[] { throw UsageError("--runs: 0 is not in 1..2147483647"); }, 2,
+       "mospp_solve: --runs: 0 is not in 1..2147483647\nUsage: mospp_solve X\nRun 'mospp_solve --help' for more "
+       "information.\n"},
+  };
+  for (const auto& c : cases) {
+    std::ostringstream err;
+    std::streambuf* const saved = std::cerr.rdbuf(err.rdbuf());
+    int status = -1;
+    try {
+      c.fail();
+    } catch (...) {
+      status = failure_exit_status("mospp_solve", "Usage: mospp_solve X");
+    }
+    std::cerr.rdbuf(saved);
+    EXPECT_EQ(status, c.status) << c.message;
+    EXPECT_EQ(err.str(), c.message);
   }
 }
 
