@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Runs mospp_sweep and mospp_solve on an instance and draws both pictures:
-# OUT_DIR/sweep.png (CPU time and hypervolume ratio against the label limit)
-# and OUT_DIR/front.png (the exact front and the front under --max-size K).
+# OUT_DIR/sweep.png (CPU time, hypervolume ratio and the best ratio of as many
+# exact points against the label limit) and OUT_DIR/front.png (the exact
+# front, the front under --max-size K and the best K points of the exact
+# front).
 # Fails unless each picture is a non-empty PNG.
 set -euo pipefail
 
@@ -18,12 +20,14 @@ mkdir -p "$out"
 "$bin/mospp_sweep" "$instance" --limits "$limits" --runs "$runs" >"$work/sweep.csv"
 "$bin/mospp_solve" "$instance" >"$work/exact.csv"
 "$bin/mospp_solve" "$instance" --max-size "$max_size" >"$work/limited.csv"
+"$bin/mospp_solve" "$instance" --best-subset "$max_size" >"$work/best.csv"
 
 name=$(basename "$instance")
 gnuplot -e "input='$work/sweep.csv'; output='$out/sweep.png'; title='$name: label limits $limits, $runs runs each'" \
   "$scripts/plot_sweep.gp"
-gnuplot -e "exact='$work/exact.csv'; limited='$work/limited.csv'; output='$out/front.png';
-  title='$name: first vertex to last'; limited_title='max_size $max_size'" "$scripts/plot_front.gp"
+gnuplot -e "exact='$work/exact.csv'; limited='$work/limited.csv'; best='$work/best.csv'; output='$out/front.png';
+  title='$name: first vertex to last'; limited_title='max_size $max_size';
+  best_title='best $max_size points of the exact front'" "$scripts/plot_front.gp"
 
 for png in "$out/sweep.png" "$out/front.png"; do
   if [ ! -s "$png" ] || [ "$(head -c 4 "$png" | tail -c 3)" != PNG ]; then

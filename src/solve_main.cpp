@@ -8,6 +8,7 @@
 #include <string>
 
 #include "mospp.h"
+#include "quality.h"
 #include "tool_options.h"
 
 namespace {
@@ -15,7 +16,7 @@ namespace {
 constexpr const char* program = "mospp_solve";
 constexpr const char* usage =
     "Usage: mospp_solve (INSTANCE | --dimacs DISTANCE.gr TIME.gr) [--from V] [--to V] [--max-size K] "
-    "[--format csv|json] [--quiet]";
+    "[--format csv|json] [--best-subset K] [--quiet]";
 
 enum class Format { csv, json };
 
@@ -23,7 +24,8 @@ struct SolveOptions {
   QueryOptions query;
   int max_size = -1;  // negative: no limit
   Format format = Format::csv;
-  bool quiet = false;  // no line on what was read
+  int best_subset = 0;  // positive: print only the K solutions of the largest hypervolume
+  bool quiet = false;   // no line on what was read
 };
 
 // The options, or nothing when the help was asked for and has been printed.
@@ -46,6 +48,11 @@ std::optional<SolveOptions> parse_options(int argc, char** argv) {
           ""))
       ->capture_default_str()
       ->type_name("csv|json");
+  add_integer_option(
+      app, "--best-subset", [&options](int k) { options.best_subset = k; }, 1, INT_MAX,
+      "Print only the K solutions that together reach the largest hypervolume, normalised by all "
+      "solutions found")
+      ->type_name("K");
   app.add_flag("--quiet,-q", options.quiet, "No line on standard error about what was read; warnings stay");
   app.footer(std::string(cost_rule_note) + "\nExit status: 0 success, 1 bad or missing instance, 2 bad usage.");
   try {
@@ -78,24 +85,45 @@ void write_csv(std::ostream& out, const SolutionSet& solutions) {
 }
 
 void write_json(std::ostream& out, const SolveOptions& options, const Query& query, const SearchResult& result,
-                double cpu_seconds) {
+                const SolutionSet& shown, double cpu_seconds) {
   using Json = nlohmann::ordered_json;
   Json doc;
   doc["instance"] = options.query.dimacs.empty() ? Json(options.query.instance) : Json(options.query.dimacs);
   doc["from"] = query.origin + 1;
   doc["to"] = query.destination + 1;
   doc["max_size"] = options.max_size;
+  if (options.best_subset > 0) doc["best_subset"] = options.best_subset;
   doc["cycled"] = result.stats.cycled;
   doc["offers"] = result.stats.offers;
   doc["cpu_seconds"] = number_of(seconds_text(cpu_seconds));
   Json solutions = Json::array();
-  for (const auto& [label, path] : result.solutions) {
+  for (const auto& [label, path] : shown) {
     Json vertices = Json::array();
     for (const int v : path) vertices.push_back(v + 1);
     solutions.push_back(Json{{"first", json_number(label.first)}, {"second", json_number(label.second)}, {"path", vertices}});
   }
   doc["solutions"] = std::move(solutions);
   out << doc.dump(2, ' ', false, Json::error_handler_t::replace) << '\n';
+}
+
+// The k solutions whose hypervolume, normalised by all of `solutions`, is
+// largest, in the set's order (ascending by first); fewer when fewer add to it.
+SolutionSet best_solutions(const SolutionSet& solutions, int k) {
+  if (solutions.empty()) return {};
+  const std::vector<Label> front = front_of(solutions);
+  const std::vector<std::size_t> members =
+      best_subset(front, Normalisation::of(front), static_cast<std::size_t>(k)).members;
+  SolutionSet best;
+  std::size_t position = 0;
+  auto next = members.begin();
+  for (const Solution& solution : solutions) {
+    if (next == members.end()) break;
+    if (*next == position++) {
+      best.insert(best.end(), solution);
+      ++next;
+    }
+  }
+  return best;
 }
 
 int run(const SolveOptions& options) {
@@ -109,10 +137,12 @@ int run(const SolveOptions& options) {
               << " the search came back to a state it had been in (after " << result.stats.vertices_taken_before_repeat
               << " vertices taken) and was finished under the rule of a limit of 1; the solutions below are "
                  "those it ended with\n";
+  const SolutionSet shown =
+      options.best_subset > 0 ? best_solutions(result.solutions, options.best_subset) : result.solutions;
   if (options.format == Format::csv)
-    write_csv(std::cout, result.solutions);
+    write_csv(std::cout, shown);
   else
-    write_json(std::cout, options, query, result, cpu_seconds);
+    write_json(std::cout, options, query, result, shown, cpu_seconds);
   finish_output();
   return 0;
 }

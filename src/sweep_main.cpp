@@ -69,7 +69,8 @@ int run(const SweepOptions& options) {
     std::cerr << program << ": warning: vertex " << query.destination + 1 << " cannot be reached from vertex "
               << query.origin + 1 << "; the quality columns stay empty\n";
 
-  std::cout << "max_size,cpu_seconds,solutions,hypervolume_ratio,epsilon_additive,epsilon_multiplicative,offers,cycled"
+  std::cout << "max_size,cpu_seconds,solutions,hypervolume_ratio,best_hypervolume_ratio,epsilon_additive,"
+               "epsilon_multiplicative,offers,cycled"
             << std::endl;
   for (std::size_t i = 0; i < options.limits.size(); ++i) {
     const int max_size = options.limits[i];
@@ -86,14 +87,18 @@ int run(const SweepOptions& options) {
     const double cpu_seconds = (process_cpu_seconds() - begin) / options.runs;
 
     const Quality quality = measure_quality(front_of(kept->solutions), exact);
+    // The ceiling: the best that any max_size points of E reach.
+    const std::optional<double> best_ratio = best_hypervolume_ratio(exact, static_cast<std::size_t>(max_size));
     std::cout << max_size << ',' << seconds_text(cpu_seconds) << ',' << kept->solutions.size() << ','
-              << optional_text(quality.hypervolume_ratio) << ',' << optional_text(quality.epsilon_additive) << ','
+              << optional_text(quality.hypervolume_ratio) << ',' << optional_text(best_ratio) << ','
+              << optional_text(quality.epsilon_additive) << ','
               << optional_text(quality.epsilon_multiplicative) << ',' << kept->stats.offers << ','
               << (kept->stats.cycled ? "true" : "false") << std::endl;
     if (!options.quiet) {
       std::cerr << program << ": [" << i + 1 << '/' << options.limits.size() << "] max_size " << max_size << ": "
                 << seconds_text(cpu_seconds) << " s per call, solutions " << kept->solutions.size();
-      if (quality.hypervolume_ratio) std::cerr << ", hypervolume ratio " << *quality.hypervolume_ratio;
+      if (quality.hypervolume_ratio)
+        std::cerr << ", hypervolume ratio " << *quality.hypervolume_ratio << " (best " << *best_ratio << ')';
       if (kept->stats.cycled) std::cerr << ", cycled";
       std::cerr << '\n';
     }
