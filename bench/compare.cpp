@@ -10,19 +10,24 @@
 #include <optional>
 #include <string>
 
+#include "cli/cpu_clock.h"
+#include "cli/exit_status.h"
+#include "cli/label_limits.h"
+#include "cli/query_options.h"
 #include "instance.h"
 #include "model_mospp.h"
 #include "mospp.h"
-#include "tool_options.h"
 
 namespace {
 
 constexpr const char* program = "mospp_compare";
-constexpr const char* usage = "Usage: mospp_compare [INSTANCE] [--runs N] [--quiet]";
+constexpr const char* usage =
+    "Usage: mospp_compare [INSTANCE] [--runs N] [--quiet]\n"
+    "Run 'mospp_compare --help' for more information.\n";
 
 struct CompareOptions {
   std::string instance = MOSPP_INSTANCE;
-  int runs = 10;  // runs per limit and solver
+  int runs = runs_per_batch;  // runs per limit and solver
   bool quiet = false;
 };
 
@@ -30,10 +35,11 @@ struct CompareOptions {
 // Throws UsageError.
 std::optional<CompareOptions> parse_options(int argc, char** argv) {
   CompareOptions options;
-  CLI::App app("Runs the benchmark's sweep (label limits 50 down to 1, a fresh copy of the graph per run) with the "
-               "library's solver and with the reference model, taking turns limit by limit, and prints the CPU "
-               "time, the offered labels and the nanoseconds per offer of each.",
-               program);
+  CLI::App app(
+      "Runs the benchmark's sweep (label limits 50 down to 1, a fresh copy of the graph per run) with the "
+      "library's solver and with the reference model, taking turns limit by limit, and prints the CPU "
+      "time, the offered labels and the nanoseconds per offer of each.",
+      program);
   app.add_option("INSTANCE", options.instance, "Instance file")->capture_default_str()->type_name("FILE");
   add_integer_option(
       app, "--runs", [&options](int n) { options.runs = n; }, 1, INT_MAX, "Runs per limit and solver")
@@ -65,7 +71,7 @@ struct Sweep {
 // alike.
 template <class Library, class Model>
 void sweep(int runs, Library library, Model model, Sweep& fast, Sweep& slow) {
-  for (int limit = 50; limit > 0; --limit) {
+  for (int limit = largest_benchmark_limit; limit > 0; --limit) {
     double begin = process_cpu_seconds();
     for (int run = 0; run < runs; ++run) fast.offers += library(limit);
     fast.seconds += process_cpu_seconds() - begin;
@@ -88,8 +94,8 @@ int run(const CompareOptions& options) {
   const ArcGraph flat = flatten(graph);
   report_reading(program, options.instance, notes, flat.vertex_count(), flat.arcs.size(), options.quiet);
   const int last = flat.vertex_count() - 1;
-  std::cout << "sweep: limits 50..1, " << options.runs << (options.runs == 1 ? " run" : " runs")
-            << " each, a fresh copy of the graph per run" << std::endl;
+  std::cout << "sweep: limits " << largest_benchmark_limit << "..1, " << options.runs
+            << (options.runs == 1 ? " run" : " runs") << " each, a fresh copy of the graph per run" << std::endl;
   Sweep library, model;
   sweep(
       options.runs,

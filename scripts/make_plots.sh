@@ -8,22 +8,31 @@
 set -euo pipefail
 
 if [ $# -lt 3 ] || [ $# -gt 6 ]; then
-  echo "usage: $0 BIN_DIR INSTANCE OUT_DIR [MAX_SIZE=10 [LIMITS=50:1 [RUNS=10]]]" >&2
+  echo "usage: $0 BIN_DIR INSTANCE OUT_DIR [MAX_SIZE=10 [LIMITS [RUNS]]]" >&2
+  echo "LIMITS and RUNS go to mospp_sweep --limits and --runs; without them it takes its defaults." >&2
   exit 2
 fi
-bin=$1 instance=$2 out=$3 max_size=${4:-10} limits=${5:-50:1} runs=${6:-10}
+bin=$1 instance=$2 out=$3 max_size=${4:-10} limits=${5:-} runs=${6:-}
+sweep_options=()
+[ -n "$limits" ] && sweep_options+=(--limits "$limits")
+[ -n "$runs" ] && sweep_options+=(--runs "$runs")
 scripts=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$out"
 
-"$bin/mospp_sweep" "$instance" --limits "$limits" --runs "$runs" >"$work/sweep.csv"
+"$bin/mospp_sweep" "$instance" "${sweep_options[@]}" >"$work/sweep.csv"
 "$bin/mospp_solve" "$instance" >"$work/exact.csv"
 "$bin/mospp_solve" "$instance" --max-size "$max_size" >"$work/limited.csv"
 "$bin/mospp_solve" "$instance" --best-subset "$max_size" >"$work/best.csv"
 
 name=$(basename "$instance")
-gnuplot -e "input='$work/sweep.csv'; output='$out/sweep.png'; title='$name: label limits $limits, $runs runs each'" \
+# The title names the limits as the table holds them, first to last.
+first=$(sed -n 2p "$work/sweep.csv" | cut -d, -f1)
+last=$(tail -n 1 "$work/sweep.csv" | cut -d, -f1)
+title="$name: label limits $first to $last"
+[ -n "$runs" ] && title="$title, $runs runs each"
+gnuplot -e "input='$work/sweep.csv'; output='$out/sweep.png'; title='$title'" \
   "$scripts/plot_sweep.gp"
 gnuplot -e "exact='$work/exact.csv'; limited='$work/limited.csv'; best='$work/best.csv'; output='$out/front.png';
   title='$name: first vertex to last'; limited_title='max_size $max_size';

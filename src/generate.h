@@ -94,7 +94,8 @@ std::string options_error(const GeneratorOptions& options);
 // a fixed order and notation; only the lot-sizing ranges --demand and
 // --holding appear just when they differ from their defaults, so that files
 // made before those options existed keep their first line. Invalid options
-// give a line that parse_arguments rejects.
+// give a line that the generator's command line (apps/cli/generator_arguments.h)
+// rejects.
 std::string command_line(const GeneratorOptions& options);
 
 // The instance of `options`: the same options give the same instance on every
@@ -108,17 +109,3 @@ void write_instance(std::ostream& out, const GeneratedInstance& instance);
 
 // The whole file text of generate(options).
 std::string instance_text(const GeneratorOptions& options);
-
-// The outcome of reading the generator's command line.
-struct ParsedArguments {
-  enum class Status { run, help, error };
-  Status status = Status::error;
-  GeneratorOptions options;
-  // Where the file goes; empty for standard output.
-  std::string output_path;
-  // The help text for `help`; the problem and a usage line for `error`.
-  std::string message;
-};
-
-// Reads the arguments that follow the program name.
-ParsedArguments parse_arguments(const std::vector<std::string>& args);

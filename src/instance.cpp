@@ -21,10 +21,6 @@ InstanceError::InstanceError(const std::string& name, std::int64_t line, const s
 
 namespace {
 
-bool is_space(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 // An optional sign and one or more digits.
@@ -177,28 +173,29 @@ class Reader {
     const long long count = integer_value(count_text);
     if (count < 1) fail("the vertex count must be at least 1, not " + quoted(count_text));
     if (count > INT_MAX) fail("the vertex count " + quoted(count_text) + " is larger than " + std::to_string(INT_MAX));
-    const int number_of_nodes = static_cast<int>(count);
+    const int vertex_count = static_cast<int>(count);
     // Refuse at once what could only end in swapping or in the system
     // killing the process.
-    if (const auto problem = vertex_count_beyond_memory(count_text, static_cast<std::uint64_t>(count), Sink::bytes_per_vertex()))
+    if (const auto problem =
+            vertex_count_beyond_memory(count_text, static_cast<std::uint64_t>(count), Sink::bytes_per_vertex()))
       fail(*problem);
-    sink.vertices(number_of_nodes);
-    skip_rest_of_line(number_of_nodes);
+    sink.vertices(vertex_count);
+    skip_rest_of_line(vertex_count);
 
     while (scan_.skip_space()) {
       const std::int64_t record_line = scan_.line();
-      const int from = vertex_field("from", record_line, number_of_nodes);
-      const int to = vertex_field("to", record_line, number_of_nodes);
+      const int from = vertex_field("from", record_line, vertex_count);
+      const int to = vertex_field("to", record_line, vertex_count);
       const float distance = cost_field("distance", record_line);
       std::string_view length_text;
       const float length = cost_field("length", record_line, &length_text);
       const float span = static_cast<float>(std::abs(to - from));
       const float second = length * span;
       if (!std::isfinite(second))
-        fail(record_line, "the length " + quoted(length_text) + " times |to - from| = " + std::to_string(std::abs(to - from)) +
-                              " is too large for a 32-bit float");
+        fail(record_line, "the length " + quoted(length_text) + " times |to - from| = " +
+                              std::to_string(std::abs(to - from)) + " is too large for a 32-bit float");
       sink.arc(from - 1, to - 1, Label{distance, second});
-      skip_rest_of_line(number_of_nodes);
+      skip_rest_of_line(vertex_count);
     }
   }
 
@@ -208,9 +205,9 @@ class Reader {
 
   // The format skips the rest of the count's line and of a record's line;
   // a rest that holds a further record is noted, since that record is lost.
-  void skip_rest_of_line(int number_of_nodes) {
+  void skip_rest_of_line(int vertex_count) {
     const std::int64_t line = scan_.line();
-    if (!holds_record(scan_.rest_of_line(), number_of_nodes)) return;
+    if (!holds_record(scan_.rest_of_line(), vertex_count)) return;
     if (notes_.lost_record_lines++ == 0) notes_.first_lost_record_line = line;
   }
 
@@ -221,13 +218,13 @@ class Reader {
     return scan_.token();
   }
 
-  int vertex_field(const char* what, std::int64_t record_line, int number_of_nodes) {
+  int vertex_field(const char* what, std::int64_t record_line, int vertex_count) {
     const std::string_view t = field(what, record_line);
     if (!is_integer_text(t)) fail(std::string("the field '") + what + "' is not an integer: " + quoted(t));
     const long long v = integer_value(t);
-    if (v < 1 || v > number_of_nodes)
+    if (v < 1 || v > vertex_count)
       fail(std::string("vertex number ") + quoted(t) + " in the field '" + what + "' is outside 1.." +
-           std::to_string(number_of_nodes));
+           std::to_string(vertex_count));
     return static_cast<int>(v);
   }
 
@@ -250,9 +247,9 @@ class Reader {
 // Arcs into successor maps; the first record of a pair wins.
 struct GraphSink {
   static std::uint64_t bytes_per_vertex() { return vertex_bytes_for_maps(); }
-  Graph nodes;
-  void vertices(int n) { nodes.resize(static_cast<std::size_t>(n)); }
-  void arc(int from, int to, Label cost) { nodes[static_cast<std::size_t>(from)].emplace(to, cost); }
+  Graph graph;
+  void vertices(int n) { graph.resize(static_cast<std::size_t>(n)); }
+  void arc(int from, int to, Label cost) { graph[static_cast<std::size_t>(from)].emplace(to, cost); }
 };
 
 // Arcs into one flat array: the records in file order, then grouped by tail
@@ -288,7 +285,8 @@ struct FlatSink {
       const auto begin = flat.arcs.begin() + flat.first_out[v];
       const auto end = flat.arcs.begin() + flat.first_out[v + 1];
       std::stable_sort(begin, end, [](const ArcGraph::Arc& x, const ArcGraph::Arc& y) { return x.head < y.head; });
-      const auto last = std::unique(begin, end, [](const ArcGraph::Arc& x, const ArcGraph::Arc& y) { return x.head == y.head; });
+      const auto last =
+          std::unique(begin, end, [](const ArcGraph::Arc& x, const ArcGraph::Arc& y) { return x.head == y.head; });
       flat.first_out[v] = kept;
       kept = static_cast<std::uint32_t>(std::move(begin, last, flat.arcs.begin() + kept) - flat.arcs.begin());
     }
@@ -343,7 +341,7 @@ Graph read_instance(std::istream& in, const std::string& name, ReadNotes* notes)
   GraphSink sink;
   ReadNotes own;
   Reader(text, name, notes != nullptr ? *notes : own).read(sink);
-  return std::move(sink.nodes);
+  return std::move(sink.graph);
 }
 
 Graph read_instance_file(const std::string& path, ReadNotes* notes) {

@@ -142,7 +142,8 @@ std::uint64_t vertex_bytes_for_flat_reading() {
 }
 
 std::optional<std::string> vertex_count_beyond_memory(std::string_view count_text, std::uint64_t count,
-                                                      std::uint64_t bytes_per_vertex, const AvailableMemory& available) {
+                                                      std::uint64_t bytes_per_vertex,
+                                                      const AvailableMemory& available) {
   const std::uint64_t needed = count * bytes_per_vertex;
   if (available.bytes == 0 || needed <= available.bytes) return std::nullopt;
   return "the vertex count " + quoted(count_text) + " needs about " + gibibytes(needed) +

@@ -1,4 +1,6 @@
-// End-to-end runs of mospp_benchmark from a scratch directory.
+// End-to-end runs of mospp_benchmark from a scratch directory: the report's
+// form, its help, and what it says about the instance. Its failures are in
+// exit_status_test.cpp.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -6,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "fixtures.h"
 #include "program_runner.h"
 
 namespace {
@@ -37,8 +40,6 @@ ProgramRun run_benchmark(const std::optional<std::string>& instance, const std::
   return run_program(prefix + "{ '" + program + "' " + args + "; }", src);
 }
 
-constexpr const char* tiny = "4 tiny\n1 2 1 1\n2 4 1 1\n1 3 2 0.5\n3 4 0.5 1\n";
-
 // The 51 lines of the report: the header, then "limit, seconds" with six
 // decimals for the limits 50 down to 1.
 void expect_report(const std::string& out) {
@@ -60,13 +61,15 @@ void expect_report(const std::string& out) {
 }
 
 TEST(BenchmarkProgramTest, ReportsEveryLimitOnTheInstance) {
-  const ProgramRun run = run_benchmark(tiny);
+  const ProgramRun run = run_benchmark(tiny_instance);
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.err, "");
   expect_report(run.out);
 }
 
-TEST(BenchmarkProgramTest, MissingInstanceFailsHonestly) {
+// The row missing_instance of exit_status_test.cpp, with the directory the
+// message names.
+TEST(BenchmarkProgramTest, MissingInstanceNamesWhereItLooked) {
   std::vector<std::string> expected = {
       "mospp_benchmark: cannot open '../input/DLP_210.dat': No such file or directory (looked from {cwd}; start "
       "mospp_benchmark in a directory beside input/, such as src/)\n"};
@@ -76,14 +79,13 @@ TEST(BenchmarkProgramTest, MissingInstanceFailsHonestly) {
   EXPECT_EQ(run.err, expected[0]);
 }
 
-// The command line, standard output that cannot be written, and what the
-// benchmark says about the instance.
+// What the benchmark says about the instance it read.
 struct BenchmarkCase {
   const char* name;
   std::optional<std::string> instance;  // none: no file
   const char* args;                     // after the program, redirections included
   int status;
-  const char* out;  // all of standard output; nullptr: the 51-line report
+  const char* out;               // all of standard output; nullptr: the 51-line report
   std::vector<std::string> err;  // parts of standard error, in order; empty: nothing
 };
 
@@ -111,29 +113,23 @@ TEST_P(BenchmarkCaseTest, StatusOutputAndMessages) {
   }
 }
 
-const char* const usage_line = "\nUsage: mospp_benchmark [--help]\nRun 'mospp_benchmark --help' for more information.\n";
-
 INSTANTIATE_TEST_SUITE_P(
     Cases, BenchmarkCaseTest,
     testing::Values(
-        BenchmarkCase{"argument", tiny, "50", 2, "", {"mospp_benchmark: takes no arguments, but was given '50'", usage_line}},
-        BenchmarkCase{"unknown_option", tiny, "--runs 3", 2, "",
-                      {"mospp_benchmark: takes no arguments, but was given '--runs' and more", usage_line}},
-        BenchmarkCase{"help_and_more", tiny, "--help x", 2, "", {"but was given '--help' and more", usage_line}},
-        BenchmarkCase{"unwritable_output", tiny, ">/dev/full", 1, "",
-                      {"mospp_benchmark: cannot write to standard output\n"}},
-        BenchmarkCase{"unwritable_output_no_instance", std::nullopt, ">/dev/full", 1, "",
-                      {"mospp_benchmark: cannot open '../input/DLP_210.dat'",
-                       "\nmospp_benchmark: cannot write to standard output\n"}},
-        BenchmarkCase{"unwritable_help", std::nullopt, "--help >/dev/full", 1, "",
-                      {"mospp_benchmark: cannot write to standard output\n"}},
-        BenchmarkCase{"lost_records", "4 1 2 1 1\n1 2 1 1 2 4 1 1\n2 4 1 1\n1 3 2 0.5 3 4 0.5 1\n3 4 0.5 1\n",
-                      "", 0, nullptr,
+        BenchmarkCase{"lost_records",
+                      "4 1 2 1 1\n1 2 1 1 2 4 1 1\n2 4 1 1\n1 3 2 0.5 3 4 0.5 1\n3 4 0.5 1\n",
+                      "",
+                      0,
+                      nullptr,
                       {"mospp_benchmark: warning: ../input/DLP_210.dat:1: the rest of the line holds another "
                        "record, which is skipped (one record a line, none on the count line); 3 such lines in "
                        "all\n"}},
         BenchmarkCase{"mac_line_ends", "4 tiny\r1 2 1 1\r2 4 1 1\r1 3 2 0.5\r3 4 0.5 1\r", "", 0, nullptr, {}},
-        BenchmarkCase{"mac_line_ends_error", "3\r1 2 1 1\r2 5 1 1\r", "", 1, "",
+        BenchmarkCase{"mac_line_ends_error",
+                      "3\r1 2 1 1\r2 5 1 1\r",
+                      "",
+                      1,
+                      "",
                       {"mospp_benchmark: ../input/DLP_210.dat:3: vertex number '5' in the field 'to' is outside "
                        "1..3\n"}}),
     [](const testing::TestParamInfo<BenchmarkCase>& info) { return std::string(info.param.name); });
@@ -147,32 +143,6 @@ TEST(BenchmarkProgramTest, HelpSaysWhatItReadsAndWrites) {
                              "51 lines", "length * |to - from|", "Exit status:"})
       EXPECT_NE(run.out.find(part), std::string::npos) << flag << ": " << part << " in\n" << run.out;
   }
-}
-
-TEST(BenchmarkProgramTest, BadInstanceWritesNothingToStdout) {
-  const ProgramRun run = run_benchmark("3\n1 2 1 1\n2 5 1 1\n");
-  EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.out, "");
-  EXPECT_EQ(run.err, "mospp_benchmark: ../input/DLP_210.dat:3: vertex number '5' in the field 'to' is outside 1..3\n");
-}
-
-TEST(BenchmarkProgramTest, VertexCountBeyondTheMachineIsAClearError) {
-  const ProgramRun run = run_benchmark("2147483647\n1 2 1 1\n");
-  EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.out, "");
-  EXPECT_EQ(run.err.rfind("mospp_benchmark: ../input/DLP_210.dat:1: the vertex count '2147483647' needs about ", 0), 0u)
-      << run.err;
-}
-
-TEST(BenchmarkProgramTest, ExhaustedMemoryIsAClearError) {
-#ifdef __SANITIZE_ADDRESS__
-  GTEST_SKIP() << "AddressSanitizer ends the process on a failed allocation";
-#endif
-  // A limit on the address space makes the allocation fail.
-  const ProgramRun run = run_benchmark("100000000\n1 2 1 1\n", "ulimit -v 1000000 && ");
-  EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.out, "");
-  EXPECT_EQ(run.err, "mospp_benchmark: out of memory\n");
 }
 
 }  // namespace

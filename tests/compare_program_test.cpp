@@ -52,38 +52,56 @@ TEST_P(CompareProgramTest, StatusOutputAndMessages) {
 }
 
 const std::string usage = "\nUsage: mospp_compare [INSTANCE] [--runs N] [--quiet]\n";
-const std::vector<std::string> one_run = {"sweep: limits 50..1, 1 run each, a fresh copy of the graph per run\nlibrary ",
-                                          " offers ", "\nmodel ", "\nspeed-up "};
+const std::vector<std::string> one_run = {
+    "sweep: limits 50..1, 1 run each, a fresh copy of the graph per run\nlibrary ", " offers ", "\nmodel ",
+    "\nspeed-up "};
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CompareProgramTest,
     testing::Values(
-        CompareCase{"runs_then_instance", "--runs 1 tiny.dat", 0, one_run,
+        CompareCase{"runs_then_instance",
+                    "--runs 1 tiny.dat",
+                    0,
+                    one_run,
                     {"mospp_compare: read 4 vertices and 5 arcs from tiny.dat\n"}},
         CompareCase{"runs_with_equals", "--runs=1 tiny.dat --quiet", 0, one_run, {}},
         CompareCase{"instance_first", "tiny.dat -q --runs 2", 0, {"sweep: limits 50..1, 2 runs each"}, {}},
-        CompareCase{"lost_records", "lost.dat --runs 1 --quiet", 0, one_run,
+        CompareCase{"lost_records",
+                    "lost.dat --runs 1 --quiet",
+                    0,
+                    one_run,
                     {"mospp_compare: warning: lost.dat:3: the rest of the line holds another record, which is "
                      "skipped (one record a line, none on the count line); 2 such lines in all\n"}},
-        CompareCase{"help", "--help", 0,
-                    {"Usage: mospp_compare", "INSTANCE", "input/DLP_210.dat", "--runs", "length * |to - from|",
-                     "Exit status:"},
-                    {}},
-        CompareCase{"runs_zero", "--runs 0 tiny.dat", 2, {},
-                    {"mospp_compare: --runs: 0 is not in 1..2147483647", usage}},
-        CompareCase{"runs_negative", "tiny.dat --runs -3", 2, {},
-                    {"mospp_compare: --runs: -3 is not in 1..2147483647", usage}},
-        CompareCase{"runs_not_a_number", "--runs x", 2, {},
+        CompareCase{
+            "help",
+            "--help",
+            0,
+            {"Usage: mospp_compare", "INSTANCE", "input/DLP_210.dat", "--runs", "length * |to - from|", "Exit status:"},
+            {}},
+        CompareCase{
+            "runs_zero", "--runs 0 tiny.dat", 2, {}, {"mospp_compare: --runs: 0 is not in 1..2147483647", usage}},
+        CompareCase{
+            "runs_negative", "tiny.dat --runs -3", 2, {}, {"mospp_compare: --runs: -3 is not in 1..2147483647", usage}},
+        CompareCase{"runs_not_a_number",
+                    "--runs x",
+                    2,
+                    {},
                     {"mospp_compare: --runs: 'x' is not an integer in 1..2147483647", usage}},
         CompareCase{"runs_without_value", "tiny.dat --runs", 2, {}, {"mospp_compare: --runs", usage}},
         CompareCase{"unknown_flag", "--bogus tiny.dat", 2, {}, {"mospp_compare: ", "--bogus", usage}},
         CompareCase{"two_instances", "tiny.dat lost.dat", 2, {}, {"mospp_compare: ", "lost.dat", usage}},
-        CompareCase{"missing_instance", "missing.dat", 1, {},
+        CompareCase{"missing_instance",
+                    "missing.dat",
+                    1,
+                    {},
                     {"mospp_compare: cannot open 'missing.dat': No such file or directory\n"}},
-        CompareCase{"unwritable_output", "tiny.dat --runs 1 -q >/dev/full", 1, {},
+        CompareCase{"unwritable_output",
+                    "tiny.dat --runs 1 -q >/dev/full",
+                    1,
+                    {},
                     {"mospp_compare: cannot write to standard output\n"}},
-        CompareCase{"unwritable_help", "--help >/dev/full", 1, {},
-                    {"mospp_compare: cannot write to standard output\n"}}),
+        CompareCase{
+            "unwritable_help", "--help >/dev/full", 1, {}, {"mospp_compare: cannot write to standard output\n"}}),
     [](const testing::TestParamInfo<CompareCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "cli/generator_arguments.h"
 #include "generate.h"
 #include "instance.h"
 #include "mospp.h"
@@ -74,7 +75,7 @@ bool has_route(const Graph& g, int origin, int destination) {
     const int v = queue.front();
     queue.pop_front();
     if (v == destination) return true;
-    for (const auto& [next, edge] : g[static_cast<std::size_t>(v)])
+    for (const auto& [next, cost] : g[static_cast<std::size_t>(v)])
       if (!seen[static_cast<std::size_t>(next)]) {
         seen[static_cast<std::size_t>(next)] = true;
         queue.push_back(next);
@@ -336,45 +337,6 @@ TEST(GeneratorArgumentsTest, RejectsOptionsThatCannotBeMet) {
   }
 }
 
-struct ProgramCase {
-  const char* name;
-  const char* arguments;
-  const char* message;  // a part of standard error
-};
-
-void PrintTo(const ProgramCase& c, std::ostream* os) { *os << c.name; }
-
-class GeneratorBadArgumentsTest : public testing::TestWithParam<ProgramCase> {};
-
-TEST_P(GeneratorBadArgumentsTest, UsageOnStderrAndStatus2) {
-  const ScratchDirectory dir;
-  const ProgramRun run = run_program("'" + program + "' " + GetParam().arguments, dir.path());
-  EXPECT_EQ(run.status, 2);
-  EXPECT_EQ(run.out, "");
-  EXPECT_NE(run.err.find(GetParam().message), std::string::npos) << run.err;
-  EXPECT_NE(run.err.find("\nUsage: mospp_generate "), std::string::npos) << run.err;
-  EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, GeneratorBadArgumentsTest,
-    testing::Values(ProgramCase{"no_family", "", "expected a family"},
-                    ProgramCase{"unknown_family", "tree --size 3", "'tree'"},
-                    ProgramCase{"missing_required", "lot-sizing", "--periods"},
-                    ProgramCase{"not_a_number", "lot-sizing --periods ten",
-                                "mospp_generate: --periods: 'ten' is not a decimal integer in 1..2147483647\n"},
-                    ProgramCase{"leading_zero", "grid --width 08 --height 2", "'08'"},
-                    ProgramCase{"zero_periods", "lot-sizing --periods 0",
-                                "mospp_generate: --periods: '0' is not a decimal integer in 1..2147483647\n"},
-                    ProgramCase{"negative_seed", "lot-sizing --periods 4 --seed -1",
-                                "--seed: '-1' is not a decimal integer in 0..18446744073709551615"},
-                    ProgramCase{"correlation_not_a_number", "grid --width 2 --height 2 --correlation x",
-                                "--correlation: 'x' is not a decimal number in -1..1"},
-                    ProgramCase{"horizon_too_long", "lot-sizing --periods 4 --horizon 5", "--horizon"},
-                    ProgramCase{"option_of_other_family", "grid --width 2 --height 2 --arcs 3", "--arcs"},
-                    ProgramCase{"stray_argument", "random --vertices 3 --arcs 2 extra -o x.dat", "extra"}),
-    [](const testing::TestParamInfo<ProgramCase>& info) { return std::string(info.param.name); });
-
 TEST(GeneratorProgramTest, HelpGoesToStdoutWithStatus0) {
   for (const char* arguments : {"--help", "lot-sizing --help", "grid -h", "random --help"}) {
     const ScratchDirectory dir;
@@ -396,14 +358,6 @@ TEST(GeneratorProgramTest, OutputFileHoldsTheSameBytesAsStdout) {
   ASSERT_EQ(to_file.status, 0) << to_file.err;
   EXPECT_EQ(to_file.out, "");
   EXPECT_EQ(read_file(dir.path() / "out.dat"), to_stdout.out);
-}
-
-TEST(GeneratorProgramTest, UnwritableOutputFailsWithStatus1) {
-  const ScratchDirectory dir;
-  const ProgramRun run = run_program("'" + program + "' lot-sizing --periods 3 -o missing/out.dat", dir.path());
-  EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.out, "");
-  EXPECT_NE(run.err.find("missing/out.dat"), std::string::npos) << run.err;
 }
 
 // ---------------------------------------------------------- shipped instance

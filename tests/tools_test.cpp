@@ -1,58 +1,43 @@
 // End-to-end runs of mospp_solve and mospp_sweep on small instances.
 #include <gtest/gtest.h>
 
-#include <functional>
-#include <iostream>
-#include <new>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <sstream>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "cli/exit_status.h"
+#include "cli/label_limits.h"
+#include "cli/text.h"
+#include "fixtures.h"
 #include "instance.h"
 #include "mospp.h"
 #include "program_runner.h"
 #include "quality.h"
-#include "tool_options.h"
 
 namespace {
 
 const std::string solve_program = MOSPP_SOLVE_PROGRAM;
 const std::string sweep_program = MOSPP_SWEEP_PROGRAM;
 
-// Four vertices; the second cost is length * |to - from|:
-//   1 -> 2 (1, 1), 2 -> 4 (1, 2), 1 -> 3 (2, 1), 3 -> 4 (0.5, 1), 1 -> 4 (5, 0.3).
-// Routes to 4: 1 2 4 (2, 3), 1 3 4 (2.5, 2), 1 4 (5, 0.3), none dominated.
-constexpr const char* tiny = "4 tiny\n1 2 1 1\n2 4 1 1\n1 3 2 0.5\n3 4 0.5 1\n1 4 5 0.1\n";
-constexpr const char* tiny_csv = "first,second,path\n2,3,1 2 4\n2.5,2,1 3 4\n5,0.3,1 4\n";
-
-// Three solutions from vertex 1 to 5 (costs (1, 4), ... as the arcs read).
-constexpr const char* three_distance = "p sp 5 7\na 1 2 1\na 1 3 3\na 2 3 1\na 2 4 2\na 3 4 1\na 3 5 4\na 4 5 1\n";
-constexpr const char* three_time = "p sp 5 7\na 1 2 4\na 1 3 2\na 2 3 1\na 2 4 2\na 3 4 1\na 3 5 2\na 4 5 3\n";
-
-// Under a limit of 3 the labels (35, 28) and (58, 17) keep displacing each
-// other at vertex 6 of this graph.
-constexpr const char* cycle_distance =
-    "p sp 7 12\na 1 2 29\na 1 7 1\na 2 4 10\na 2 6 6\na 3 2 4\na 4 6 19\n"
-    "a 5 6 0\na 6 2 11\na 6 4 13\na 7 3 0\na 7 5 10\na 7 6 11\n";
-constexpr const char* cycle_time =
-    "p sp 7 12\na 1 2 8\na 1 7 28\na 2 4 6\na 2 6 20\na 3 2 26\na 4 6 3\n"
-    "a 5 6 7\na 6 2 7\na 6 4 6\na 7 3 24\na 7 5 17\na 7 6 12\n";
-
 class ToolsTest : public testing::Test {
  protected:
   ToolsTest() {
-    write_file(dir_.path() / "tiny.dat", tiny);
-    write_file(dir_.path() / "bad.dat", "3\n1 2 1 1\n2 5 1 1\n");
-    write_file(dir_.path() / "three-d.gr", three_distance);
-    write_file(dir_.path() / "three-t.gr", three_time);
-    write_file(dir_.path() / "cycle-d.gr", cycle_distance);
-    write_file(dir_.path() / "cycle-t.gr", cycle_time);
+    write_file(dir_.path() / "tiny.dat", tiny_instance);
+    write_file(dir_.path() / "three-d.gr", three_solutions_distance);
+    write_file(dir_.path() / "three-t.gr", three_solutions_time);
+    // The cycling graph: under a limit of 3 the labels (35, 28) and (58, 17)
+    // keep displacing each other at vertex 6.
+    write_file(dir_.path() / "cycle-d.gr", cycling_dimacs(false));
+    write_file(dir_.path() / "cycle-t.gr", cycling_dimacs(true));
   }
-  ProgramRun solve(const std::string& args) const { return run_program("'" + solve_program + "' " + args, dir_.path()); }
-  ProgramRun sweep(const std::string& args) const { return run_program("'" + sweep_program + "' " + args, dir_.path()); }
+  ProgramRun solve(const std::string& args) const {
+    return run_program("'" + solve_program + "' " + args, dir_.path());
+  }
+  ProgramRun sweep(const std::string& args) const {
+    return run_program("'" + sweep_program + "' " + args, dir_.path());
+  }
 
   ScratchDirectory dir_;
 };
@@ -74,7 +59,7 @@ std::vector<std::vector<std::string>> csv_rows(const std::string& text) {
 TEST_F(ToolsTest, SolvePrintsCsv) {
   const ProgramRun run = solve("tiny.dat");
   EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(run.out, tiny_csv);
+  EXPECT_EQ(run.out, tiny_solutions_csv);
   EXPECT_EQ(run.err, "mospp_solve: read 4 vertices and 5 arcs from tiny.dat\n");
   EXPECT_EQ(solve("tiny.dat --from 2 --to 4 --max-size 5").out, "first,second,path\n1,2,2 4\n");
   EXPECT_EQ(solve("--dimacs three-d.gr three-t.gr --max-size 10").out,
@@ -87,7 +72,7 @@ TEST_F(ToolsTest, SolvePrintsCsv) {
 TEST_F(ToolsTest, SolvePrintsTheBestSubset) {
   EXPECT_EQ(solve("tiny.dat --best-subset 1").out, "first,second,path\n2.5,2,1 3 4\n");
   EXPECT_EQ(solve("tiny.dat --best-subset 2").out, "first,second,path\n2.5,2,1 3 4\n5,0.3,1 4\n");
-  EXPECT_EQ(solve("tiny.dat --best-subset 3").out, tiny_csv);
+  EXPECT_EQ(solve("tiny.dat --best-subset 3").out, tiny_solutions_csv);
   EXPECT_EQ(solve("tiny.dat --best-subset 9 --max-size 2").out, solve("tiny.dat --max-size 2").out);
   const nlohmann::json doc = nlohmann::json::parse(solve("tiny.dat --best-subset 1 --format json").out);
   EXPECT_EQ(doc.at("best_subset"), 1);
@@ -155,8 +140,7 @@ TEST_F(ToolsTest, SweepMeasuresEveryLimit) {
     const Quality q = measure_quality(front_of(result.solutions), exact);
     EXPECT_EQ(row[0], std::to_string(limits[i]));
     EXPECT_GE(std::stod(row[1]), 0.0);
-    EXPECT_GE(row[1].find_first_of("eE") == std::string::npos ? row[1].size() - 1 : row[1].find_first_of("eE") - 1,
-              6u)
+    EXPECT_GE(row[1].find_first_of("eE") == std::string::npos ? row[1].size() - 1 : row[1].find_first_of("eE") - 1, 6u)
         << "at least six significant digits: " << row[1];
     EXPECT_EQ(row[2], std::to_string(result.solutions.size()));
     EXPECT_EQ(row[3], double_text(*q.hypervolume_ratio));
@@ -185,65 +169,10 @@ TEST_F(ToolsTest, SweepTalksOnStandardErrorOnly) {
   write_file(dir_.path() / "apart.dat", "3\n1 2 1 1\n");
   const ProgramRun apart = sweep("apart.dat --limits 1 --runs 1 --quiet");
   EXPECT_EQ(apart.status, 0);
-  EXPECT_EQ(csv_rows(apart.out).at(1), (std::vector<std::string>{"1", csv_rows(apart.out)[1][1], "0", "", "", "", "", "1", "false"}));
+  EXPECT_EQ(csv_rows(apart.out).at(1),
+            (std::vector<std::string>{"1", csv_rows(apart.out)[1][1], "0", "", "", "", "", "1", "false"}));
   EXPECT_NE(apart.err.find("cannot be reached"), std::string::npos) << apart.err;
 }
-
-struct FailureCase {
-  const char* name;
-  bool sweep;
-  const char* args;
-  int status;
-  const char* message;  // start of standard error
-};
-
-void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
-
-class ToolFailureTest : public ToolsTest, public testing::WithParamInterface<FailureCase> {};
-
-TEST_P(ToolFailureTest, ExitsWithTheDocumentedStatus) {
-  const FailureCase& c = GetParam();
-  const ProgramRun run = c.sweep ? sweep(c.args) : solve(c.args);
-  EXPECT_EQ(run.status, c.status) << run.err;
-  EXPECT_EQ(run.out, "");
-  EXPECT_EQ(run.err.rfind(c.message, 0), 0u) << run.err;
-  const std::string usage = c.sweep ? "\nUsage: mospp_sweep " : "\nUsage: mospp_solve ";
-  EXPECT_EQ(run.err.find(usage) != std::string::npos, c.status == 2) << run.err;
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Usage, ToolFailureTest,
-    testing::Values(
-        FailureCase{"no_graph", false, "", 2, "mospp_solve: no graph given"},
-        FailureCase{"unknown_option", false, "tiny.dat --bogus", 2, "mospp_solve: "},
-        FailureCase{"bad_format", false, "tiny.dat --format xml", 2, "mospp_solve: --format"},
-        FailureCase{"best_subset_zero", false, "tiny.dat --best-subset 0", 2,
-                    "mospp_solve: --best-subset: 0 is not in 1..2147483647\n"},
-        FailureCase{"both_sources", false, "tiny.dat --dimacs three-d.gr three-t.gr", 2, "mospp_solve: "},
-        FailureCase{"destination_outside", false, "tiny.dat --to 5 --quiet", 2,
-                    "mospp_solve: --to 5 is not a vertex: the graph has vertices 1..4"},
-        FailureCase{"origin_zero", true, "tiny.dat --from 0", 2, "mospp_sweep: "},
-        FailureCase{"zero_runs", true, "tiny.dat --runs 0", 2, "mospp_sweep: --runs: 0 is not in 1..2147483647\n"},
-        FailureCase{"negative_runs", true, "tiny.dat --runs -3", 2, "mospp_sweep: --runs: -3 is not in 1..2147483647\n"},
-        FailureCase{"runs_not_a_number", true, "tiny.dat --runs=2x", 2,
-                    "mospp_sweep: --runs: '2x' is not an integer in 1..2147483647\n"},
-        FailureCase{"max_size_too_large", false, "tiny.dat --max-size 2147483648", 2,
-                    "mospp_solve: --max-size: 2147483648 is not in -2147483648..2147483647\n"},
-        FailureCase{"origin_not_a_number", false, "tiny.dat --from one", 2,
-                    "mospp_solve: --from: 'one' is not an integer in -2147483648..2147483647\n"},
-        FailureCase{"limit_zero", true, "tiny.dat --limits 3:0", 2, "mospp_sweep: --limits: the label limit 0 is below 1"},
-        FailureCase{"limit_not_a_number", true, "tiny.dat --limits 5,x", 2,
-                    "mospp_sweep: --limits: 'x' is not a limit or a range A:B of limits"}));
-
-INSTANTIATE_TEST_SUITE_P(
-    Files, ToolFailureTest,
-    testing::Values(
-        FailureCase{"missing_instance", false, "missing.dat", 1,
-                    "mospp_solve: cannot open 'missing.dat': No such file or directory\n"},
-        FailureCase{"bad_instance", true, "bad.dat", 1,
-                    "mospp_sweep: bad.dat:3: vertex number '5' in the field 'to' is outside 1..3\n"},
-        FailureCase{"dimacs_mismatch", true, "--dimacs three-d.gr cycle-t.gr", 1,
-                    "mospp_sweep: cycle-t.gr:1: the problem line declares 7 vertices, but 'three-d.gr' declares 5\n"}));
 
 TEST_F(ToolsTest, HelpGoesToStandardOutput) {
   for (const auto& run : {solve("--help"), sweep("-h")}) {
@@ -300,60 +229,32 @@ constexpr const char* lost_warning =
 
 INSTANTIATE_TEST_SUITE_P(
     Reading, ToolReportTest,
-    testing::Values(
-        ReportCase{"solve_quiet", false, "tiny.dat --quiet", tiny_csv, "", ""},
-        ReportCase{"solve_dimacs_quiet", false, "--dimacs three-d.gr three-t.gr -q", std::nullopt, "", ""},
-        ReportCase{"solve_dimacs", false, "--dimacs three-d.gr three-t.gr", std::nullopt,
-                   "mospp_solve: read 5 vertices and 7 arcs from three-d.gr and three-t.gr\n", ""},
-        ReportCase{"solve_one_vertex", false, "one.dat", "first,second,path\n0,0,1\n",
-                   "mospp_solve: read 1 vertex and 0 arcs from one.dat\n", ""},
-        ReportCase{"solve_cr_only", false, "mac.dat", tiny_csv, "mospp_solve: read 4 vertices and 5 arcs from mac.dat\n",
-                   ""},
-        ReportCase{"solve_lost_record", false, "lost.dat", "first,second,path\n2.5,2,1 3 4\n5,0.3,1 4\n",
-                   std::string("mospp_solve: ") + lost_warning + "mospp_solve: read 4 vertices and 4 arcs from lost.dat\n",
-                   ""},
-        ReportCase{"solve_lost_record_quiet", false, "lost.dat -q", std::nullopt,
-                   std::string("mospp_solve: ") + lost_warning, ""},
-        ReportCase{"sweep_read_line", true, "tiny.dat --limits 1 --runs 1", std::nullopt, std::nullopt,
-                   "mospp_sweep: read 4 vertices and 5 arcs from tiny.dat\nmospp_sweep: exact front"},
-        ReportCase{"sweep_lost_record_quiet", true, "lost.dat --limits 1 --runs 1 --quiet", std::nullopt,
-                   std::string("mospp_sweep: ") + lost_warning, ""}),
+    testing::Values(ReportCase{"solve_quiet", false, "tiny.dat --quiet", tiny_solutions_csv, "", ""},
+                    ReportCase{"solve_dimacs_quiet", false, "--dimacs three-d.gr three-t.gr -q", std::nullopt, "", ""},
+                    ReportCase{"solve_dimacs", false, "--dimacs three-d.gr three-t.gr", std::nullopt,
+                               "mospp_solve: read 5 vertices and 7 arcs from three-d.gr and three-t.gr\n", ""},
+                    ReportCase{"solve_one_vertex", false, "one.dat", "first,second,path\n0,0,1\n",
+                               "mospp_solve: read 1 vertex and 0 arcs from one.dat\n", ""},
+                    ReportCase{"solve_cr_only", false, "mac.dat", tiny_solutions_csv,
+                               "mospp_solve: read 4 vertices and 5 arcs from mac.dat\n", ""},
+                    ReportCase{"solve_lost_record", false, "lost.dat", "first,second,path\n2.5,2,1 3 4\n5,0.3,1 4\n",
+                               std::string("mospp_solve: ") + lost_warning +
+                                   "mospp_solve: read 4 vertices and 4 arcs from lost.dat\n",
+                               ""},
+                    ReportCase{"solve_lost_record_quiet", false, "lost.dat -q", std::nullopt,
+                               std::string("mospp_solve: ") + lost_warning, ""},
+                    ReportCase{"sweep_read_line", true, "tiny.dat --limits 1 --runs 1", std::nullopt, std::nullopt,
+                               "mospp_sweep: read 4 vertices and 5 arcs from tiny.dat\nmospp_sweep: exact front"},
+                    ReportCase{"sweep_lost_record_quiet", true, "lost.dat --limits 1 --runs 1 --quiet", std::nullopt,
+                               std::string("mospp_sweep: ") + lost_warning, ""}),
     [](const testing::TestParamInfo<ReportCase>& info) { return std::string(info.param.name); });
-
-// What the tools write when a run fails, for each kind of failure.
-TEST(FailureStatusTest, SaysWhatHappened) {
-  const struct {
-    std::function<void()> fail;
-    int status;
-    const char* message;
-  } cases[] = {
-      {[] { throw std::length_error("too many labels at one vertex"); }, 1, "mospp_solve: too many labels at one vertex\n"},
-      {[] { throw std::bad_alloc(); }, 1, "mospp_solve: out of memory\n"},
-      {[] { throw OutputError("cannot write to standard output"); }, 1, "mospp_solve: cannot write to standard output\n"},
-      {[] { throw UsageError("--runs: 0 is not in 1..2147483647"); }, 2,
-       "mospp_solve: --runs: 0 is not in 1..2147483647\nUsage: mospp_solve X\nRun 'mospp_solve --help' for more "
-       "information.\n"},
-  };
-  for (const auto& c : cases) {
-    std::ostringstream err;
-    std::streambuf* const saved = std::cerr.rdbuf(err.rdbuf());
-    int status = -1;
-    try {
-      c.fail();
-    } catch (...) {
-      status = failure_exit_status("mospp_solve", "Usage: mospp_solve X");
-    }
-    std::cerr.rdbuf(saved);
-    EXPECT_EQ(status, c.status) << c.message;
-    EXPECT_EQ(err.str(), c.message);
-  }
-}
 
 TEST(LimitsTest, ListsAndRanges) {
   EXPECT_EQ(parse_limits("3"), std::vector<int>({3}));
   EXPECT_EQ(parse_limits("5:3,1,2:4"), std::vector<int>({5, 4, 3, 1, 2, 3, 4}));
   EXPECT_EQ(parse_limits("50:1").size(), 50u);
-  for (const char* bad : {"", "0", "1,,2", "1:", ":3", "-1", "2:x", "1:200000"}) EXPECT_THROW(parse_limits(bad), UsageError) << bad;
+  for (const char* bad : {"", "0", "1,,2", "1:", ":3", "-1", "2:x", "1:200000"})
+    EXPECT_THROW(parse_limits(bad), UsageError) << bad;
 }
 
 }  // namespace

@@ -4,22 +4,23 @@
 #include <ctime>
 #include <filesystem>
 #include <iostream>
-#include <new>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
+#include "cli/exit_status.h"
+#include "cli/label_limits.h"
+#include "cli/report.h"
 #include "instance.h"
 #include "mospp.h"
-#include "report.h"
 
 namespace {
 
 constexpr const char* program = "mospp_benchmark";
 constexpr const char* instance_path = "../input/DLP_210.dat";
-constexpr int largest_label_limit = 50;
 
-constexpr const char* usage = "Usage: mospp_benchmark [--help]";
+constexpr const char* usage =
+    "Usage: mospp_benchmark [--help]\n"
+    "Run 'mospp_benchmark --help' for more information.\n";
 constexpr const char* help =
     "Times the bounded bi-objective label search on the shipped instance.\n"
     "Usage: mospp_benchmark [--help]\n"
@@ -37,13 +38,10 @@ constexpr const char* help =
     "standard output) or is malformed, memory ran out, or standard output could not be written;\n"
     "2 any argument but --help.\n";
 
-// Thrown when standard output cannot be written.
-struct OutputFailed {};
-
 // Ends a line of the table and flushes it, as soon as it is complete.
 void end_line() {
   std::cout << std::endl;
-  if (!std::cout) throw OutputFailed{};
+  if (!std::cout) throw OutputError("cannot write to standard output");
 }
 
 // The working directory, from which ../input/ is looked for.
@@ -53,34 +51,37 @@ std::string working_directory() {
   return error ? std::string("an unknown directory") : here.string();
 }
 
-int run() {
-  ArcGraph nodes;
+ArcGraph read_graph() {
   try {
     ReadNotes notes;
-    nodes = flatten(read_instance_file(instance_path, &notes));
+    ArcGraph graph = flatten(read_instance_file(instance_path, &notes));
     const std::string lost = lost_record_warning(instance_path, notes);
     if (!lost.empty()) std::cerr << program << ": warning: " << lost << '\n';
+    return graph;
   } catch (const InstanceOpenError& e) {
-    std::cerr << program << ": " << e.what() << " (looked from " << working_directory() << "; start " << program
-              << " in a directory beside input/, such as src/)\n";
-    std::cout << "Unable to open file";
-    end_line();
-    return 1;
-  } catch (const InstanceError& e) {
-    std::cerr << program << ": " << e.what() << '\n';
-    return 1;
+    const std::string what = std::string(e.what()) + " (looked from " + working_directory() + "; start " + program +
+                             " in a directory beside input/, such as src/)";
+    std::cout << "Unable to open file" << std::endl;
+    if (!std::cout) {
+      std::cerr << program << ": " << what << '\n';
+      throw OutputError("cannot write to standard output");
+    }
+    throw InstanceOpenError(what);
   }
+}
 
+int run() {
+  const ArcGraph graph = read_graph();
   std::cout << std::fixed;
   std::cout << "max_number_of_label, time";
   end_line();
-  for (int i = largest_label_limit; i > 0; --i) {
+  for (int i = largest_benchmark_limit; i > 0; --i) {
     const std::clock_t begin_time = std::clock();
     for (int j = 0; j < runs_per_batch; ++j) {
-      const int destination = nodes.vertex_count() - 1;
+      const int destination = graph.vertex_count() - 1;
       // Each run gets its own copy of the graph, made and released in the
       // timed interval; the result is released unread.
-      mospp(nodes, 0, destination, i);
+      mospp(graph, 0, destination, i);
     }
     std::cout << i << ", ";
     const auto elapsed = static_cast<std::int64_t>(std::clock() - begin_time);
@@ -90,37 +91,26 @@ int run() {
   return 0;
 }
 
-// The exit status for the command line: 0 to run, after --help, 2 for
-// anything else; -1 to run the benchmark.
-int command_line_status(int argc, char** argv) {
-  if (argc <= 1) return -1;
+// True when the command line asks for the help; throws UsageError on any
+// other argument.
+bool wants_help(int argc, char** argv) {
+  if (argc <= 1) return false;
   const std::string_view first = argv[1];
-  if (argc == 2 && (first == "--help" || first == "-h")) {
-    std::cout << help;
-    std::cout.flush();
-    if (std::cout) return 0;
-    std::cerr << program << ": cannot write to standard output\n";
-    return 1;
-  }
-  std::cerr << program << ": takes no arguments, but was given '" << first << "'" << (argc > 2 ? " and more" : "")
-            << '\n'
-            << usage << '\n'
-            << "Run '" << program << " --help' for more information.\n";
-  return 2;
+  if (argc == 2 && (first == "--help" || first == "-h")) return true;
+  throw UsageError("takes no arguments, but was given '" + std::string(first) + "'" + (argc > 2 ? " and more" : ""));
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (const int status = command_line_status(argc, argv); status >= 0) return status;
   try {
+    if (wants_help(argc, argv)) {
+      std::cout << help;
+      finish_output();
+      return 0;
+    }
     return run();
-  } catch (const OutputFailed&) {
-    std::cerr << program << ": cannot write to standard output\n";
-  } catch (const std::bad_alloc&) {
-    std::cerr << program << ": out of memory\n";
-  } catch (const std::length_error& e) {
-    std::cerr << program << ": " << e.what() << '\n';
+  } catch (...) {
+    return failure_exit_status(program, usage);
   }
-  return 1;
 }

@@ -7,16 +7,20 @@
 #include <optional>
 #include <string>
 
+#include "cli/cpu_clock.h"
+#include "cli/exit_status.h"
+#include "cli/query_options.h"
+#include "cli/text.h"
 #include "mospp.h"
 #include "quality.h"
-#include "tool_options.h"
 
 namespace {
 
 constexpr const char* program = "mospp_solve";
 constexpr const char* usage =
     "Usage: mospp_solve (INSTANCE | --dimacs DISTANCE.gr TIME.gr) [--from V] [--to V] [--max-size K] "
-    "[--format csv|json] [--best-subset K] [--quiet]";
+    "[--format csv|json] [--best-subset K] [--quiet]\n"
+    "Run 'mospp_solve --help' for more information.\n";
 
 enum class Format { csv, json };
 
@@ -32,9 +36,10 @@ struct SolveOptions {
 // Throws UsageError.
 std::optional<SolveOptions> parse_options(int argc, char** argv) {
   SolveOptions options;
-  CLI::App app("Runs one query of the bounded bi-objective label search and prints the destination's "
-               "solutions: both costs and the route.",
-               program);
+  CLI::App app(
+      "Runs one query of the bounded bi-objective label search and prints the destination's "
+      "solutions: both costs and the route.",
+      program);
   add_query_options(app, options.query);
   add_integer_option(
       app, "--max-size", [&options](int k) { options.max_size = k; }, INT_MIN, INT_MAX,
@@ -55,15 +60,7 @@ std::optional<SolveOptions> parse_options(int argc, char** argv) {
       ->type_name("K");
   app.add_flag("--quiet,-q", options.quiet, "No line on standard error about what was read; warnings stay");
   app.footer(std::string(cost_rule_note) + "\nExit status: 0 success, 1 bad or missing instance, 2 bad usage.");
-  try {
-    app.parse(argc, argv);
-  } catch (const CLI::Success&) {
-    std::cout << app.help();
-    return std::nullopt;
-  } catch (const CLI::ParseError& e) {
-    throw UsageError(e.what());
-  }
-  check_query_options(options.query);
+  if (!parse_query_command_line(app, options.query, argc, argv)) return std::nullopt;
   options.format = format == "json" ? Format::json : Format::csv;
   return options;
 }
@@ -100,7 +97,8 @@ void write_json(std::ostream& out, const SolveOptions& options, const Query& que
   for (const auto& [label, path] : shown) {
     Json vertices = Json::array();
     for (const int v : path) vertices.push_back(v + 1);
-    solutions.push_back(Json{{"first", json_number(label.first)}, {"second", json_number(label.second)}, {"path", vertices}});
+    solutions.push_back(
+        Json{{"first", json_number(label.first)}, {"second", json_number(label.second)}, {"path", vertices}});
   }
   doc["solutions"] = std::move(solutions);
   out << doc.dump(2, ' ', false, Json::error_handler_t::replace) << '\n';
@@ -127,10 +125,10 @@ SolutionSet best_solutions(const SolutionSet& solutions, int k) {
 }
 
 int run(const SolveOptions& options) {
-  const ArcGraph nodes = load_graph(options.query, program, options.quiet);
-  const Query query = resolve_query(options.query, nodes.vertex_count());
+  const ArcGraph graph = load_graph(options.query, program, options.quiet);
+  const Query query = resolve_query(options.query, graph.vertex_count());
   const double begin = process_cpu_seconds();
-  const SearchResult result = mospp_search(nodes, query.origin, query.destination, options.max_size);
+  const SearchResult result = mospp_search(graph, query.origin, query.destination, options.max_size);
   const double cpu_seconds = process_cpu_seconds() - begin;
   if (result.stats.cycled)
     std::cerr << program << ": warning: with --max-size " << options.max_size

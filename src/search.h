@@ -1,0 +1,80 @@
+// The bounded label-correcting search: its entry points, what it reports and
+// what a caller may bound.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <set>
+#include <vector>
+
+#include "graph.h"
+#include "label.h"
+#include "label_set.h"
+
+// A label of the destination and the vertices of its route, origin first.
+using Solution = std::pair<Label, std::vector<int>>;
+using SolutionSet = std::set<Solution>;
+
+// How a search went.
+struct SearchStats {
+  // The bounded search reached a state it had been in before, so it would
+  // have repeated forever. From that point on it finished under the rule of a
+  // limit of 1: a full set changes only when a new label dominates one of its
+  // labels.
+  bool cycled = false;
+  // Vertices taken from the frontier when the repeat was detected.
+  std::int64_t vertices_taken_before_repeat = 0;
+  // Vertices taken from the frontier in the whole search.
+  std::int64_t vertices_taken = 0;
+  // Extended labels offered to a successor's set.
+  std::uint64_t offers = 0;
+  // The search stopped at the caller's budget (SearchBudget) before it ended.
+  bool stopped = false;
+};
+
+// What a caller allows one search, for callers that must bound their time,
+// such as a fuzzer: under a limit of 3 or more, labels given up at a vertex
+// can come back around cycles of positive cost a little larger every time,
+// and such a search may run for very long before its state repeats. A
+// search is never cut short unless its caller asks for it here.
+struct SearchBudget {
+  // Most vertices taken from the frontier; negative: no bound.
+  std::int64_t vertices_taken = -1;
+};
+
+struct SearchResult {
+  SolutionSet solutions;
+  SearchStats stats;
+};
+
+// Runs the search from `origin` over `graph` and returns every label that
+// `destination` keeps, each with the route along which it was built: the
+// route's arc costs, summed in order from (0, 0) in single precision, equal
+// the label exactly. `max_size`, the label limit, bounds every set but the
+// origin's; a negative value sets no limit. When `destination` is `origin`
+// the result is ((0, 0), [origin]). The result does not depend on the order
+// of a vertex's arcs.
+// Preconditions (asserted in debug builds): origin and destination lie in
+// 0..n-1, and the graph keeps the rules of is_well_formed (every successor
+// in 0..n-1, no negative arc cost).
+SolutionSet mospp(ArcGraph graph, int origin, int destination, int max_size);
+SolutionSet mospp(Graph graph, int origin, int destination, int max_size);
+
+// The same search, with its statistics. With a budget that runs out, the
+// search stops before taking the next vertex (`stats.stopped`); the
+// solutions are then what the destination holds at that moment, each with
+// its route.
+SearchResult mospp_search(const ArcGraph& graph, int origin, int destination, int max_size,
+                          const SearchBudget& budget = {});
+SearchResult mospp_search(const Graph& graph, int origin, int destination, int max_size);
+
+// Bytes a search takes per vertex of its graph before it stores any label:
+// the header of every vertex's label set, the size that the repeat detection
+// saves of it, and a bit each in the frontier and among the taken vertices.
+// The readers refuse a vertex count whose search would not fit into memory.
+std::size_t search_bytes_per_vertex();
+
+// The label sets of every vertex when the search ends, each label with the
+// predecessor it was extended from (the origin's label has (-1, (0, 0))).
+// For tests and tools that inspect the search itself.
+std::vector<LabelSet> search_label_sets(const Graph& graph, int origin, int max_size, SearchStats* stats = nullptr);
