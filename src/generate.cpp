@@ -232,6 +232,102 @@ GeneratedInstance random_digraph(const RandomOptions& o, Draw& draw) {
   return instance;
 }
 
+// ---------------------------------------------------------------------- road
+
+constexpr int road_spacing = 200;  // metres between neighbouring cells
+constexpr int road_jitter = 70;    // largest move of a vertex in x and in y
+// The slowest class, in km/h, and a bound on the travel time of a street in
+// seconds: neighbours lie at most spacing + 2 * jitter = 340 apart along the
+// street and 2 * jitter = 140 across it, at most 368 metres, which take 44.2
+// seconds at the slowest speed.
+constexpr int road_slowest_speed = 30;
+constexpr std::int64_t road_longest_time = 45;
+
+int road_speed(int line) { return line % 10 == 0 ? 100 : line % 5 == 0 ? 60 : road_slowest_speed; }
+
+struct Components {
+  std::vector<int> parent;
+  explicit Components(int n) : parent(static_cast<std::size_t>(n)) { std::iota(parent.begin(), parent.end(), 0); }
+  int root(int v) {
+    while (parent[static_cast<std::size_t>(v)] != v) {
+      int& up = parent[static_cast<std::size_t>(v)];
+      up = parent[static_cast<std::size_t>(up)];
+      v = up;
+    }
+    return v;
+  }
+  // Joins the components of a and b; false when they were one already.
+  bool join(int a, int b) {
+    a = root(a);
+    b = root(b);
+    if (a == b) return false;
+    parent[static_cast<std::size_t>(a)] = b;
+    return true;
+  }
+};
+
+GeneratedInstance road(const RoadOptions& o, Draw& draw) {
+  const int w = o.width, h = o.height, n = w * h;
+  std::vector<std::pair<std::int64_t, std::int64_t>> at(static_cast<std::size_t>(n));
+  for (int v = 0; v < n; ++v) {
+    const std::int64_t dx = draw.between(-road_jitter, road_jitter);
+    const std::int64_t dy = draw.between(-road_jitter, road_jitter);
+    at[static_cast<std::size_t>(v)] = {std::int64_t{v % w} * road_spacing + dx, std::int64_t{v / w} * road_spacing + dy};
+  }
+  // Streets from vertex v (0-based) to its right (across) and lower (down)
+  // neighbour, in the order of v; the draws decide which local ones stay out.
+  struct Street {
+    int from, to;
+    int speed;
+    bool kept;
+  };
+  std::vector<Street> streets;
+  streets.reserve(static_cast<std::size_t>(2) * static_cast<std::size_t>(n));
+  for (int v = 0; v < n; ++v) {
+    const int x = v % w, y = v / w;
+    if (x + 1 < w) streets.push_back({v, v + 1, road_speed(y), true});
+    if (y + 1 < h) streets.push_back({v, v + w, road_speed(x), true});
+  }
+  for (Street& street : streets)
+    if (street.speed == road_slowest_speed) street.kept = !draw.chance(o.removed_percent);
+  // Streets left out that join two parts of the kept network come back.
+  Components parts(n);
+  for (const Street& street : streets)
+    if (street.kept) parts.join(street.from, street.to);
+  for (Street& street : streets)
+    if (!street.kept && parts.join(street.from, street.to)) street.kept = true;
+
+  // Arcs of every vertex in ascending order of the neighbour: up, left,
+  // right, down.
+  std::vector<std::array<std::int64_t, 4>> arc_of(static_cast<std::size_t>(n), {-1, -1, -1, -1});
+  for (std::size_t i = 0; i < streets.size(); ++i) {
+    if (!streets[i].kept) continue;
+    const bool across = streets[i].to == streets[i].from + 1;
+    arc_of[static_cast<std::size_t>(streets[i].from)][across ? 2 : 3] = static_cast<std::int64_t>(i);
+    arc_of[static_cast<std::size_t>(streets[i].to)][across ? 1 : 0] = static_cast<std::int64_t>(i);
+  }
+  GeneratedInstance instance;
+  instance.vertex_count = n;
+  for (int v = 0; v < n; ++v) {
+    for (std::size_t d = 0; d < 4; ++d) {
+      const std::int64_t i = arc_of[static_cast<std::size_t>(v)][d];
+      if (i < 0) continue;
+      const Street& street = streets[static_cast<std::size_t>(i)];
+      const int to = street.from == v ? street.to : street.from;
+      const auto [ax, ay] = at[static_cast<std::size_t>(street.from)];
+      const auto [bx, by] = at[static_cast<std::size_t>(street.to)];
+      const double metres = std::hypot(static_cast<double>(bx - ax), static_cast<double>(by - ay));
+      const std::int64_t distance = std::max<std::int64_t>(1, std::llround(metres));
+      const std::int64_t seconds = std::max<std::int64_t>(1, std::llround(metres * 3.6 / street.speed));
+      // As in the grid: the reader multiplies `length` by |to - from|, 1
+      // across and w down or up, so every arc's second cost is w * seconds.
+      const bool across = d == 1 || d == 2;
+      instance.arcs.push_back(ArcRecord{v + 1, to + 1, distance, across ? seconds * w : seconds});
+    }
+  }
+  return instance;
+}
+
 // ------------------------------------------------------ the command it records
 
 std::string family_name(Family family) {
@@ -242,6 +338,8 @@ std::string family_name(Family family) {
       return "grid";
     case Family::random:
       return "random";
+    case Family::road:
+      return "road";
   }
   return "";
 }
@@ -294,6 +392,17 @@ std::string options_error(const GeneratorOptions& options) {
         return "--max-cost times (vertices - 1) must not exceed " + std::to_string(largest_exact_cost);
       return "";
     }
+    case Family::road: {
+      const RoadOptions& o = options.road;
+      if (o.width < 1 || o.height < 1) return "--width and --height must be at least 1";
+      if (static_cast<std::int64_t>(o.width) * o.height > largest_vertex_count)
+        return "the network has more than " + std::to_string(largest_vertex_count) + " vertices";
+      if (o.removed_percent < 0 || o.removed_percent > 100) return "--removed-percent must lie in 0..100";
+      if (road_longest_time * o.width > largest_exact_cost)
+        return "--width must not exceed " + std::to_string(largest_exact_cost / road_longest_time) +
+               ": the second costs, travel time times the width, would exceed " + std::to_string(largest_exact_cost);
+      return "";
+    }
   }
   return "unknown family";
 }
@@ -329,6 +438,11 @@ std::string command_line(const GeneratorOptions& options) {
       add("--max-cost", std::to_string(options.random.max_cost));
       if (options.random.acyclic) text += " --acyclic";
       break;
+    case Family::road:
+      add("--width", std::to_string(options.road.width));
+      add("--height", std::to_string(options.road.height));
+      add("--removed-percent", std::to_string(options.road.removed_percent));
+      break;
   }
   add("--seed", std::to_string(options.seed));
   return text;
@@ -348,6 +462,9 @@ GeneratedInstance generate(const GeneratorOptions& options) {
       break;
     case Family::random:
       instance = random_digraph(options.random, draw);
+      break;
+    case Family::road:
+      instance = road(options.road, draw);
       break;
   }
   instance.command = command_line(options);

@@ -45,6 +45,7 @@ struct OptionTexts {
   std::string vertices, arcs, zero_percent = std::to_string(defaults.random.zero_percent);
   std::string random_max_cost = std::to_string(defaults.random.max_cost);
   bool acyclic = defaults.random.acyclic;
+  std::string road_width, road_height, removed_percent = std::to_string(defaults.road.removed_percent);
 };
 
 const std::string common_options_note =
@@ -63,7 +64,7 @@ ParsedArguments parse_arguments(const std::vector<std::string>& args) {
   OptionTexts t;
   ParsedArguments parsed;
 
-  CLI::App app{"Writes a bi-objective shortest-path instance of one of three families.", generator_name};
+  CLI::App app{"Writes a bi-objective shortest-path instance of one of four families.", generator_name};
   app.footer(
       "The first line holds the vertex count and the full command that makes the file; then one arc per line,\n"
       "\"from to distance length\", all integers. The reader gives an arc the costs (distance, length * |to - from|).\n"
@@ -115,6 +116,20 @@ ParsedArguments parse_arguments(const std::vector<std::string>& args) {
       ->capture_default_str();
   random_app->add_flag("--acyclic", t.acyclic, "arcs only from lower to higher vertex numbers");
 
+  CLI::App* road_app = app.add_subcommand("road", "road-like network: a connected, planar street grid in the plane");
+  road_app->footer(
+      "Vertex (x, y) is number y * W + x + 1 and lies near (200 x, 200 y) metres, moved by up to 70 in x and y.\n"
+      "Streets join neighbours across and down, in both directions: distance = the length in metres, and the\n"
+      "length is written so that every arc's second cost is W * the travel time in seconds, at 100 km/h on\n"
+      "every tenth row and column (motorways), 60 km/h on every fifth (arterials), 30 km/h elsewhere.\n"
+      "Local streets are left out at the given rate, but never one that keeps the network connected.\n" +
+      std::string(common_options_note));
+  road_app->add_option("--width", t.road_width, "W, vertices per row")->type_name("INT")->required();
+  road_app->add_option("--height", t.road_height, "H, number of rows")->type_name("INT")->required();
+  road_app->add_option("--removed-percent", t.removed_percent, "share of local streets left out, in percent")
+      ->type_name("INT")
+      ->capture_default_str();
+
   try {
     // CLI11 takes its arguments last first.
     std::vector<std::string> reversed(args.rbegin(), args.rend());
@@ -129,7 +144,7 @@ ParsedArguments parse_arguments(const std::vector<std::string>& args) {
     return parsed;
   } catch (const CLI::ParseError& e) {
     if (app.get_subcommands().empty()) {
-      std::string what = "expected a family: lot-sizing, grid or random";
+      std::string what = "expected a family: lot-sizing, grid, random or road";
       const std::vector<std::string> rest = app.remaining();
       if (!rest.empty()) what += "; not '" + rest.front() + "'";
       return parse_error(what);
@@ -167,6 +182,11 @@ ParsedArguments parse_arguments(const std::vector<std::string>& args) {
     integer("--max-cost", t.grid_max_cost, 1, INT_MAX, o.grid.max_cost);
     if (bad.empty() && !parse_real(t.correlation, o.grid.correlation))
       bad = "--correlation: '" + t.correlation + "' is not a decimal number in -1..1";
+  } else if (road_app->parsed()) {
+    o.family = Family::road;
+    integer("--width", t.road_width, 1, INT_MAX, o.road.width);
+    integer("--height", t.road_height, 1, INT_MAX, o.road.height);
+    integer("--removed-percent", t.removed_percent, 0, INT_MAX, o.road.removed_percent);
   } else {
     o.family = Family::random;
     integer("--vertices", t.vertices, 1, INT_MAX, o.random.vertices);
