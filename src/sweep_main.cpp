@@ -61,8 +61,8 @@ std::optional<SweepOptions> parse_options(int argc, char** argv) {
                "No progress lines on standard error (--progress still shows the progress of long searches)");
   app.footer(
       "INSTANCE '-' reads standard input.\n"
-      "Exit status: 0 success, 1 bad or missing instance or unwritable output, 2 bad usage, 3 a search stopped at "
-      "--time-limit.");
+      "Exit status: 0 success, 1 bad or missing instance or unwritable output, 2 bad usage, 3 a search "
+      "stopped at --time-limit.");
   try {
     app.parse(argc, argv);
   } catch (const CLI::Success&) {

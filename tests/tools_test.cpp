@@ -2,10 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "generate.h"
 #include "instance.h"
 #include "mospp.h"
 #include "program_runner.h"
@@ -46,8 +48,21 @@ class ToolsTest : public testing::Test {
     write_file(dir_.path() / "cycle-d.gr", cycle_distance);
     write_file(dir_.path() / "cycle-t.gr", cycle_time);
   }
-  ProgramRun solve(const std::string& args) const { return run_program("'" + solve_program + "' " + args, dir_.path()); }
-  ProgramRun sweep(const std::string& args) const { return run_program("'" + sweep_program + "' " + args, dir_.path()); }
+  // The braces let `args` redirect standard input and output.
+  ProgramRun solve(const std::string& args) const {
+    return run_program("{ '" + solve_program + "' " + args + "; }", dir_.path());
+  }
+  ProgramRun sweep(const std::string& args) const {
+    return run_program("{ '" + sweep_program + "' " + args + "; }", dir_.path());
+  }
+  // grid.dat: a 150 x 150 grid whose search without a limit takes seconds,
+  // and under the limit 50 a tenth of that, for the time limit and the
+  // progress display.
+  void write_long_grid() const {
+    const ParsedArguments parsed = parse_arguments({"grid", "--width", "150", "--height", "150"});
+    ASSERT_EQ(parsed.status, ParsedArguments::Status::run) << parsed.message;
+    write_file(dir_.path() / "grid.dat", instance_text(parsed.options));
+  }
 
   ScratchDirectory dir_;
 };
@@ -122,7 +137,8 @@ TEST_F(ToolsTest, SweepMeasuresEveryLimit) {
   const auto rows = csv_rows(run.out);
   ASSERT_EQ(rows.size(), 5u);
   EXPECT_EQ(run.out.substr(0, run.out.find('\n')),
-            "max_size,cpu_seconds,solutions,hypervolume_ratio,epsilon_additive,epsilon_multiplicative,offers,cycled");
+            "max_size,cpu_seconds,solutions,hypervolume_ratio,epsilon_additive,epsilon_multiplicative,offers,cycled,"
+            "stopped,exact_front_size,from,to,instance");
 
   // Each row against the library's own search and measures.
   const Graph graph = read_instance_file((dir_.path() / "tiny.dat").string());
@@ -130,20 +146,21 @@ TEST_F(ToolsTest, SweepMeasuresEveryLimit) {
   const std::vector<int> limits = {3, 2, 1, 2};
   for (std::size_t i = 0; i < limits.size(); ++i) {
     const auto& row = rows[i + 1];
-    ASSERT_EQ(row.size(), 8u) << run.out;
+    ASSERT_EQ(row.size(), 13u) << run.out;
     const SearchResult result = mospp_search(graph, 0, 3, limits[i]);
     const Quality q = measure_quality(front_of(result.solutions), exact);
     EXPECT_EQ(row[0], std::to_string(limits[i]));
     EXPECT_GE(std::stod(row[1]), 0.0);
-    EXPECT_GE(row[1].find_first_of("eE") == std::string::npos ? row[1].size() - 1 : row[1].find_first_of("eE") - 1,
-              6u)
-        << "at least six significant digits: " << row[1];
+    EXPECT_TRUE(std::regex_match(row[1], std::regex("[0-9]+\\.[0-9]{9}"))) << "nine decimals: " << row[1];
     EXPECT_EQ(row[2], std::to_string(result.solutions.size()));
     EXPECT_EQ(row[3], double_text(*q.hypervolume_ratio));
     EXPECT_EQ(row[4], double_text(*q.epsilon_additive));
     EXPECT_EQ(row[5], double_text(*q.epsilon_multiplicative));
     EXPECT_EQ(row[6], std::to_string(result.stats.offers));
     EXPECT_EQ(row[7], "false");
+    // Every row names its query and the size of the exact front.
+    EXPECT_EQ(std::vector<std::string>(row.begin() + 8, row.end()),
+              (std::vector<std::string>{"false", "3", "1", "4", "tiny.dat"}));
   }
   // The limit 3 keeps all three solutions: the exact front itself.
   EXPECT_EQ(rows[1][3] + rows[1][4] + rows[1][5], "100");
@@ -162,7 +179,8 @@ TEST_F(ToolsTest, SweepTalksOnStandardErrorOnly) {
   write_file(dir_.path() / "apart.dat", "3\n1 2 1 1\n");
   const ProgramRun apart = sweep("apart.dat --limits 1 --runs 1 --quiet");
   EXPECT_EQ(apart.status, 0);
-  EXPECT_EQ(csv_rows(apart.out).at(1), (std::vector<std::string>{"1", csv_rows(apart.out)[1][1], "0", "", "", "", "1", "false"}));
+  EXPECT_EQ(csv_rows(apart.out).at(1), (std::vector<std::string>{"1", csv_rows(apart.out)[1][1], "0", "", "", "", "1",
+                                                                  "false", "false", "0", "1", "3", "apart.dat"}));
   EXPECT_NE(apart.err.find("cannot be reached"), std::string::npos) << apart.err;
 }
 
@@ -201,7 +219,16 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"zero_runs", true, "tiny.dat --runs 0", 2, "mospp_sweep: "},
         FailureCase{"limit_zero", true, "tiny.dat --limits 3:0", 2, "mospp_sweep: --limits: the label limit 0 is below 1"},
         FailureCase{"limit_not_a_number", true, "tiny.dat --limits 5,x", 2,
-                    "mospp_sweep: --limits: 'x' is not a limit or a range A:B of limits"}));
+                    "mospp_sweep: --limits: 'x' is not a limit or a range A:B of limits"},
+        FailureCase{"time_limit_zero", false, "tiny.dat --time-limit 0", 2,
+                    "mospp_solve: --time-limit: '0' is not a number of seconds above 0"},
+        FailureCase{"time_limit_text", true, "tiny.dat --time-limit 1s", 2,
+                    "mospp_sweep: --time-limit: '1s' is not a number of seconds above 0"},
+        FailureCase{"time_limit_infinite", false, "tiny.dat --time-limit inf", 2,
+                    "mospp_solve: --time-limit: 'inf' is not a number of seconds above 0"},
+        FailureCase{"sweep_bad_format", true, "tiny.dat --format xml", 2, "mospp_sweep: --format"},
+        FailureCase{"dimacs_both_from_standard_input", false, "--dimacs - - <three-d.gr", 2,
+                    "mospp_solve: --dimacs: only one of the two files can be standard input ('-')"}));
 
 INSTANTIATE_TEST_SUITE_P(
     Files, ToolFailureTest,
@@ -211,13 +238,172 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"bad_instance", true, "bad.dat", 1,
                     "mospp_sweep: bad.dat:3: vertex number '5' in the field 'to' is outside 1..3\n"},
         FailureCase{"dimacs_mismatch", true, "--dimacs three-d.gr cycle-t.gr", 1,
-                    "mospp_sweep: cycle-t.gr:1: the problem line declares 7 vertices, but 'three-d.gr' declares 5\n"}));
+                    "mospp_sweep: cycle-t.gr:1: the problem line declares 7 vertices, but 'three-d.gr' declares 5\n"},
+        FailureCase{"bad_standard_input", false, "- <bad.dat", 1,
+                    "mospp_solve: standard input:3: vertex number '5' in the field 'to' is outside 1..3\n"},
+        FailureCase{"output_directory_missing", false, "tiny.dat -o missing/out.csv", 1,
+                    "mospp_solve: cannot open 'missing/out.csv' for writing: No such file or directory\n"},
+        FailureCase{"output_is_a_directory", true, "tiny.dat --limits 1 --runs 1 -q -o .", 1,
+                    "mospp_sweep: cannot open '.' for writing: Is a directory\n"},
+        FailureCase{"output_file_full", false, "tiny.dat -o /dev/full", 1,
+                    "mospp_solve: cannot write to '/dev/full': No space left on device\n"},
+        FailureCase{"sweep_output_file_full", true, "tiny.dat --limits 1 --runs 1 -q -o /dev/full", 1,
+                    "mospp_sweep: cannot write to '/dev/full': No space left on device\n"}));
+
+// Results that need a word: what each program prints, says and returns.
+struct OutcomeCase {
+  const char* name;
+  bool sweep;
+  const char* args;
+  int status;
+  const char* out;  // a part of standard output
+  const char* err;  // a part of standard error; "" for none at all
+};
+
+void PrintTo(const OutcomeCase& c, std::ostream* os) { *os << c.name; }
+
+class ToolOutcomeTest : public ToolsTest, public testing::WithParamInterface<OutcomeCase> {};
+
+TEST_P(ToolOutcomeTest, SaysWhatTheResultIs) {
+  const OutcomeCase& c = GetParam();
+  if (std::string(c.args).find("grid.dat") != std::string::npos) write_long_grid();
+  write_file(dir_.path() / "apart.dat", "3\n1 2 1 1\n");
+  const ProgramRun run = c.sweep ? sweep(c.args) : solve(c.args);
+  EXPECT_EQ(run.status, c.status) << run.err;
+  EXPECT_NE(run.out.find(c.out), std::string::npos) << run.out.substr(0, 2000);
+  if (*c.err == '\0')
+    EXPECT_EQ(run.err, "");
+  else
+    EXPECT_NE(run.err.find(c.err), std::string::npos) << run.err;
+  // Progress never goes into the data.
+  EXPECT_EQ(run.out.find("vertices taken"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Solve, ToolOutcomeTest,
+    testing::Values(
+        OutcomeCase{"unreachable", false, "apart.dat", 0, "first,second,path\n",
+                    "mospp_solve: warning: vertex 3 cannot be reached from vertex 1; there is no solution\n"},
+        OutcomeCase{"max_size_zero", false, "tiny.dat --max-size 0", 0, "first,second,path\n",
+                    "mospp_solve: warning: with --max-size 0 no vertex but the origin keeps a label, so vertex 4 holds "
+                    "no solution\n"},
+        OutcomeCase{"max_size_zero_at_the_origin", false, "tiny.dat --max-size 0 --to 1", 0,
+                    "first,second,path\n0,0,1\n", ""},
+        OutcomeCase{"time_limit_not_reached", false, "tiny.dat --time-limit 60 --format json", 0, "\"stopped\": false",
+                    ""},
+        OutcomeCase{"time_limit", false, "grid.dat --time-limit 0.001 --format json", 3, "\"stopped\": true",
+                    "mospp_solve: warning: the search stopped at the time limit of 0.001 s after "},
+        OutcomeCase{"progress", false, "grid.dat --time-limit 1.5 --progress", 3, "first,second,path\n",
+                    "mospp_solve: search: 1 s, "},
+        OutcomeCase{"standard_input", false, "- <tiny.dat", 0, tiny_csv, ""},
+        OutcomeCase{"dimacs_standard_input", false, "--dimacs three-d.gr - --max-size 10 <three-t.gr", 0,
+                    "first,second,path\n4,9,1 2 4 5\n5,6,1 3 4 5\n7,4,1 3 5\n", ""}),
+    [](const testing::TestParamInfo<OutcomeCase>& info) { return std::string(info.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(
+    Sweep, ToolOutcomeTest,
+    testing::Values(
+        OutcomeCase{"unreachable", true, "apart.dat --limits 1 --runs 1 -q", 0, ",false,false,0,1,3,apart.dat\n",
+                    "mospp_sweep: warning: vertex 3 cannot be reached from vertex 1; the quality columns stay empty\n"},
+        OutcomeCase{"time_limit", true, "grid.dat --limits 50 --runs 3 --time-limit 0.001 -q", 3,
+                    ",true,,1,22500,grid.dat\n",
+                    "mospp_sweep: warning: the search for the exact front stopped at the time limit of 0.001 s"},
+        OutcomeCase{"time_limit_of_a_row", true, "grid.dat --limits 50 --runs 3 --time-limit 0.001 -q", 3, "",
+                    "mospp_sweep: warning: with max_size 50 the search stopped at the time limit of 0.001 s"},
+        OutcomeCase{"progress", true, "grid.dat --limits 1 --runs 1 --time-limit 1.5 --progress -q", 3,
+                    ",false,,1,22500,grid.dat\n", "mospp_sweep: exact front: 1 s, "},
+        OutcomeCase{"standard_input", true, "- --limits 3 --runs 1 -q <tiny.dat", 0, ",false,false,3,1,4,-\n", ""}),
+    [](const testing::TestParamInfo<OutcomeCase>& info) { return std::string(info.param.name); });
+
+TEST_F(ToolsTest, SweepQuotesAnInstanceNameThatNeedsIt) {
+  write_file(dir_.path() / "a,\"b\".dat", tiny);
+  const ProgramRun run = sweep("'a,\"b\".dat' --limits 3 --runs 1 -q");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find(",false,false,3,1,4,\"a,\"\"b\"\".dat\"\n"), std::string::npos) << run.out;
+}
+
+// The output without its timings, which differ from run to run.
+std::string untimed(const std::string& text) {
+  if (text.rfind("{", 0) == 0) {
+    nlohmann::json doc = nlohmann::json::parse(text);
+    doc.erase("cpu_seconds");
+    return doc.dump();
+  }
+  std::string rest;
+  for (auto row : csv_rows(text)) {
+    row.at(1).clear();
+    for (const std::string& field : row) rest += field + ',';
+    rest += '\n';
+  }
+  return rest;
+}
+
+TEST_F(ToolsTest, OutputFileHoldsWhatStandardOutputWould) {
+  for (const bool is_sweep : {false, true}) {
+    const std::string args = is_sweep ? "tiny.dat --limits 3 --runs 1 -q" : "tiny.dat --format json";
+    const ProgramRun plain = is_sweep ? sweep(args) : solve(args);
+    const ProgramRun to_file = is_sweep ? sweep(args + " -o 'out put.txt'") : solve(args + " --output 'out put.txt'");
+    ASSERT_EQ(to_file.status, 0) << to_file.err;
+    EXPECT_EQ(to_file.out, "");
+    EXPECT_EQ(to_file.err, plain.err);
+    const std::string written = read_file(dir_.path() / "out put.txt");
+    EXPECT_EQ(untimed(written), untimed(plain.out)) << written;
+  }
+}
+
+TEST_F(ToolsTest, SolveJsonHasOneSolutionALine) {
+  const ProgramRun run = solve("tiny.dat --format json");
+  ASSERT_EQ(run.status, 0) << run.err;
+  const nlohmann::json doc = nlohmann::json::parse(run.out);
+  std::istringstream lines(run.out);
+  std::size_t solution_lines = 0;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("    {", 0) != 0) continue;
+    if (line.back() == ',') line.pop_back();
+    EXPECT_EQ(nlohmann::json::parse(line), doc.at("solutions").at(solution_lines)) << line;
+    ++solution_lines;
+  }
+  EXPECT_EQ(solution_lines, 3u);
+  // Ten members, the braces and the two lines that close the array.
+  EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 3 + 10 + 2);
+  EXPECT_EQ(doc.at("stopped"), false);
+}
+
+TEST_F(ToolsTest, SweepJsonHoldsTheCsvRows) {
+  const ProgramRun csv = sweep("tiny.dat --limits 1:3 --runs 1 -q");
+  const ProgramRun json = sweep("tiny.dat --limits 1:3 --runs 1 -q --format json");
+  ASSERT_EQ(json.status, 0) << json.err;
+  const auto rows = csv_rows(csv.out);
+  const nlohmann::ordered_json doc = nlohmann::ordered_json::parse(json.out);
+  ASSERT_EQ(doc.size(), rows.size() - 1);
+  EXPECT_EQ(std::count(json.out.begin(), json.out.end(), '\n'), static_cast<long>(rows.size() + 1));
+  for (std::size_t i = 0; i < doc.size(); ++i) {
+    std::size_t column = 0;
+    for (const auto& [key, value] : doc[i].items()) {
+      ASSERT_LT(column, rows[0].size());
+      EXPECT_EQ(key, rows[0][column]);
+      const std::string& field = rows[i + 1][column];
+      if (key == "cpu_seconds") {
+        EXPECT_TRUE(value.is_number());
+      } else if (value.is_string()) {
+        EXPECT_EQ(value.get<std::string>(), field);
+      } else if (value.is_number_float()) {
+        EXPECT_EQ(value.get<double>(), std::stod(field)) << key;
+      } else {
+        EXPECT_EQ(value.dump(), field) << key;
+      }
+      ++column;
+    }
+    EXPECT_EQ(column, rows[0].size());
+  }
+}
 
 TEST_F(ToolsTest, HelpGoesToStandardOutput) {
   for (const auto& run : {solve("--help"), sweep("-h")}) {
     EXPECT_EQ(run.status, 0);
     EXPECT_NE(run.out.find("Usage:"), std::string::npos);
     EXPECT_NE(run.out.find("--dimacs"), std::string::npos);
+    EXPECT_NE(run.out.find("stopped at --time-limit"), std::string::npos) << run.out;
     EXPECT_EQ(run.err, "");
   }
 }
