@@ -2,33 +2,56 @@
 # Runs mospp_sweep and mospp_solve on an instance and draws both pictures:
 # OUT_DIR/sweep.png (CPU time and hypervolume ratio against the label limit)
 # and OUT_DIR/front.png (the exact front and the front under --max-size K).
-# Fails unless each picture is a non-empty PNG.
+# Any file names will do. A picture is drawn in a scratch directory and
+# moved into OUT_DIR only when it is a non-empty PNG; on any failure the
+# script says what failed and exits with 1, leaving no new picture behind.
 set -euo pipefail
 
+me=$(basename "$0")
 if [ $# -lt 3 ] || [ $# -gt 6 ]; then
-  echo "usage: $0 BIN_DIR INSTANCE OUT_DIR [MAX_SIZE=10 [LIMITS=50:1 [RUNS=10]]]" >&2
+  echo "usage: $me BIN_DIR INSTANCE OUT_DIR [MAX_SIZE=10 [LIMITS=50:1 [RUNS=10]]]" >&2
   exit 2
 fi
 bin=$1 instance=$2 out=$3 max_size=${4:-10} limits=${5:-50:1} runs=${6:-10}
 scripts=$(cd "$(dirname "$0")" && pwd)
+
+fail() {
+  echo "$me: $*" >&2
+  exit 1
+}
+for program in mospp_sweep mospp_solve; do
+  [ -x "$bin/$program" ] || fail "no program '$bin/$program' (BIN_DIR is the directory of mospp_sweep and mospp_solve)"
+done
+for script in plot_sweep.gp plot_front.gp; do
+  [ -r "$scripts/$script" ] || fail "no plot script '$scripts/$script'"
+done
+command -v gnuplot >/dev/null || fail "gnuplot is not installed (Debian package gnuplot-nox)"
+[ -e "$instance" ] || fail "the instance '$instance' does not exist"
+[ -f "$instance" ] && [ -r "$instance" ] || fail "the instance '$instance' is not a readable file"
+mkdir -p -- "$out" || fail "cannot make the output directory '$out'"
+
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-mkdir -p "$out"
 
-"$bin/mospp_sweep" "$instance" --limits "$limits" --runs "$runs" >"$work/sweep.csv"
-"$bin/mospp_solve" "$instance" >"$work/exact.csv"
-"$bin/mospp_solve" "$instance" --max-size "$max_size" >"$work/limited.csv"
+"$bin/mospp_sweep" "$instance" --limits "$limits" --runs "$runs" -o "$work/sweep.csv" ||
+  fail "mospp_sweep failed on '$instance' (status $?)"
+"$bin/mospp_solve" "$instance" -o "$work/exact.csv" || fail "mospp_solve failed on '$instance' (status $?)"
+"$bin/mospp_solve" "$instance" --max-size "$max_size" -o "$work/limited.csv" ||
+  fail "mospp_solve --max-size $max_size failed on '$instance' (status $?)"
 
-name=$(basename "$instance")
-gnuplot -e "input='$work/sweep.csv'; output='$out/sweep.png'; title='$name: label limits $limits, $runs runs each'" \
-  "$scripts/plot_sweep.gp"
-gnuplot -e "exact='$work/exact.csv'; limited='$work/limited.csv'; output='$out/front.png';
-  title='$name: first vertex to last'; limited_title='max_size $max_size'" "$scripts/plot_front.gp"
+name=$(basename -- "$instance")
+gnuplot -c "$scripts/plot_sweep.gp" "$work/sweep.csv" "$work/sweep.png" \
+  "$name: label limits $limits, $runs runs each" || fail "plot_sweep.gp failed"
+gnuplot -c "$scripts/plot_front.gp" "$work/exact.csv" "$work/limited.csv" "$max_size" "$work/front.png" \
+  "$name: first vertex to last" || fail "plot_front.gp failed"
 
-for png in "$out/sweep.png" "$out/front.png"; do
+for picture in sweep.png front.png; do
+  png=$work/$picture
   if [ ! -s "$png" ] || [ "$(head -c 4 "$png" | tail -c 3)" != PNG ]; then
-    echo "$0: $png is not a non-empty PNG" >&2
-    exit 1
+    fail "$picture is not a non-empty PNG"
   fi
-  echo "$0: wrote $png ($(wc -c <"$png") bytes)" >&2
+done
+for picture in sweep.png front.png; do
+  mv -f -- "$work/$picture" "$out/$picture" || fail "cannot write '$out/$picture'"
+  echo "$me: wrote $out/$picture ($(wc -c <"$out/$picture") bytes)" >&2
 done
