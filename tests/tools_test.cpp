@@ -4,7 +4,6 @@
 #include <nlohmann/json.hpp>
 #include <cstdlib>
 #include <filesystem>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -83,6 +82,15 @@ std::vector<std::vector<std::string>> csv_rows(const std::string& text) {
   return rows;
 }
 
+// Digits, a point and nine more digits.
+bool is_fixed_with_nine_decimals(const std::string& text) {
+  const std::size_t point = text.find('.');
+  const auto digits = [&text](std::size_t from, std::size_t to) {
+    return from < to && text.find_first_not_of("0123456789", from) >= to;
+  };
+  return point != std::string::npos && text.size() == point + 10 && digits(0, point) && digits(point + 1, text.size());
+}
+
 TEST_F(ToolsTest, SolvePrintsCsv) {
   const ProgramRun run = solve("tiny.dat");
   EXPECT_EQ(run.status, 0) << run.err;
@@ -153,7 +161,7 @@ TEST_F(ToolsTest, SweepMeasuresEveryLimit) {
     const Quality q = measure_quality(front_of(result.solutions), exact);
     EXPECT_EQ(row[0], std::to_string(limits[i]));
     EXPECT_GE(std::stod(row[1]), 0.0);
-    EXPECT_TRUE(std::regex_match(row[1], std::regex("[0-9]+\\.[0-9]{9}"))) << "nine decimals: " << row[1];
+    EXPECT_TRUE(is_fixed_with_nine_decimals(row[1])) << row[1];
     EXPECT_EQ(row[2], std::to_string(result.solutions.size()));
     EXPECT_EQ(row[3], double_text(*q.hypervolume_ratio));
     EXPECT_EQ(row[4], double_text(*q.epsilon_additive));
