@@ -1,13 +1,18 @@
 // mospp_microbench: the library's solver and the reference model on the
-// shipped instance, time per run and nanoseconds per offered label.
+// shipped instance, time per run and nanoseconds per offered label; and the
+// best k-point subset of a large random front.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <iostream>
+#include <random>
+#include <vector>
 
 #include "instance.h"
 #include "instance_path.h"
 #include "model_mospp.h"
 #include "mospp.h"
+#include "quality.h"
 
 namespace {
 
@@ -56,11 +61,35 @@ void BM_graph_copy(benchmark::State& state) {
   }
 }
 
+// The best k points (second argument) of a random staircase of n points
+// (first argument): firsts rising, seconds falling, both drawn uniformly.
+void BM_best_subset(benchmark::State& state) {
+  const auto n = static_cast<std::size_t>(state.range(0));
+  const auto k = static_cast<std::size_t>(state.range(1));
+  std::mt19937_64 rng(1);
+  std::uniform_real_distribution<float> cost(0.0f, 1e6f);
+  std::vector<float> firsts(n), seconds(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    firsts[i] = cost(rng);
+    seconds[i] = cost(rng);
+  }
+  std::sort(firsts.begin(), firsts.end());
+  std::sort(seconds.begin(), seconds.end(), [](float a, float b) { return a > b; });
+  std::vector<Label> front;
+  for (std::size_t i = 0; i < n; ++i) front.push_back({firsts[i], seconds[i]});
+  const Normalisation scale = Normalisation::of(front);
+  for (auto _ : state) {
+    const BestSubset best = best_subset(front, scale, k);
+    benchmark::DoNotOptimize(best.hypervolume);
+  }
+}
+
 }  // namespace
 
 BENCHMARK(BM_library)->Arg(50)->Arg(20)->Arg(5)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_model)->Arg(50)->Arg(20)->Arg(5)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_graph_copy)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_best_subset)->Args({10000, 50})->Args({2826, 50})->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);

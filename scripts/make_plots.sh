@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Runs mospp_sweep and mospp_solve on an instance and draws both pictures:
-# OUT_DIR/sweep.png (CPU time and hypervolume ratio against the label limit)
-# and OUT_DIR/front.png (the exact front and the front under --max-size K).
+# OUT_DIR/sweep.png (CPU time, hypervolume ratio and the best ratio of as many
+# exact points against the label limit) and OUT_DIR/front.png (the exact
+# front, the front under --max-size K and the best K points of the exact
+# front).
 # Any file names will do. A picture is drawn in a scratch directory and
 # moved into OUT_DIR only when it is a non-empty PNG; on any failure the
 # script says what failed and exits with 1, leaving no new picture behind.
@@ -38,12 +40,14 @@ trap 'rm -rf "$work"' EXIT
 "$bin/mospp_solve" "$instance" -o "$work/exact.csv" || fail "mospp_solve failed on '$instance' (status $?)"
 "$bin/mospp_solve" "$instance" --max-size "$max_size" -o "$work/limited.csv" ||
   fail "mospp_solve --max-size $max_size failed on '$instance' (status $?)"
+"$bin/mospp_solve" "$instance" --best-subset "$max_size" -o "$work/best.csv" ||
+  fail "mospp_solve --best-subset $max_size failed on '$instance' (status $?)"
 
 name=$(basename -- "$instance")
 gnuplot -c "$scripts/plot_sweep.gp" "$work/sweep.csv" "$work/sweep.png" \
   "$name: label limits $limits, $runs runs each" || fail "plot_sweep.gp failed"
 gnuplot -c "$scripts/plot_front.gp" "$work/exact.csv" "$work/limited.csv" "$max_size" "$work/front.png" \
-  "$name: first vertex to last" || fail "plot_front.gp failed"
+  "$name: first vertex to last" "$work/best.csv" || fail "plot_front.gp failed"
 
 for picture in sweep.png front.png; do
   png=$work/$picture

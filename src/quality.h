@@ -2,6 +2,7 @@
 // additive and multiplicative epsilon indicators, computed in double.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <vector>
 
@@ -26,6 +27,26 @@ struct Normalisation {
 // Area of the union of the boxes [a.first, 1.1] x [a.second, 1.1] over the
 // normalised points a of `front`; points beyond the reference add nothing.
 double hypervolume(const std::vector<Label>& front, const Normalisation& scale);
+
+// The largest hypervolume that at most `k` points of `front` reach, under
+// `scale` and the same reference point, and those points. In two objectives
+// this is solved exactly, in O(n log n + k n) time and O(k n) memory for n
+// points; see quality.cpp. Points beyond the reference, dominated points and duplicates
+// never belong to the subset, so it holds fewer than `k` points when fewer
+// than `k` points add to the hypervolume.
+struct BestSubset {
+  double hypervolume = 0.0;
+  // Positions in `front` of the chosen points, ascending by first objective.
+  // hypervolume(those labels, scale) == hypervolume, bit for bit.
+  std::vector<std::size_t> members;
+};
+BestSubset best_subset(const std::vector<Label>& front, const Normalisation& scale, std::size_t k);
+// The hypervolume of best_subset(front, scale, k), in O(n) memory.
+double best_hypervolume(const std::vector<Label>& front, const Normalisation& scale, std::size_t k);
+// best_hypervolume(exact, k) / hypervolume(exact), both normalised by
+// `exact`: how much of the exact front's hypervolume the best `k` of its
+// points keep. 1 for k >= |exact|; empty when `exact` is empty.
+std::optional<double> best_hypervolume_ratio(const std::vector<Label>& exact, std::size_t k);
 
 // The three measures of `front` against `exact`. Every member is empty when
 // `exact` is empty; `epsilon_multiplicative` also when a point of `exact` has

@@ -2,11 +2,13 @@
 #include <CLI/CLI.hpp>
 #include <charconv>
 #include <iostream>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 
 #include "mospp.h"
+#include "quality.h"
 #include "tool_options.h"
 
 namespace {
@@ -14,7 +16,7 @@ namespace {
 constexpr const char* program = "mospp_solve";
 constexpr const char* usage =
     "Usage: mospp_solve (INSTANCE | --dimacs DISTANCE.gr TIME.gr) [--from V] [--to V] [--max-size K] "
-    "[--format csv|json] [-o FILE] [--time-limit SECONDS] [--progress]";
+    "[--format csv|json] [--best-subset K] [-o FILE] [--time-limit SECONDS] [--progress]";
 
 enum class Format { csv, json };
 
@@ -22,7 +24,8 @@ struct SolveOptions {
   QueryOptions query;
   int max_size = -1;  // negative: no limit
   Format format = Format::csv;
-  std::string output;  // -o FILE; empty: standard output
+  int best_subset = 0;  // positive: print only the K solutions of the largest hypervolume
+  std::string output;   // -o FILE; empty: standard output
   LongRunOptions long_run;
 };
 
@@ -44,6 +47,11 @@ std::optional<SolveOptions> parse_options(int argc, char** argv) {
           ""))
       ->capture_default_str()
       ->type_name("csv|json");
+  app.add_option("--best-subset", options.best_subset,
+                 "Print only the K solutions that together reach the largest hypervolume, normalised by all "
+                 "solutions found")
+      ->check(CLI::Range(1, std::numeric_limits<int>::max()))
+      ->type_name("K");
   app.add_option("-o,--output", options.output, "Write the solutions to FILE instead of standard output")
       ->type_name("FILE");
   add_long_run_options(app, options.long_run);
@@ -83,7 +91,7 @@ void write_csv(std::ostream& out, const SolutionSet& solutions) {
 
 // One object, one member a line, and one line for each solution.
 void write_json(std::ostream& out, const SolveOptions& options, const Query& query, const SearchResult& result,
-                double cpu_seconds) {
+                const SolutionSet& shown, double cpu_seconds) {
   using Json = nlohmann::ordered_json;
   const auto text = [](const Json& value) { return value.dump(-1, ' ', false, Json::error_handler_t::replace); };
   Json doc;
@@ -91,6 +99,7 @@ void write_json(std::ostream& out, const SolveOptions& options, const Query& que
   doc["from"] = query.origin + 1;
   doc["to"] = query.destination + 1;
   doc["max_size"] = options.max_size;
+  if (options.best_subset > 0) doc["best_subset"] = options.best_subset;
   doc["cycled"] = result.stats.cycled;
   doc["stopped"] = result.stats.stopped;
   doc["offers"] = result.stats.offers;
@@ -99,7 +108,7 @@ void write_json(std::ostream& out, const SolveOptions& options, const Query& que
   for (const auto& [key, value] : doc.items()) out << "  " << text(Json(key)) << ": " << text(value) << ",\n";
   out << "  \"solutions\": [";
   bool first = true;
-  for (const auto& [label, path] : result.solutions) {
+  for (const auto& [label, path] : shown) {
     Json vertices = Json::array();
     for (const int v : path) vertices.push_back(v + 1);
     out << (first ? "\n    " : ",\n    ")
@@ -130,6 +139,26 @@ void warn_about(const SolveOptions& options, const Query& query, const SearchRes
               << query.origin + 1 << "; there is no solution\n";
 }
 
+// The k solutions whose hypervolume, normalised by all of `solutions`, is
+// largest, in the set's order (ascending by first); fewer when fewer add to it.
+SolutionSet best_solutions(const SolutionSet& solutions, int k) {
+  if (solutions.empty()) return {};
+  const std::vector<Label> front = front_of(solutions);
+  const std::vector<std::size_t> members =
+      best_subset(front, Normalisation::of(front), static_cast<std::size_t>(k)).members;
+  SolutionSet best;
+  std::size_t position = 0;
+  auto next = members.begin();
+  for (const Solution& solution : solutions) {
+    if (next == members.end()) break;
+    if (*next == position++) {
+      best.insert(best.end(), solution);
+      ++next;
+    }
+  }
+  return best;
+}
+
 int run(const SolveOptions& options) {
   const ArcGraph nodes = load_graph(options.query);
   const Query query = resolve_query(options.query, nodes.vertex_count());
@@ -139,10 +168,12 @@ int run(const SolveOptions& options) {
   const SearchResult result = watch.search(nodes, query, options.max_size, "search");
   const double cpu_seconds = process_cpu_seconds() - begin;
   warn_about(options, query, result);
+  const SolutionSet shown =
+      options.best_subset > 0 ? best_solutions(result.solutions, options.best_subset) : result.solutions;
   if (options.format == Format::csv)
-    write_csv(data.stream(), result.solutions);
+    write_csv(data.stream(), shown);
   else
-    write_json(data.stream(), options, query, result, cpu_seconds);
+    write_json(data.stream(), options, query, result, shown, cpu_seconds);
   data.finish();
   return result.stats.stopped ? stopped_exit_status : 0;
 }

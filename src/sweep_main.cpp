@@ -98,6 +98,7 @@ struct Row {
   double cpu_seconds;
   std::size_t solutions;
   Quality quality;
+  std::optional<double> best_hypervolume_ratio;  // the best that any max_size points of the exact front reach
   std::uint64_t offers;
   bool cycled;
   bool stopped;
@@ -114,8 +115,8 @@ class RowWriter {
 
   void begin() {
     if (options_.format == Format::csv)
-      out_ << "max_size,cpu_seconds,solutions,hypervolume_ratio,epsilon_additive,epsilon_multiplicative,offers,cycled,"
-              "stopped,exact_front_size,from,to,instance"
+      out_ << "max_size,cpu_seconds,solutions,hypervolume_ratio,best_hypervolume_ratio,epsilon_additive,"
+              "epsilon_multiplicative,offers,cycled,stopped,exact_front_size,from,to,instance"
            << std::endl;
     else
       out_ << '[' << std::flush;
@@ -124,7 +125,8 @@ class RowWriter {
   void write(const Row& row) {
     if (options_.format == Format::csv) {
       out_ << row.max_size << ',' << seconds_text(row.cpu_seconds) << ',' << row.solutions << ','
-           << optional_text(row.quality.hypervolume_ratio) << ',' << optional_text(row.quality.epsilon_additive) << ','
+           << optional_text(row.quality.hypervolume_ratio) << ',' << optional_text(row.best_hypervolume_ratio) << ','
+           << optional_text(row.quality.epsilon_additive) << ','
            << optional_text(row.quality.epsilon_multiplicative) << ',' << row.offers << ','
            << (row.cycled ? "true" : "false") << ',' << (row.stopped ? "true" : "false") << ','
            << (exact_front_size_ ? std::to_string(*exact_front_size_) : std::string()) << ',' << query_.origin + 1
@@ -140,6 +142,7 @@ class RowWriter {
     object["cpu_seconds"] = number_of(seconds_text(row.cpu_seconds));
     object["solutions"] = row.solutions;
     object["hypervolume_ratio"] = number(row.quality.hypervolume_ratio);
+    object["best_hypervolume_ratio"] = number(row.best_hypervolume_ratio);
     object["epsilon_additive"] = number(row.quality.epsilon_additive);
     object["epsilon_multiplicative"] = number(row.quality.epsilon_multiplicative);
     object["offers"] = row.offers;
@@ -221,19 +224,25 @@ int run(const SweepOptions& options) {
     }
     const double cpu_seconds = (process_cpu_seconds() - begin) / calls;
     const Quality quality = exact ? measure_quality(front_of(kept->solutions), *exact) : Quality{};
+    // The ceiling: the best that any max_size points of E reach.
+    const std::optional<double> best_ratio =
+        exact ? best_hypervolume_ratio(*exact, static_cast<std::size_t>(max_size)) : std::nullopt;
     if (kept->stats.stopped) {
       stopped = true;
       std::cerr << program << ": warning: with max_size " << max_size << " the search stopped at the time limit of "
                 << options.long_run.time_limit_text << " s after " << kept->stats.vertices_taken
                 << " vertices taken; its row holds what the destination held then\n";
     }
-    rows.write(Row{max_size, cpu_seconds, kept->solutions.size(), quality, kept->stats.offers, kept->stats.cycled,
-                   kept->stats.stopped});
+    rows.write(Row{max_size, cpu_seconds, kept->solutions.size(), quality, best_ratio, kept->stats.offers,
+                   kept->stats.cycled, kept->stats.stopped});
     data.check();
     if (!options.quiet) {
       std::cerr << program << ": [" << i + 1 << '/' << options.limits.size() << "] max_size " << max_size << ": "
                 << seconds_text(cpu_seconds) << " s per call, solutions " << kept->solutions.size();
-      if (quality.hypervolume_ratio) std::cerr << ", hypervolume ratio " << *quality.hypervolume_ratio;
+      if (quality.hypervolume_ratio) {
+        std::cerr << ", hypervolume ratio " << *quality.hypervolume_ratio;
+        if (best_ratio) std::cerr << " (best " << *best_ratio << ')';
+      }
       if (kept->stats.cycled) std::cerr << ", cycled";
       if (kept->stats.stopped) std::cerr << ", stopped";
       std::cerr << '\n';

@@ -101,6 +101,20 @@ TEST_F(ToolsTest, SolvePrintsCsv) {
             "first,second,path\n4,9,1 2 4 5\n5,6,1 3 4 5\n7,4,1 3 5\n");
 }
 
+// Normalised by the three solutions of tiny: (0, 1), (1/6, 0.63), (1, 0).
+// Alone, (2.5, 2) has the largest box; with a second point, (5, 0.3) adds
+// more than (2, 3).
+TEST_F(ToolsTest, SolvePrintsTheBestSubset) {
+  EXPECT_EQ(solve("tiny.dat --best-subset 1").out, "first,second,path\n2.5,2,1 3 4\n");
+  EXPECT_EQ(solve("tiny.dat --best-subset 2").out, "first,second,path\n2.5,2,1 3 4\n5,0.3,1 4\n");
+  EXPECT_EQ(solve("tiny.dat --best-subset 3").out, tiny_csv);
+  EXPECT_EQ(solve("tiny.dat --best-subset 9 --max-size 2").out, solve("tiny.dat --max-size 2").out);
+  const nlohmann::json doc = nlohmann::json::parse(solve("tiny.dat --best-subset 1 --format json").out);
+  EXPECT_EQ(doc.at("best_subset"), 1);
+  ASSERT_EQ(doc.at("solutions").size(), 1u);
+  EXPECT_EQ(doc.at("solutions")[0].at("path"), nlohmann::json({1, 3, 4}));
+}
+
 TEST_F(ToolsTest, SolveJsonParsesBack) {
   const ProgramRun run = solve("tiny.dat --format json --max-size -1 --to 4");
   ASSERT_EQ(run.status, 0) << run.err;
@@ -147,8 +161,8 @@ TEST_F(ToolsTest, SweepMeasuresEveryLimit) {
   const auto rows = csv_rows(run.out);
   ASSERT_EQ(rows.size(), 5u);
   EXPECT_EQ(run.out.substr(0, run.out.find('\n')),
-            "max_size,cpu_seconds,solutions,hypervolume_ratio,epsilon_additive,epsilon_multiplicative,offers,cycled,"
-            "stopped,exact_front_size,from,to,instance");
+            "max_size,cpu_seconds,solutions,hypervolume_ratio,best_hypervolume_ratio,epsilon_additive,"
+            "epsilon_multiplicative,offers,cycled,stopped,exact_front_size,from,to,instance");
 
   // Each row against the library's own search and measures.
   const Graph graph = read_instance_file((dir_.path() / "tiny.dat").string());
@@ -156,7 +170,7 @@ TEST_F(ToolsTest, SweepMeasuresEveryLimit) {
   const std::vector<int> limits = {3, 2, 1, 2};
   for (std::size_t i = 0; i < limits.size(); ++i) {
     const auto& row = rows[i + 1];
-    ASSERT_EQ(row.size(), 13u) << run.out;
+    ASSERT_EQ(row.size(), 14u) << run.out;
     const SearchResult result = mospp_search(graph, 0, 3, limits[i]);
     const Quality q = measure_quality(front_of(result.solutions), exact);
     EXPECT_EQ(row[0], std::to_string(limits[i]));
@@ -164,16 +178,19 @@ TEST_F(ToolsTest, SweepMeasuresEveryLimit) {
     EXPECT_TRUE(is_fixed_with_nine_decimals(row[1])) << row[1];
     EXPECT_EQ(row[2], std::to_string(result.solutions.size()));
     EXPECT_EQ(row[3], double_text(*q.hypervolume_ratio));
-    EXPECT_EQ(row[4], double_text(*q.epsilon_additive));
-    EXPECT_EQ(row[5], double_text(*q.epsilon_multiplicative));
-    EXPECT_EQ(row[6], std::to_string(result.stats.offers));
-    EXPECT_EQ(row[7], "false");
+    EXPECT_EQ(row[4], double_text(*best_hypervolume_ratio(exact, static_cast<std::size_t>(limits[i]))));
+    EXPECT_EQ(row[5], double_text(*q.epsilon_additive));
+    EXPECT_EQ(row[6], double_text(*q.epsilon_multiplicative));
+    EXPECT_EQ(row[7], std::to_string(result.stats.offers));
+    EXPECT_EQ(row[8], "false");
+    // No method keeping limits[i] labels does better than the best subset.
+    EXPECT_LE(std::stod(row[3]), std::stod(row[4]));
     // Every row names its query and the size of the exact front.
-    EXPECT_EQ(std::vector<std::string>(row.begin() + 8, row.end()),
+    EXPECT_EQ(std::vector<std::string>(row.begin() + 9, row.end()),
               (std::vector<std::string>{"false", "3", "1", "4", "tiny.dat"}));
   }
   // The limit 3 keeps all three solutions: the exact front itself.
-  EXPECT_EQ(rows[1][3] + rows[1][4] + rows[1][5], "100");
+  EXPECT_EQ(rows[1][3] + rows[1][4] + rows[1][5] + rows[1][6], "1100");
 }
 
 TEST_F(ToolsTest, SweepTalksOnStandardErrorOnly) {
@@ -181,16 +198,16 @@ TEST_F(ToolsTest, SweepTalksOnStandardErrorOnly) {
   ASSERT_EQ(run.status, 0) << run.err;
   const auto rows = csv_rows(run.out);
   ASSERT_EQ(rows.size(), 4u);
-  EXPECT_EQ(rows[2][0] + "," + rows[2][7], "3,true");
-  EXPECT_EQ(rows[3][0] + "," + rows[3][7], "4,false");
+  EXPECT_EQ(rows[2][0] + "," + rows[2][8], "3,true");
+  EXPECT_EQ(rows[3][0] + "," + rows[3][8], "4,false");
   EXPECT_NE(run.err.find("[3/3] max_size 4"), std::string::npos) << run.err;
 
   // An unreachable destination leaves the quality columns empty.
   write_file(dir_.path() / "apart.dat", "3\n1 2 1 1\n");
   const ProgramRun apart = sweep("apart.dat --limits 1 --runs 1 --quiet");
   EXPECT_EQ(apart.status, 0);
-  EXPECT_EQ(csv_rows(apart.out).at(1), (std::vector<std::string>{"1", csv_rows(apart.out)[1][1], "0", "", "", "", "1",
-                                                                  "false", "false", "0", "1", "3", "apart.dat"}));
+  EXPECT_EQ(csv_rows(apart.out).at(1), (std::vector<std::string>{"1", csv_rows(apart.out)[1][1], "0", "", "", "", "",
+                                                                  "1", "false", "false", "0", "1", "3", "apart.dat"}));
   EXPECT_NE(apart.err.find("cannot be reached"), std::string::npos) << apart.err;
 }
 
@@ -222,6 +239,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"no_graph", false, "", 2, "mospp_solve: no graph given"},
         FailureCase{"unknown_option", false, "tiny.dat --bogus", 2, "mospp_solve: "},
         FailureCase{"bad_format", false, "tiny.dat --format xml", 2, "mospp_solve: --format"},
+        FailureCase{"best_subset_zero", false, "tiny.dat --best-subset 0", 2, "mospp_solve: --best-subset"},
         FailureCase{"both_sources", false, "tiny.dat --dimacs three-d.gr three-t.gr", 2, "mospp_solve: "},
         FailureCase{"destination_outside", false, "tiny.dat --to 5", 2,
                     "mospp_solve: --to 5 is not a vertex: the graph has vertices 1..4"},
