@@ -2,26 +2,20 @@
 // ten runs each, a fresh copy of the graph per run) for the library's solver
 // and for the reference model, side by side, with offers counted. The two
 // take turns limit by limit, and each sums the CPU time of its own runs.
-#include <time.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
 
+#include "cli/cpu_clock.h"
+#include "cli/label_limits.h"
 #include "instance.h"
 #include "instance_path.h"
 #include "model_mospp.h"
 #include "mospp.h"
 
 namespace {
-
-double cpu_seconds() {
-  timespec t{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
 
 struct Sweep {
   double seconds = 0;
@@ -33,13 +27,13 @@ struct Sweep {
 // both alike.
 template <class Library, class Model>
 void sweep(int runs, Library library, Model model, Sweep& fast, Sweep& slow) {
-  for (int limit = 50; limit > 0; --limit) {
-    double begin = cpu_seconds();
+  for (int limit = largest_benchmark_limit; limit > 0; --limit) {
+    double begin = process_cpu_seconds();
     for (int run = 0; run < runs; ++run) fast.offers += library(limit);
-    fast.seconds += cpu_seconds() - begin;
-    begin = cpu_seconds();
+    fast.seconds += process_cpu_seconds() - begin;
+    begin = process_cpu_seconds();
     for (int run = 0; run < runs; ++run) slow.offers += model(limit);
-    slow.seconds += cpu_seconds() - begin;
+    slow.seconds += process_cpu_seconds() - begin;
   }
 }
 
@@ -51,7 +45,7 @@ void report(const char* name, const Sweep& s) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  int runs = 10;
+  int runs = runs_per_batch;
   for (int i = 1; i + 1 < argc; ++i)
     if (std::strcmp(argv[i], "--runs") == 0) runs = std::atoi(argv[i + 1]);
   Graph graph;
@@ -63,7 +57,7 @@ int main(int argc, char** argv) {
   }
   const ArcGraph flat = flatten(graph);
   const int last = flat.vertex_count() - 1;
-  std::printf("sweep: limits 50..1, %d runs each, a fresh copy of the graph per run\n", runs);
+  std::printf("sweep: limits %d..1, %d runs each, a fresh copy of the graph per run\n", largest_benchmark_limit, runs);
   Sweep library, model;
   sweep(
       runs,

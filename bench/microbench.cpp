@@ -39,13 +39,15 @@ void time_runs(benchmark::State& state, const G& graph, Search search) {
     offers += result.stats.offers;
     benchmark::DoNotOptimize(result.solutions.size());
   }
-  state.counters["offers_per_run"] = benchmark::Counter(static_cast<double>(offers) / static_cast<double>(state.iterations()));
+  state.counters["offers_per_run"] =
+      benchmark::Counter(static_cast<double>(offers) / static_cast<double>(state.iterations()));
   state.counters["ns_per_offer"] =
       benchmark::Counter(static_cast<double>(offers), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void BM_library(benchmark::State& state) {
-  time_runs(state, flatten(instance()), [](const ArcGraph& g, int o, int d, int k) { return mospp_search(g, o, d, k); });
+  time_runs(state, flatten(instance()),
+            [](const ArcGraph& g, int o, int d, int k) { return mospp_search(g, o, d, k); });
 }
 
 void BM_model(benchmark::State& state) {

@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "instance.h"
+#include "reader_text.h"
 
 namespace {
 
@@ -21,8 +22,6 @@ namespace {
   std::fprintf(stderr, "fuzz_instance_reader: %s\n", what.c_str());
   std::abort();
 }
-
-bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
 // The vertex count the text begins with when it is plain digits, or -1.
 // A count allocates a table of that many vertices before any record is read:

@@ -33,7 +33,7 @@ namespace {
 // Costs an arc member can take: zeros and small integers often, so that equal
 // labels and ties meet, and a few fractions whose sums round in single
 // precision (0.1 + 0.2 is not 0.3).
-constexpr float costs[16] = {0.0f, 0.0f, 1.0f, 1.0f, 2.0f, 3.0f, 4.0f, 5.0f,
+constexpr float costs[16] = {0.0f, 0.0f,  1.0f,  1.0f, 2.0f, 3.0f, 4.0f, 5.0f,
                              7.0f, 10.0f, 29.0f, 0.5f, 0.1f, 0.2f, 0.3f, 1000.0f};
 constexpr int limits[12] = {-1, 0, 1, 2, 3, 4, 5, 6, 7, 8, 50, -7};
 constexpr std::size_t most_arcs = 48;

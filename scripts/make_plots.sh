@@ -11,10 +11,14 @@ set -euo pipefail
 
 me=$(basename "$0")
 if [ $# -lt 3 ] || [ $# -gt 6 ]; then
-  echo "usage: $me BIN_DIR INSTANCE OUT_DIR [MAX_SIZE=10 [LIMITS=50:1 [RUNS=10]]]" >&2
+  echo "usage: $me BIN_DIR INSTANCE OUT_DIR [MAX_SIZE=10 [LIMITS [RUNS]]]" >&2
+  echo "LIMITS and RUNS go to mospp_sweep --limits and --runs; without them it takes its defaults." >&2
   exit 2
 fi
-bin=$1 instance=$2 out=$3 max_size=${4:-10} limits=${5:-50:1} runs=${6:-10}
+bin=$1 instance=$2 out=$3 max_size=${4:-10} limits=${5:-} runs=${6:-}
+sweep_options=()
+[ -n "$limits" ] && sweep_options+=(--limits "$limits")
+[ -n "$runs" ] && sweep_options+=(--runs "$runs")
 scripts=$(cd "$(dirname "$0")" && pwd)
 
 fail() {
@@ -35,7 +39,7 @@ mkdir -p -- "$out" || fail "cannot make the output directory '$out'"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-"$bin/mospp_sweep" "$instance" --limits "$limits" --runs "$runs" -o "$work/sweep.csv" ||
+"$bin/mospp_sweep" "$instance" "${sweep_options[@]}" -o "$work/sweep.csv" ||
   fail "mospp_sweep failed on '$instance' (status $?)"
 "$bin/mospp_solve" "$instance" -o "$work/exact.csv" || fail "mospp_solve failed on '$instance' (status $?)"
 "$bin/mospp_solve" "$instance" --max-size "$max_size" -o "$work/limited.csv" ||
@@ -44,8 +48,12 @@ trap 'rm -rf "$work"' EXIT
   fail "mospp_solve --best-subset $max_size failed on '$instance' (status $?)"
 
 name=$(basename -- "$instance")
-gnuplot -c "$scripts/plot_sweep.gp" "$work/sweep.csv" "$work/sweep.png" \
-  "$name: label limits $limits, $runs runs each" || fail "plot_sweep.gp failed"
+# The title names the limits as the table holds them, first to last.
+first=$(sed -n 2p "$work/sweep.csv" | cut -d, -f1)
+last=$(tail -n 1 "$work/sweep.csv" | cut -d, -f1)
+title="$name: label limits $first to $last"
+[ -n "$runs" ] && title="$title, $runs runs each"
+gnuplot -c "$scripts/plot_sweep.gp" "$work/sweep.csv" "$work/sweep.png" "$title" || fail "plot_sweep.gp failed"
 gnuplot -c "$scripts/plot_front.gp" "$work/exact.csv" "$work/limited.csv" "$max_size" "$work/front.png" \
   "$name: first vertex to last" "$work/best.csv" || fail "plot_front.gp failed"
 

@@ -2,9 +2,9 @@
 #include "dimacs.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <climits>
-#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -30,16 +30,15 @@ struct DimacsFile {
   std::vector<DimacsArc> arcs;
 };
 
+// The fields of one line (which holds no line end).
 std::vector<std::string_view> split(std::string_view text) {
   std::vector<std::string_view> tokens;
   std::size_t i = 0;
   while (true) {
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\r' || text[i] == '\v' || text[i] == '\f'))
-      ++i;
+    while (i < text.size() && is_space(text[i])) ++i;
     if (i == text.size()) return tokens;
     const std::size_t start = i;
-    while (i < text.size() && !(text[i] == ' ' || text[i] == '\t' || text[i] == '\r' || text[i] == '\v' || text[i] == '\f'))
-      ++i;
+    while (i < text.size() && !is_space(text[i])) ++i;
     tokens.push_back(text.substr(start, i - start));
   }
 }
@@ -90,7 +89,8 @@ class FileReader {
     if (!parse_integer(tokens[3], m) || m < 0)
       fail(line_, "the arc count " + quoted(tokens[3]) + " is not a non-negative integer");
     // As in instance files, a vertex count whose table would not fit is refused at once.
-    if (const auto problem = vertex_count_beyond_memory(tokens[2], static_cast<std::uint64_t>(n))) fail(line_, *problem);
+    if (const auto problem = vertex_count_beyond_memory(tokens[2], static_cast<std::uint64_t>(n)))
+      fail(line_, *problem);
     file_.vertex_count = static_cast<int>(n);
     file_.declared_arcs = m;
     file_.problem_line = line_;
@@ -104,7 +104,8 @@ class FileReader {
     float weight = 0.0f;
     const std::string_view w = tokens[3];
     const auto [end, ec] = std::from_chars(w.data(), w.data() + w.size(), weight);
-    if (ec == std::errc::result_out_of_range) fail(line_, "the weight " + quoted(w) + " is too large for a 32-bit float");
+    if (ec == std::errc::result_out_of_range)
+      fail(line_, "the weight " + quoted(w) + " is too large for a 32-bit float");
     if (ec != std::errc() || end != w.data() + w.size() || !std::isfinite(weight))
       fail(line_, "the weight " + quoted(w) + " is not a number");
     if (weight < 0.0f) fail(line_, "the weight " + quoted(w) + " is negative");
@@ -153,7 +154,7 @@ Graph read_dimacs_pair(std::istream& first, const std::string& first_name, std::
                             first_name + "' declares " + std::to_string(a.vertex_count));
 
   const std::vector<std::size_t> order_a = by_end_vertices(a.arcs), order_b = by_end_vertices(b.arcs);
-  Graph nodes(static_cast<std::size_t>(a.vertex_count));
+  Graph graph(static_cast<std::size_t>(a.vertex_count));
   std::size_t i = 0, j = 0;
   int occurrence = 0;
   std::pair<int, int> previous{0, 0};
@@ -170,11 +171,11 @@ Graph read_dimacs_pair(std::istream& first, const std::string& first_name, std::
       no_counterpart(*y, occurrence, second_name, first_name);
     }
     previous = key(x);
-    nodes[static_cast<std::size_t>(x->from - 1)].emplace(x->to - 1, Label{x->weight, y->weight});
+    graph[static_cast<std::size_t>(x->from - 1)].emplace(x->to - 1, Label{x->weight, y->weight});
     ++i;
     ++j;
   }
-  return nodes;
+  return graph;
 }
 
 Graph read_dimacs_pair_files(const std::string& first_path, const std::string& second_path) {

@@ -1,21 +1,18 @@
-// Instance generator: the three families, their fixed-format output and the
-// generator's command line.
+// Instance generator: the three families and their fixed-format output.
 #include "generate.h"
-
-#include <CLI/CLI.hpp>
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <climits>
-#include <limits>
 #include <cmath>
+#include <limits>
 #include <numeric>
 #include <random>
 #include <sstream>
 #include <stdexcept>
-#include <system_error>
 #include <unordered_set>
+
+#include "number_text.h"
 
 namespace {
 
@@ -235,7 +232,103 @@ GeneratedInstance random_digraph(const RandomOptions& o, Draw& draw) {
   return instance;
 }
 
-// ------------------------------------------------------------ command line
+// ---------------------------------------------------------------------- road
+
+constexpr int road_spacing = 200;  // metres between neighbouring cells
+constexpr int road_jitter = 70;    // largest move of a vertex in x and in y
+// The slowest class, in km/h, and a bound on the travel time of a street in
+// seconds: neighbours lie at most spacing + 2 * jitter = 340 apart along the
+// street and 2 * jitter = 140 across it, at most 368 metres, which take 44.2
+// seconds at the slowest speed.
+constexpr int road_slowest_speed = 30;
+constexpr std::int64_t road_longest_time = 45;
+
+int road_speed(int line) { return line % 10 == 0 ? 100 : line % 5 == 0 ? 60 : road_slowest_speed; }
+
+struct Components {
+  std::vector<int> parent;
+  explicit Components(int n) : parent(static_cast<std::size_t>(n)) { std::iota(parent.begin(), parent.end(), 0); }
+  int root(int v) {
+    while (parent[static_cast<std::size_t>(v)] != v) {
+      int& up = parent[static_cast<std::size_t>(v)];
+      up = parent[static_cast<std::size_t>(up)];
+      v = up;
+    }
+    return v;
+  }
+  // Joins the components of a and b; false when they were one already.
+  bool join(int a, int b) {
+    a = root(a);
+    b = root(b);
+    if (a == b) return false;
+    parent[static_cast<std::size_t>(a)] = b;
+    return true;
+  }
+};
+
+GeneratedInstance road(const RoadOptions& o, Draw& draw) {
+  const int w = o.width, h = o.height, n = w * h;
+  std::vector<std::pair<std::int64_t, std::int64_t>> at(static_cast<std::size_t>(n));
+  for (int v = 0; v < n; ++v) {
+    const std::int64_t dx = draw.between(-road_jitter, road_jitter);
+    const std::int64_t dy = draw.between(-road_jitter, road_jitter);
+    at[static_cast<std::size_t>(v)] = {std::int64_t{v % w} * road_spacing + dx, std::int64_t{v / w} * road_spacing + dy};
+  }
+  // Streets from vertex v (0-based) to its right (across) and lower (down)
+  // neighbour, in the order of v; the draws decide which local ones stay out.
+  struct Street {
+    int from, to;
+    int speed;
+    bool kept;
+  };
+  std::vector<Street> streets;
+  streets.reserve(static_cast<std::size_t>(2) * static_cast<std::size_t>(n));
+  for (int v = 0; v < n; ++v) {
+    const int x = v % w, y = v / w;
+    if (x + 1 < w) streets.push_back({v, v + 1, road_speed(y), true});
+    if (y + 1 < h) streets.push_back({v, v + w, road_speed(x), true});
+  }
+  for (Street& street : streets)
+    if (street.speed == road_slowest_speed) street.kept = !draw.chance(o.removed_percent);
+  // Streets left out that join two parts of the kept network come back.
+  Components parts(n);
+  for (const Street& street : streets)
+    if (street.kept) parts.join(street.from, street.to);
+  for (Street& street : streets)
+    if (!street.kept && parts.join(street.from, street.to)) street.kept = true;
+
+  // Arcs of every vertex in ascending order of the neighbour: up, left,
+  // right, down.
+  std::vector<std::array<std::int64_t, 4>> arc_of(static_cast<std::size_t>(n), {-1, -1, -1, -1});
+  for (std::size_t i = 0; i < streets.size(); ++i) {
+    if (!streets[i].kept) continue;
+    const bool across = streets[i].to == streets[i].from + 1;
+    arc_of[static_cast<std::size_t>(streets[i].from)][across ? 2 : 3] = static_cast<std::int64_t>(i);
+    arc_of[static_cast<std::size_t>(streets[i].to)][across ? 1 : 0] = static_cast<std::int64_t>(i);
+  }
+  GeneratedInstance instance;
+  instance.vertex_count = n;
+  for (int v = 0; v < n; ++v) {
+    for (std::size_t d = 0; d < 4; ++d) {
+      const std::int64_t i = arc_of[static_cast<std::size_t>(v)][d];
+      if (i < 0) continue;
+      const Street& street = streets[static_cast<std::size_t>(i)];
+      const int to = street.from == v ? street.to : street.from;
+      const auto [ax, ay] = at[static_cast<std::size_t>(street.from)];
+      const auto [bx, by] = at[static_cast<std::size_t>(street.to)];
+      const double metres = std::hypot(static_cast<double>(bx - ax), static_cast<double>(by - ay));
+      const std::int64_t distance = std::max<std::int64_t>(1, std::llround(metres));
+      const std::int64_t seconds = std::max<std::int64_t>(1, std::llround(metres * 3.6 / street.speed));
+      // As in the grid: the reader multiplies `length` by |to - from|, 1
+      // across and w down or up, so every arc's second cost is w * seconds.
+      const bool across = d == 1 || d == 2;
+      instance.arcs.push_back(ArcRecord{v + 1, to + 1, distance, across ? seconds * w : seconds});
+    }
+  }
+  return instance;
+}
+
+// ------------------------------------------------------ the command it records
 
 std::string family_name(Family family) {
   switch (family) {
@@ -245,51 +338,10 @@ std::string family_name(Family family) {
       return "grid";
     case Family::random:
       return "random";
+    case Family::road:
+      return "road";
   }
   return "";
-}
-
-std::string shortest_text(double value) {
-  std::array<char, 64> buffer{};
-  const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
-  return std::string(buffer.data(), result.ptr);
-}
-
-// A decimal integer in lo..hi, digits only (a leading '-' where lo < 0), no
-// leading zeros: the notation command_line writes.
-template <typename T>
-bool parse_integer(const std::string& text, T lo, T hi, T& value) {
-  const std::size_t digits_from = (!text.empty() && text[0] == '-') ? 1 : 0;
-  if (text.size() > digits_from + 1 && text[digits_from] == '0') return false;
-  const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
-  return result.ec == std::errc() && result.ptr == text.data() + text.size() && value >= lo && value <= hi;
-}
-
-bool parse_real(const std::string& text, double& value) {
-  const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
-  return result.ec == std::errc() && result.ptr == text.data() + text.size();
-}
-
-// The options' text as given; converted and checked after CLI11 has parsed.
-struct OptionTexts {
-  std::string seed = "1";
-  std::string periods, horizon, demand = "5:60", holding = "1:5";
-  std::string width, height, correlation = "0", grid_max_cost = "100";
-  std::string vertices, arcs, zero_percent = "0", random_max_cost = "100";
-  bool acyclic = false;
-};
-
-constexpr const char* usage_line =
-    "usage: mospp_generate {lot-sizing|grid|random} [family options] [--seed INT] [-o FILE]\n"
-    "Run 'mospp_generate --help' or 'mospp_generate FAMILY --help' for the options.\n";
-
-constexpr const char* common_options_note = "Every family also takes --seed INT (default 1) and -o FILE.";
-
-ParsedArguments parse_error(const std::string& what) {
-  ParsedArguments parsed;
-  parsed.status = ParsedArguments::Status::error;
-  parsed.message = std::string(generator_name) + ": " + what + "\n" + usage_line;
-  return parsed;
 }
 
 }  // namespace
@@ -340,20 +392,34 @@ std::string options_error(const GeneratorOptions& options) {
         return "--max-cost times (vertices - 1) must not exceed " + std::to_string(largest_exact_cost);
       return "";
     }
+    case Family::road: {
+      const RoadOptions& o = options.road;
+      if (o.width < 1 || o.height < 1) return "--width and --height must be at least 1";
+      if (static_cast<std::int64_t>(o.width) * o.height > largest_vertex_count)
+        return "the network has more than " + std::to_string(largest_vertex_count) + " vertices";
+      if (o.removed_percent < 0 || o.removed_percent > 100) return "--removed-percent must lie in 0..100";
+      if (road_longest_time * o.width > largest_exact_cost)
+        return "--width must not exceed " + std::to_string(largest_exact_cost / road_longest_time) +
+               ": the second costs, travel time times the width, would exceed " + std::to_string(largest_exact_cost);
+      return "";
+    }
   }
   return "unknown family";
 }
 
 std::string command_line(const GeneratorOptions& options) {
   std::string text = std::string(generator_name) + " " + family_name(options.family);
-  const auto add = [&text](const char* name, const std::string& value) { text += std::string(" ") + name + " " + value; };
+  const auto add = [&text](const char* name, const std::string& value) {
+    text += std::string(" ") + name + " " + value;
+  };
   switch (options.family) {
     case Family::lot_sizing:
       add("--periods", std::to_string(options.lot_sizing.periods));
       add("--horizon", std::to_string(effective_horizon(options.lot_sizing)));
       if (options.lot_sizing.demand_low != default_lot_sizing.demand_low ||
           options.lot_sizing.demand_high != default_lot_sizing.demand_high)
-        add("--demand", std::to_string(options.lot_sizing.demand_low) + ":" + std::to_string(options.lot_sizing.demand_high));
+        add("--demand",
+            std::to_string(options.lot_sizing.demand_low) + ":" + std::to_string(options.lot_sizing.demand_high));
       if (options.lot_sizing.holding_low != default_lot_sizing.holding_low ||
           options.lot_sizing.holding_high != default_lot_sizing.holding_high)
         add("--holding",
@@ -362,7 +428,7 @@ std::string command_line(const GeneratorOptions& options) {
     case Family::grid:
       add("--width", std::to_string(options.grid.width));
       add("--height", std::to_string(options.grid.height));
-      add("--correlation", shortest_text(options.grid.correlation));
+      add("--correlation", double_text(options.grid.correlation));
       add("--max-cost", std::to_string(options.grid.max_cost));
       break;
     case Family::random:
@@ -371,6 +437,11 @@ std::string command_line(const GeneratorOptions& options) {
       add("--zero-percent", std::to_string(options.random.zero_percent));
       add("--max-cost", std::to_string(options.random.max_cost));
       if (options.random.acyclic) text += " --acyclic";
+      break;
+    case Family::road:
+      add("--width", std::to_string(options.road.width));
+      add("--height", std::to_string(options.road.height));
+      add("--removed-percent", std::to_string(options.road.removed_percent));
       break;
   }
   add("--seed", std::to_string(options.seed));
@@ -391,6 +462,9 @@ GeneratedInstance generate(const GeneratorOptions& options) {
       break;
     case Family::random:
       instance = random_digraph(options.random, draw);
+      break;
+    case Family::road:
+      instance = road(options.road, draw);
       break;
   }
   instance.command = command_line(options);
@@ -421,125 +495,4 @@ std::string instance_text(const GeneratorOptions& options) {
   std::ostringstream out;
   write_instance(out, generate(options));
   return out.str();
-}
-
-ParsedArguments parse_arguments(const std::vector<std::string>& args) {
-  OptionTexts t;
-  ParsedArguments parsed;
-
-  CLI::App app{"Writes a bi-objective shortest-path instance of one of three families.", generator_name};
-  app.footer(
-      "The first line holds the vertex count and the full command that makes the file; then one arc per line,\n"
-      "\"from to distance length\", all integers. The reader gives an arc the costs (distance, length * |to - from|).\n"
-      "The same options and seed give the same bytes on every machine.");
-  app.require_subcommand(1);
-  app.fallthrough();
-  app.add_option("--seed", t.seed, "seed of the random engine")->type_name("INT")->capture_default_str();
-  app.add_option("-o,--output", parsed.output_path, "write to FILE instead of standard output")->type_name("FILE");
-
-  CLI::App* lot = app.add_subcommand("lot-sizing", "uncapacitated single-item lot sizing network (acyclic)");
-  lot->footer(
-      "Vertices 1..T+1; arc i->j (i < j <= i + horizon) produces in period i for the demand of periods i..j-1.\n"
-      "distance: setup cost of period i plus the holding cost of carrying that demand;\n"
-      "length: the rate of period i per covered period (emissions or a scarce resource).\n"
-      "Cheap setups tend to come with high rates, so the two objectives conflict.\n" +
-      std::string(common_options_note));
-  lot->add_option("--periods", t.periods, "number of periods T")->type_name("INT")->required();
-  lot->add_option("--horizon", t.horizon, "most periods one production covers (default: T)")->type_name("INT");
-  lot->add_option("--demand", t.demand, "range of the demand per period")->type_name("LO:HI")->capture_default_str();
-  lot->add_option("--holding", t.holding, "range of the holding cost of one unit per period")
-      ->type_name("LO:HI")
-      ->capture_default_str();
-
-  CLI::App* grid_app = app.add_subcommand("grid", "W x H grid with correlated costs (cycles)");
-  grid_app->footer(
-      "Vertex (x, y) is number y * W + x + 1; arcs to the four neighbours in both directions.\n"
-      "Each arc draws two costs c1, c2 in 1..max-cost with the given correlation; c1 is the distance, and\n"
-      "the length is written so that every arc's second cost is W * c2, across or down.\n" +
-      std::string(common_options_note));
-  grid_app->add_option("--width", t.width, "W, vertices per row")->type_name("INT")->required();
-  grid_app->add_option("--height", t.height, "H, number of rows")->type_name("INT")->required();
-  grid_app->add_option("--correlation", t.correlation, "correlation of the two costs, -1..1")
-      ->type_name("REAL")
-      ->capture_default_str();
-  grid_app->add_option("--max-cost", t.grid_max_cost, "largest drawn cost")->type_name("INT")->capture_default_str();
-
-  CLI::App* random_app = app.add_subcommand("random", "random digraph with a route from vertex 1 to vertex n");
-  random_app->footer(
-      "m distinct arcs without self-loops, among them a route from vertex 1 to vertex n; distance and length\n"
-      "in 1..max-cost, or both 0 for the given share of arcs.\n" +
-      std::string(common_options_note));
-  random_app->add_option("--vertices", t.vertices, "n")->type_name("INT")->required();
-  random_app->add_option("--arcs", t.arcs, "m")->type_name("INT")->required();
-  random_app->add_option("--zero-percent", t.zero_percent, "share of (0, 0) arcs in percent")
-      ->type_name("INT")
-      ->capture_default_str();
-  random_app->add_option("--max-cost", t.random_max_cost, "largest distance and length")
-      ->type_name("INT")
-      ->capture_default_str();
-  random_app->add_flag("--acyclic", t.acyclic, "arcs only from lower to higher vertex numbers");
-
-  try {
-    // CLI11 takes its arguments last first.
-    std::vector<std::string> reversed(args.rbegin(), args.rend());
-    app.parse(reversed);
-  } catch (const CLI::CallForHelp&) {
-    parsed.status = ParsedArguments::Status::help;
-    parsed.message = app.help();
-    return parsed;
-  } catch (const CLI::CallForAllHelp&) {
-    parsed.status = ParsedArguments::Status::help;
-    parsed.message = app.help("", CLI::AppFormatMode::All);
-    return parsed;
-  } catch (const CLI::ParseError& e) {
-    if (app.get_subcommands().empty()) {
-      std::string what = "expected a family: lot-sizing, grid or random";
-      const std::vector<std::string> rest = app.remaining();
-      if (!rest.empty()) what += "; not '" + rest.front() + "'";
-      return parse_error(what);
-    }
-    return parse_error(e.what());
-  }
-
-  GeneratorOptions& o = parsed.options;
-  std::string bad;
-  const auto integer = [&bad](const char* name, const std::string& text, auto lo, auto hi, auto& value) {
-    if (bad.empty() && !parse_integer(text, lo, hi, value))
-      bad = std::string(name) + ": not a decimal integer in range: '" + text + "'";
-  };
-  // LO:HI, each a decimal integer in 0..2^24; the order is checked later.
-  const auto range = [&bad](const char* name, const std::string& text, int& low, int& high) {
-    const std::size_t colon = text.find(':');
-    const int most = static_cast<int>(largest_exact_cost);
-    if (bad.empty() && (colon == std::string::npos || !parse_integer(text.substr(0, colon), 0, most, low) ||
-                        !parse_integer(text.substr(colon + 1), 0, most, high)))
-      bad = std::string(name) + ": not a range LO:HI of decimal integers in 0.." + std::to_string(most) + ": '" +
-            text + "'";
-  };
-  integer("--seed", t.seed, std::uint64_t{0}, std::numeric_limits<std::uint64_t>::max(), o.seed);
-  if (lot->parsed()) {
-    o.family = Family::lot_sizing;
-    integer("--periods", t.periods, 1, INT_MAX, o.lot_sizing.periods);
-    if (!t.horizon.empty()) integer("--horizon", t.horizon, 1, INT_MAX, o.lot_sizing.horizon);
-    range("--demand", t.demand, o.lot_sizing.demand_low, o.lot_sizing.demand_high);
-    range("--holding", t.holding, o.lot_sizing.holding_low, o.lot_sizing.holding_high);
-  } else if (grid_app->parsed()) {
-    o.family = Family::grid;
-    integer("--width", t.width, 1, INT_MAX, o.grid.width);
-    integer("--height", t.height, 1, INT_MAX, o.grid.height);
-    integer("--max-cost", t.grid_max_cost, 1, INT_MAX, o.grid.max_cost);
-    if (bad.empty() && !parse_real(t.correlation, o.grid.correlation))
-      bad = "--correlation: not a decimal number: '" + t.correlation + "'";
-  } else {
-    o.family = Family::random;
-    integer("--vertices", t.vertices, 1, INT_MAX, o.random.vertices);
-    integer("--arcs", t.arcs, std::int64_t{1}, std::numeric_limits<std::int64_t>::max(), o.random.arcs);
-    integer("--zero-percent", t.zero_percent, 0, INT_MAX, o.random.zero_percent);
-    integer("--max-cost", t.random_max_cost, 1, INT_MAX, o.random.max_cost);
-    o.random.acyclic = t.acyclic;
-  }
-  if (bad.empty()) bad = options_error(o);
-  if (!bad.empty()) return parse_error(bad);
-  parsed.status = ParsedArguments::Status::run;
-  return parsed;
 }

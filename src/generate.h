@@ -1,5 +1,6 @@
 // Deterministic instance generator: lot-sizing networks, grids with correlated
-// costs and random digraphs, written in the instance file format.
+// costs, random digraphs and road-like networks, written in the instance file
+// format.
 #pragma once
 
 #include <cstdint>
@@ -17,7 +18,7 @@ inline constexpr int largest_vertex_count = 10'000'000;
 inline constexpr std::int64_t largest_arc_count = 10'000'000;
 inline constexpr std::int64_t largest_exact_cost = std::int64_t{1} << 24;
 
-enum class Family { lot_sizing, grid, random };
+enum class Family { lot_sizing, grid, random, road };
 
 // Uncapacitated single-item lot sizing over `periods` periods: vertices
 // 1..periods+1, an arc i -> j for every i < j <= min(i + horizon, periods + 1),
@@ -59,6 +60,24 @@ struct RandomOptions {
   bool acyclic = false;
 };
 
+// A road-like network: vertex (x, y), numbered y * width + x + 1, stands
+// near the point (200 x, 200 y) of the plane (metres), moved by up to 70 in
+// each direction. Streets join neighbours across and down, in both
+// directions with the same costs: the distance is the rounded length in
+// metres, the travel time that length at the speed of the street's class in
+// seconds, rounded (at least 1 each). Every tenth row and column is a
+// motorway (100 km/h), every fifth otherwise an arterial road (60 km/h), the
+// rest local streets (30 km/h). Some local streets are left out, but never
+// one that the network needs to stay connected, so that every vertex can
+// reach every other. Distance and time are positively correlated, as in road
+// networks, and the fast classes make detours worth their length.
+struct RoadOptions {
+  int width = 0;
+  int height = 0;
+  // Chance in percent that a local street is left out.
+  int removed_percent = 20;
+};
+
 // Everything that decides an instance; only the block of `family` is used.
 struct GeneratorOptions {
   Family family = Family::lot_sizing;
@@ -66,6 +85,7 @@ struct GeneratorOptions {
   LotSizingOptions lot_sizing;
   GridOptions grid;
   RandomOptions random;
+  RoadOptions road;
 };
 
 // One record of the file. The reader turns it into an arc from-1 -> to-1 with
@@ -94,7 +114,8 @@ std::string options_error(const GeneratorOptions& options);
 // a fixed order and notation; only the lot-sizing ranges --demand and
 // --holding appear just when they differ from their defaults, so that files
 // made before those options existed keep their first line. Invalid options
-// give a line that parse_arguments rejects.
+// give a line that the generator's command line (apps/cli/generator_arguments.h)
+// rejects.
 std::string command_line(const GeneratorOptions& options);
 
 // The instance of `options`: the same options give the same instance on every
@@ -108,17 +129,3 @@ void write_instance(std::ostream& out, const GeneratedInstance& instance);
 
 // The whole file text of generate(options).
 std::string instance_text(const GeneratorOptions& options);
-
-// The outcome of reading the generator's command line.
-struct ParsedArguments {
-  enum class Status { run, help, error };
-  Status status = Status::error;
-  GeneratorOptions options;
-  // Where the file goes; empty for standard output.
-  std::string output_path;
-  // The help text for `help`; the problem and a usage line for `error`.
-  std::string message;
-};
-
-// Reads the arguments that follow the program name.
-ParsedArguments parse_arguments(const std::vector<std::string>& args);

@@ -20,10 +20,6 @@ InstanceError::InstanceError(const std::string& name, std::int64_t line, const s
 
 namespace {
 
-bool is_space(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 // An optional sign and one or more digits.
@@ -133,25 +129,25 @@ class Reader {
     const long long count = integer_value(count_text);
     if (count < 1) fail("the vertex count must be at least 1, not " + quoted(count_text));
     if (count > INT_MAX) fail("the vertex count " + quoted(count_text) + " is larger than " + std::to_string(INT_MAX));
-    const int number_of_nodes = static_cast<int>(count);
+    const int vertex_count = static_cast<int>(count);
     // Refuse at once what could only end in swapping or in the system
     // killing the process.
     if (const auto problem = vertex_count_beyond_memory(count_text, static_cast<std::uint64_t>(count))) fail(*problem);
-    sink.vertices(number_of_nodes);
+    sink.vertices(vertex_count);
     scan_.skip_line();
 
     while (scan_.skip_space()) {
       const std::int64_t record_line = scan_.line();
-      const int from = vertex_field("from", record_line, number_of_nodes);
-      const int to = vertex_field("to", record_line, number_of_nodes);
+      const int from = vertex_field("from", record_line, vertex_count);
+      const int to = vertex_field("to", record_line, vertex_count);
       const float distance = cost_field("distance", record_line);
       std::string_view length_text;
       const float length = cost_field("length", record_line, &length_text);
       const float span = static_cast<float>(std::abs(to - from));
       const float second = length * span;
       if (!std::isfinite(second))
-        fail(record_line, "the length " + quoted(length_text) + " times |to - from| = " + std::to_string(std::abs(to - from)) +
-                              " is too large for a 32-bit float");
+        fail(record_line, "the length " + quoted(length_text) + " times |to - from| = " +
+                              std::to_string(std::abs(to - from)) + " is too large for a 32-bit float");
       sink.arc(from - 1, to - 1, Label{distance, second});
       scan_.skip_line();
     }
@@ -168,13 +164,13 @@ class Reader {
     return scan_.token();
   }
 
-  int vertex_field(const char* what, std::int64_t record_line, int number_of_nodes) {
+  int vertex_field(const char* what, std::int64_t record_line, int vertex_count) {
     const std::string_view t = field(what, record_line);
     if (!is_integer_text(t)) fail(std::string("the field '") + what + "' is not an integer: " + quoted(t));
     const long long v = integer_value(t);
-    if (v < 1 || v > number_of_nodes)
+    if (v < 1 || v > vertex_count)
       fail(std::string("vertex number ") + quoted(t) + " in the field '" + what + "' is outside 1.." +
-           std::to_string(number_of_nodes));
+           std::to_string(vertex_count));
     return static_cast<int>(v);
   }
 
@@ -195,9 +191,9 @@ class Reader {
 
 // Arcs into successor maps; the first record of a pair wins.
 struct GraphSink {
-  Graph nodes;
-  void vertices(int n) { nodes.resize(static_cast<std::size_t>(n)); }
-  void arc(int from, int to, Label cost) { nodes[static_cast<std::size_t>(from)].emplace(to, cost); }
+  Graph graph;
+  void vertices(int n) { graph.resize(static_cast<std::size_t>(n)); }
+  void arc(int from, int to, Label cost) { graph[static_cast<std::size_t>(from)].emplace(to, cost); }
 };
 
 // Arcs into one flat array: the records in file order, then grouped by tail
@@ -232,7 +228,8 @@ struct FlatSink {
       const auto begin = flat.arcs.begin() + flat.first_out[v];
       const auto end = flat.arcs.begin() + flat.first_out[v + 1];
       std::stable_sort(begin, end, [](const ArcGraph::Arc& x, const ArcGraph::Arc& y) { return x.head < y.head; });
-      const auto last = std::unique(begin, end, [](const ArcGraph::Arc& x, const ArcGraph::Arc& y) { return x.head == y.head; });
+      const auto last =
+          std::unique(begin, end, [](const ArcGraph::Arc& x, const ArcGraph::Arc& y) { return x.head == y.head; });
       flat.first_out[v] = kept;
       kept = static_cast<std::uint32_t>(std::move(begin, last, flat.arcs.begin() + kept) - flat.arcs.begin());
     }
@@ -286,7 +283,7 @@ Graph read_instance(std::istream& in, const std::string& name) {
   const std::string text = read_text(in, name);
   GraphSink sink;
   Reader(text, name).read(sink);
-  return std::move(sink.nodes);
+  return std::move(sink.graph);
 }
 
 Graph read_instance_file(const std::string& path) {

@@ -244,8 +244,8 @@ Quality measure_quality(const std::vector<Label>& front, const std::vector<Label
       best_additive = std::min(best_additive, std::max(scale.first(a.first) - scale.first(e.first),
                                                        scale.second(a.second) - scale.second(e.second)));
       if (!has_zero)
-        best_factor = std::min(best_factor, std::max(static_cast<double>(a.first) / e.first,
-                                                     static_cast<double>(a.second) / e.second));
+        best_factor = std::min(
+            best_factor, std::max(static_cast<double>(a.first) / e.first, static_cast<double>(a.second) / e.second));
     }
     additive = std::max(additive, best_additive);
     factor = std::max(factor, best_factor);

@@ -1,11 +1,16 @@
-// Pieces the instance and DIMACS readers share: how a token appears in a
-// message, and the check that a vertex count fits into the machine.
+// Pieces the instance and DIMACS readers share: what white space is, how a
+// token appears in a message, and the check that a vertex count fits into
+// the machine.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+
+// White space between fields: blank, tab, line end, vertical tab, form feed
+// and carriage return (a carriage return before a line end is white space).
+inline bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
 // The token in single quotes, at most 40 characters of it; bytes a terminal
 // would not show as themselves appear as \xNN.

@@ -3,6 +3,7 @@
 // stop status.
 #include <gtest/gtest.h>
 
+#include "fixtures.h"
 #include "model_mospp.h"
 #include "mospp.h"
 #include "test_graphs.h"
@@ -37,7 +38,8 @@ TEST(DifferentialTest, LabelSetsAgreeWithTheModel) {
     const TestGraph t = random_test_graph(seed);
     for (const int limit : limits) {
       SearchStats fast_stats, slow_stats;
-      EXPECT_EQ(search_label_sets(t.graph, 0, limit, &fast_stats), model::search_label_sets(t.graph, 0, limit, &slow_stats))
+      EXPECT_EQ(search_label_sets(t.graph, 0, limit, &fast_stats),
+                model::search_label_sets(t.graph, 0, limit, &slow_stats))
           << t.description << ", limit " << limit;
       EXPECT_EQ(fast_stats.vertices_taken, slow_stats.vertices_taken);
     }
@@ -76,7 +78,8 @@ TEST(DifferentialTest, SetsThatGrowWhileScoredAgree) {
   for (int i = 0; i < periods; ++i)
     for (int j = i + 1; j <= std::min(periods, i + horizon); ++j) {
       const int span = j - i;
-      arcs.push_back({i, j, static_cast<float>(40 + rng() % 20), static_cast<float>(span * (span - 1) * (1 + rng() % 3))});
+      arcs.push_back(
+          {i, j, static_cast<float>(40 + rng() % 20), static_cast<float>(span * (span - 1) * (1 + rng() % 3))});
     }
   const Graph g = make_graph(periods + 1, arcs);
   EXPECT_GT(mospp(g, 0, periods, -1).size(), 100u);
@@ -107,11 +110,10 @@ TEST(DifferentialTest, OneFullSetTakingManyOffersAgrees) {
 
 TEST(DifferentialTest, DuplicateRecordsAndTheCyclingExample) {
   // Each pair listed twice: the first costs must win in both solvers.
-  std::vector<Arc> arcs = {{0, 1, 29, 8}, {0, 6, 1, 28},  {1, 3, 10, 6}, {1, 5, 6, 20},  {2, 1, 4, 26}, {3, 5, 19, 3},
-                           {4, 5, 0, 7},  {5, 1, 11, 7},  {5, 3, 13, 6}, {6, 2, 0, 24},  {6, 4, 10, 17}, {6, 5, 11, 12}};
+  std::vector<Arc> arcs = cycling_arcs();
   const std::size_t first_half = arcs.size();
   for (std::size_t k = 0; k < first_half; ++k) arcs.push_back({arcs[k].from, arcs[k].to, 0, 0});
-  const Graph g = make_graph(7, arcs);
+  const Graph g = make_graph(cycling_vertex_count, arcs);
   for (const int limit : {-1, 1, 2, 3, 4}) expect_same(g, 0, 5, limit, "cycling example");
 }
 

@@ -52,15 +52,14 @@ constexpr const char* three = "p sp 3 2\na 1 2 1\na 2 3 1\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Mismatches, DimacsRejectsTest,
-    testing::Values(
-        RejectCase{"arc_only_in_the_first", three, "p sp 3 2\na 1 2 1\na 3 2 1\n",
-                   "dist.gr:3: the arc 2 -> 3 has no counterpart in 'time.gr'"},
-        RejectCase{"arc_only_in_the_second", three, "p sp 3 3\na 1 2 1\na 2 3 1\na 1 3 1\n",
-                   "time.gr:4: the arc 1 -> 3 has no counterpart in 'dist.gr'"},
-        RejectCase{"pair_more_often_in_one", "p sp 2 2\na 1 2 1\na 1 2 2\n", "p sp 2 2\na 1 2 1\na 2 1 1\n",
-                   "dist.gr:3: the arc 1 -> 2 (occurrence 2 of that pair) has no counterpart in 'time.gr'"},
-        RejectCase{"vertex_counts_differ", three, "c\np sp 4 2\na 1 2 1\na 2 3 1\n",
-                   "time.gr:2: the problem line declares 4 vertices, but 'dist.gr' declares 3"}));
+    testing::Values(RejectCase{"arc_only_in_the_first", three, "p sp 3 2\na 1 2 1\na 3 2 1\n",
+                               "dist.gr:3: the arc 2 -> 3 has no counterpart in 'time.gr'"},
+                    RejectCase{"arc_only_in_the_second", three, "p sp 3 3\na 1 2 1\na 2 3 1\na 1 3 1\n",
+                               "time.gr:4: the arc 1 -> 3 has no counterpart in 'dist.gr'"},
+                    RejectCase{"pair_more_often_in_one", "p sp 2 2\na 1 2 1\na 1 2 2\n", "p sp 2 2\na 1 2 1\na 2 1 1\n",
+                               "dist.gr:3: the arc 1 -> 2 (occurrence 2 of that pair) has no counterpart in 'time.gr'"},
+                    RejectCase{"vertex_counts_differ", three, "c\np sp 4 2\na 1 2 1\na 2 3 1\n",
+                               "time.gr:2: the problem line declares 4 vertices, but 'dist.gr' declares 3"}));
 
 INSTANTIATE_TEST_SUITE_P(
     BadContent, DimacsRejectsTest,
@@ -71,13 +70,24 @@ INSTANTIATE_TEST_SUITE_P(
                    "time.gr:1: an arc line before the problem line"},
         RejectCase{"vertex_out_of_range", three, "p sp 3 2\na 1 2 1\na 2 4 1\n",
                    "time.gr:3: vertex number '4' is outside 1..3"},
-        RejectCase{"negative_weight", "p sp 3 2\na 1 2 -1\na 2 3 1\n", three,
-                   "dist.gr:2: the weight '-1' is negative"},
+        RejectCase{"negative_weight", "p sp 3 2\na 1 2 -1\na 2 3 1\n", three, "dist.gr:2: the weight '-1' is negative"},
         RejectCase{"weight_not_a_number", "p sp 3 2\na 1 2 1\na 2 3 x\n", three,
                    "dist.gr:3: the weight 'x' is not a number"},
         RejectCase{"unknown_line", "p sp 3 2\na 1 2 1\ne 2 3 1\n", three,
                    "dist.gr:3: unknown line type 'e': expected 'c', 'p' or 'a'"},
         RejectCase{"no_problem_line", "c nothing\n", three, "dist.gr:1: no problem line 'p sp N M'"},
-        RejectCase{"not_shortest_path", "p max 3 2\n", three, "dist.gr:1: the problem type is 'max', not 'sp'"}));
+        RejectCase{"not_shortest_path", "p max 3 2\n", three, "dist.gr:1: the problem type is 'max', not 'sp'"},
+        RejectCase{"second_problem_line", "p sp 3 2\np sp 3 2\n", three,
+                   "dist.gr:2: a second problem line (the first is line 1)"},
+        RejectCase{"problem_line_short", "p sp 3\n", three, "dist.gr:1: the problem line must read 'p sp N M'"},
+        RejectCase{"vertex_count_zero", "p sp 0 2\n", three,
+                   "dist.gr:1: the vertex count '0' is not an integer in 1..2147483647"},
+        RejectCase{"arc_count_negative", "p sp 3 -2\n", three,
+                   "dist.gr:1: the arc count '-2' is not a non-negative integer"},
+        RejectCase{"weight_too_large", "p sp 3 2\na 1 2 1e39\na 2 3 1\n", three,
+                   "dist.gr:2: the weight '1e39' is too large for a 32-bit float"},
+        RejectCase{"arc_line_short", "p sp 3 2\na 1 2\na 2 3 1\n", three, "dist.gr:2: an arc line must read 'a U V W'"},
+        RejectCase{"weight_nan", "p sp 3 2\na 1 2 nan\na 2 3 1\n", three,
+                   "dist.gr:2: the weight 'nan' is not a number"}));
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <sstream>
 
+#include "cli/generator_arguments.h"
 #include "generate.h"
 #include "instance.h"
 

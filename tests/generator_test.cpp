@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "cli/generator_arguments.h"
 #include "generate.h"
 #include "instance.h"
 #include "mospp.h"
@@ -46,6 +47,14 @@ GeneratorOptions random_graph(int n, std::int64_t m, int zero_percent, bool acyc
   return o;
 }
 
+GeneratorOptions road(int width, int height, int removed_percent = 20, std::uint64_t seed = 1) {
+  GeneratorOptions o;
+  o.family = Family::road;
+  o.road = {width, height, removed_percent};
+  o.seed = seed;
+  return o;
+}
+
 Graph read_text(const std::string& text) {
   std::istringstream in(text);
   return read_instance(in, "generated.dat");
@@ -74,7 +83,7 @@ bool has_route(const Graph& g, int origin, int destination) {
     const int v = queue.front();
     queue.pop_front();
     if (v == destination) return true;
-    for (const auto& [next, edge] : g[static_cast<std::size_t>(v)])
+    for (const auto& [next, cost] : g[static_cast<std::size_t>(v)])
       if (!seen[static_cast<std::size_t>(next)]) {
         seen[static_cast<std::size_t>(next)] = true;
         queue.push_back(next);
@@ -118,6 +127,10 @@ const std::vector<NamedOptions> small_instances = {
     {"random_complete", random_graph(8, 56, 0, false, 3)},
     {"random_acyclic_complete", random_graph(9, 36, 25, true, 2)},
     {"random_all_zero", random_graph(10, 20, 100, false)},
+    {"road_single_vertex", road(1, 1)},
+    {"road_row", road(7, 1, 100)},
+    {"road_every_street_may_go", road(12, 9, 100, 4)},
+    {"road_town", road(23, 17)},
 };
 
 class GeneratedInstanceTest : public testing::TestWithParam<NamedOptions> {};
@@ -126,7 +139,7 @@ TEST_P(GeneratedInstanceTest, SameSeedSameBytesOtherSeedOtherFile) {
   GeneratorOptions o = GetParam().options;
   const std::string text = instance_text(o);
   EXPECT_EQ(instance_text(o), text);
-  if (GetParam().options.family == Family::grid && o.grid.width * o.grid.height == 1) return;  // no arcs to differ
+  if (generate(o).arcs.empty()) return;  // a single vertex: no arcs to differ
   o.seed += 1;
   EXPECT_NE(instance_text(o), text);
 }
@@ -312,6 +325,57 @@ INSTANTIATE_TEST_SUITE_P(Shapes, RandomStructureTest,
                                          NamedOptions{"complete_acyclic", random_graph(12, 66, 0, true)}),
                          [](const testing::TestParamInfo<NamedOptions>& info) { return std::string(info.param.name); });
 
+// ---------------------------------------------------------------------- road
+
+class RoadStructureTest : public testing::TestWithParam<NamedOptions> {};
+
+// Streets join neighbours both ways with equal costs, every vertex reaches
+// every other, the costs are rounded lengths and travel times of streets no
+// longer than 368 metres, and faster classes take less time per metre.
+TEST_P(RoadStructureTest, ConnectedStreetsBothWaysWithPlausibleCosts) {
+  const RoadOptions& o = GetParam().options.road;
+  const int w = o.width, n = o.width * o.height;
+  const Graph g = read_text(instance_text(GetParam().options));
+  ASSERT_EQ(g.size(), static_cast<std::size_t>(n));
+  const std::size_t streets = static_cast<std::size_t>(w * (o.height - 1) + o.height * (w - 1));
+  EXPECT_GE(arc_count(g), 2 * static_cast<std::size_t>(n - 1));  // a spanning tree at least
+  EXPECT_LE(arc_count(g), 2 * streets);
+  if (o.removed_percent == 0) {
+    EXPECT_EQ(arc_count(g), 2 * streets);
+  }
+  for (int v = 0; v < n; ++v) EXPECT_TRUE(has_route(g, 0, v) && has_route(g, v, 0)) << "vertex " << v + 1;
+  double motorway_pace = 0, local_pace = 0;
+  for (int v = 0; v < n; ++v)
+    for (const auto& [u, cost] : g[static_cast<std::size_t>(v)]) {
+      const int dx = std::abs(u % w - v % w), dy = std::abs(u / w - v / w);
+      EXPECT_EQ(dx + dy, 1) << v + 1 << " -> " << u + 1;
+      EXPECT_EQ(g[static_cast<std::size_t>(u)].at(v), cost) << v + 1 << " -> " << u + 1;
+      const float seconds = cost.second / static_cast<float>(w);
+      EXPECT_EQ(seconds, std::floor(seconds));
+      EXPECT_GE(seconds, 1.0f);
+      EXPECT_LE(seconds, 45.0f);
+      EXPECT_GE(cost.first, 1.0f);
+      EXPECT_LE(cost.first, 368.0f);
+      const int line = dx == 1 ? v / w : v % w;  // the row of a street across, the column of one down
+      if (line % 10 == 0) motorway_pace = std::max(motorway_pace, double{seconds} / cost.first);
+      if (line % 5 != 0) local_pace = std::max(local_pace, double{seconds} / cost.first);
+    }
+  // 100 km/h is 0.036 s/m and 30 km/h 0.12 s/m, give or take the rounding.
+  if (motorway_pace > 0) {
+    EXPECT_LT(motorway_pace, 0.06);
+  }
+  if (local_pace > 0) {
+    EXPECT_GT(local_pace, 0.1);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, RoadStructureTest,
+                         testing::Values(NamedOptions{"all_streets", road(15, 12, 0)},
+                                         NamedOptions{"some_left_out", road(31, 22, 20, 7)},
+                                         NamedOptions{"all_local_may_go", road(20, 20, 100, 2)},
+                                         NamedOptions{"one_column", road(1, 9, 50)}),
+                         [](const testing::TestParamInfo<NamedOptions>& info) { return std::string(info.param.name); });
+
 // -------------------------------------------------------------- command line
 
 TEST(GeneratorArgumentsTest, RejectsOptionsThatCannotBeMet) {
@@ -328,6 +392,10 @@ TEST(GeneratorArgumentsTest, RejectsOptionsThatCannotBeMet) {
       {random_graph(4, 13, 0, false), "--arcs"},
       {random_graph(4, 7, 0, true), "--arcs"},
       {random_graph(4, 3, 101, false), "--zero-percent"},
+      {road(0, 3), "--width"},
+      {road(3, 3, 101), "--removed-percent"},
+      {road(400000, 1), "--width must not exceed"},
+      {road(5000, 5000), "more than"},
   };
   for (const auto& [options, message] : cases) {
     const std::string error = options_error(options);
@@ -335,39 +403,6 @@ TEST(GeneratorArgumentsTest, RejectsOptionsThatCannotBeMet) {
     EXPECT_THROW(generate(options), std::invalid_argument);
   }
 }
-
-struct ProgramCase {
-  const char* name;
-  const char* arguments;
-  const char* message;  // a part of standard error
-};
-
-void PrintTo(const ProgramCase& c, std::ostream* os) { *os << c.name; }
-
-class GeneratorBadArgumentsTest : public testing::TestWithParam<ProgramCase> {};
-
-TEST_P(GeneratorBadArgumentsTest, UsageOnStderrAndStatus2) {
-  const ScratchDirectory dir;
-  const ProgramRun run = run_program("'" + program + "' " + GetParam().arguments, dir.path());
-  EXPECT_EQ(run.status, 2);
-  EXPECT_EQ(run.out, "");
-  EXPECT_NE(run.err.find(GetParam().message), std::string::npos) << run.err;
-  EXPECT_NE(run.err.find("usage: mospp_generate"), std::string::npos) << run.err;
-  EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, GeneratorBadArgumentsTest,
-    testing::Values(ProgramCase{"no_family", "", "expected a family"},
-                    ProgramCase{"unknown_family", "tree --size 3", "'tree'"},
-                    ProgramCase{"missing_required", "lot-sizing", "--periods"},
-                    ProgramCase{"not_a_number", "lot-sizing --periods ten", "'ten'"},
-                    ProgramCase{"leading_zero", "grid --width 08 --height 2", "'08'"},
-                    ProgramCase{"negative_seed", "lot-sizing --periods 4 --seed -1", "--seed"},
-                    ProgramCase{"horizon_too_long", "lot-sizing --periods 4 --horizon 5", "--horizon"},
-                    ProgramCase{"option_of_other_family", "grid --width 2 --height 2 --arcs 3", "--arcs"},
-                    ProgramCase{"stray_argument", "random --vertices 3 --arcs 2 extra -o x.dat", "extra"}),
-    [](const testing::TestParamInfo<ProgramCase>& info) { return std::string(info.param.name); });
 
 TEST(GeneratorProgramTest, HelpGoesToStdoutWithStatus0) {
   for (const char* arguments : {"--help", "lot-sizing --help", "grid -h", "random --help"}) {
@@ -390,14 +425,6 @@ TEST(GeneratorProgramTest, OutputFileHoldsTheSameBytesAsStdout) {
   ASSERT_EQ(to_file.status, 0) << to_file.err;
   EXPECT_EQ(to_file.out, "");
   EXPECT_EQ(read_file(dir.path() / "out.dat"), to_stdout.out);
-}
-
-TEST(GeneratorProgramTest, UnwritableOutputFailsWithStatus1) {
-  const ScratchDirectory dir;
-  const ProgramRun run = run_program("'" + program + "' lot-sizing --periods 3 -o missing/out.dat", dir.path());
-  EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.out, "");
-  EXPECT_NE(run.err.find("missing/out.dat"), std::string::npos) << run.err;
 }
 
 // ---------------------------------------------------------- shipped instance

@@ -38,7 +38,7 @@ TEST(InstanceArcsTest, SameGraphAndErrorsAsTheMapReader) {
   const char* texts[] = {
       "3\n3 1 2.5 4\n1 2 1 0.5\n",
       "3\n3 1 2.5 4\n1 2 1 0.5\n3 1 0 0\n1 2 9 9\n3 2 1 1\n1 1 4 4\n",  // repeats: the first record wins
-      "4\n4 1 1 1\n4 3 1 1\n4 2 1 1\n4 3 7 7\n1 4 0 0\n",                // heads out of order
+      "4\n4 1 1 1\n4 3 1 1\n4 2 1 1\n4 3 7 7\n1 4 0 0\n",               // heads out of order
       "3\r\n+3 1 25e-1 .4e1 x\r\n\r\n1 +2 1. 5E-1",
       "5",
       "6 7\n",

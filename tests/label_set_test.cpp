@@ -25,12 +25,12 @@ TEST(DominanceTest, TableForTwoThree) {
   };
   const std::vector<Case> cases = {
       {{}, false},
-      {{{2, 3}}, false},                // equal labels
-      {{{1, 3}}, true},                 // smaller first, equal second
-      {{{2, 2}}, true},                 // equal first, smaller second
+      {{{2, 3}}, false},  // equal labels
+      {{{1, 3}}, true},   // smaller first, equal second
+      {{{2, 2}}, true},   // equal first, smaller second
       {{{1, 4}}, false},
       {{{3, 1}}, false},
-      {{{1, 4}, {2, 2}}, true},         // at the second label
+      {{{1, 4}, {2, 2}}, true},  // at the second label
       {{{nan_value, 0}}, false},
   };
   for (const Case& c : cases) {
@@ -70,11 +70,11 @@ TEST(ReplacementTest, ChoosesTheLowestScore) {
   };
   const std::vector<Case> cases = {
       {{{1, 9}, {2, 5}, {4, 4}, {6, 1}}, {4, 4}},
-      {{{1, 9}, {3, 5}, {6, 2}, {2, 7}}, {6, 2}},     // the new label is only a right-hand neighbour
-      {{{0, 4}, {1, 3}, {2, 2}, {3, 1}}, {1, 3}},     // a tie goes to the lower position
-      {{{1, 5}, {3, 2}, {2, 4}}, {3, 2}},             // the only candidate
-      {{{4, 11}, {6, 6}, {8, 3}, {13, 0}}, {8, 3}},   // single precision: double gives (6, 6)
-      {{{2, 5}, {8, 4}, {11, 2}, {1, 12}}, {8, 4}},   // single precision: double gives (11, 2)
+      {{{1, 9}, {3, 5}, {6, 2}, {2, 7}}, {6, 2}},    // the new label is only a right-hand neighbour
+      {{{0, 4}, {1, 3}, {2, 2}, {3, 1}}, {1, 3}},    // a tie goes to the lower position
+      {{{1, 5}, {3, 2}, {2, 4}}, {3, 2}},            // the only candidate
+      {{{4, 11}, {6, 6}, {8, 3}, {13, 0}}, {8, 3}},  // single precision: double gives (6, 6)
+      {{{2, 5}, {8, 4}, {11, 2}, {1, 12}}, {8, 4}},  // single precision: double gives (11, 2)
   };
   for (const Case& c : cases) {
     const std::optional<Label> chosen = get_least_interesting_label(c.list);
@@ -87,8 +87,8 @@ TEST(ReplacementTest, NoCandidateWhenNothingScoresBelowInfinity) {
   const std::vector<std::vector<Label>> lists = {
       {},
       {{1, 2}, {2, 1}},
-      {{0, inf}, {1, 5}, {inf, 0}},            // infinite members give infinite or NaN scores
-      {{0, 3e38f}, {1e-30f, 1e38f}, {1, 0}},    // the left quotient overflows
+      {{0, inf}, {1, 5}, {inf, 0}},           // infinite members give infinite or NaN scores
+      {{0, 3e38f}, {1e-30f, 1e38f}, {1, 0}},  // the left quotient overflows
       {{nan_value, 1}, {1, nan_value}, {2, 0}},
   };
   for (const auto& list : lists) EXPECT_FALSE(get_least_interesting_label(list).has_value()) << list.size();

@@ -31,7 +31,7 @@ TEST_P(PathsTest, GivesFullRoutes) {
 
 // Vertex 1 holds (4, 3) from vertex 2 and passes (5, 4) on to 5; under a
 // limit of 2, (1, 9) from vertex 4 later replaces (4, 3) at vertex 1.
-const std::vector<Arc> replaced = {{0, 2, 2, 2}, {2, 1, 2, 1},     {0, 3, 1, 3}, {3, 1, 1, 3},
+const std::vector<Arc> replaced = {{0, 2, 2, 2},    {2, 1, 2, 1},    {0, 3, 1, 3}, {3, 1, 1, 3},
                                    {0, 4, 0.5f, 3}, {4, 1, 0.5f, 6}, {0, 5, 2, 5}, {1, 5, 1, 1}};
 
 // (2, 1) at vertex 2 passes (33554432, 3) on to 4 (2 + 33554432 rounds back to
@@ -40,8 +40,8 @@ const std::vector<Arc> removed = {
     {0, 1, 1, 1}, {1, 2, 1, 0}, {0, 3, 0.5f, 0.75f}, {3, 2, 0.5f, 0.25f}, {2, 4, 33554432.0f, 2}};
 
 // Zero-cost arcs let a replaced label come back unchanged from a neighbour.
-const std::vector<Arc> zero_cycle = {{0, 4, 0, 0}, {0, 6, 0, 18}, {2, 6, 0, 0}, {3, 5, 6, 4}, {4, 2, 2, 6},
-                                     {4, 3, 0, 0}, {5, 2, 0, 0},  {6, 2, 0, 0}};
+const std::vector<Arc> zero_cycle = {{0, 4, 0, 0}, {0, 6, 0, 18}, {2, 6, 0, 0}, {3, 5, 6, 4},
+                                     {4, 2, 2, 6}, {4, 3, 0, 0},  {5, 2, 0, 0}, {6, 2, 0, 0}};
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PathsTest,
@@ -68,8 +68,14 @@ INSTANTIATE_TEST_SUITE_P(
         // Vertex 2 is the origin; labels go missing at vertex 1 as above.
         PathCase{"other_origin",
                  7,
-                 {{2, 0, 2, 2}, {0, 1, 2, 1}, {2, 3, 1, 3}, {3, 1, 1, 3}, {2, 4, 0.5f, 3}, {4, 1, 0.5f, 6},
-                  {2, 5, 2, 5}, {1, 5, 1, 1}},
+                 {{2, 0, 2, 2},
+                  {0, 1, 2, 1},
+                  {2, 3, 1, 3},
+                  {3, 1, 1, 3},
+                  {2, 4, 0.5f, 3},
+                  {4, 1, 0.5f, 6},
+                  {2, 5, 2, 5},
+                  {1, 5, 1, 1}},
                  2,
                  5,
                  2,

@@ -62,24 +62,23 @@ TEST_P(QualityTest, MeasuresTheFrontAgainstTheExactOne) {
 const std::vector<Label> knee = {{1, 4}, {2, 2}, {4, 1}};
 const double knee_volume = 0.11 + 23.0 / 45.0 + 1.0 / 30.0;
 
-INSTANTIATE_TEST_SUITE_P(
-    Fronts, QualityTest,
-    testing::Values(
-        // E itself: ratio 1, both epsilon exactly 0.
-        QualityCase{"exact_front_itself", knee, knee, 1.0, 0.0, 0.0},
-        // Without the knee (2, 2): HV = 0.11 + 0.1 * 1 = 0.21. The knee (1/3,
-        // 1/3) is covered by (0, 1) or (1, 0) only with 2/3 added; in raw
-        // values, (1, 4) <= 2 * (2, 2).
-        QualityCase{"missing_knee", {{1, 4}, {4, 1}}, knee, 0.21 / knee_volume, 2.0 / 3.0, 1.0},
-        // (2, 5) is (1/3, 4/3) normalised, above the reference: HV 0. It covers
-        // (4, 1) only with 4/3 added, and within a factor 5 (5 / 1).
-        QualityCase{"dominated_point_beyond_the_reference", {{2, 5}}, knee, 0.0, 4.0 / 3.0, 4.0},
-        // A single exact point: both ranges count as 1, so E is (0, 0) and its
-        // HV 1.21; the zero member leaves the multiplicative epsilon empty.
-        QualityCase{"single_point_with_a_zero_member", {{3, 0}}, {{3, 0}}, 1.0, 0.0, std::nullopt},
-        // E = {(0, 2), (2, 0)}, range 2: HV(E) = 0.11 + 0.1 = 0.21; (2, 2) is
-        // (1, 1), HV 0.01, and covers each exact point with 1 added.
-        QualityCase{"corner_point", {{2, 2}}, {{0, 2}, {2, 0}}, 0.01 / 0.21, 1.0, std::nullopt}));
+INSTANTIATE_TEST_SUITE_P(Fronts, QualityTest,
+                         testing::Values(
+                             // E itself: ratio 1, both epsilon exactly 0.
+                             QualityCase{"exact_front_itself", knee, knee, 1.0, 0.0, 0.0},
+                             // Without the knee (2, 2): HV = 0.11 + 0.1 * 1 = 0.21. The knee (1/3,
+                             // 1/3) is covered by (0, 1) or (1, 0) only with 2/3 added; in raw
+                             // values, (1, 4) <= 2 * (2, 2).
+                             QualityCase{"missing_knee", {{1, 4}, {4, 1}}, knee, 0.21 / knee_volume, 2.0 / 3.0, 1.0},
+                             // (2, 5) is (1/3, 4/3) normalised, above the reference: HV 0. It covers
+                             // (4, 1) only with 4/3 added, and within a factor 5 (5 / 1).
+                             QualityCase{"dominated_point_beyond_the_reference", {{2, 5}}, knee, 0.0, 4.0 / 3.0, 4.0},
+                             // A single exact point: both ranges count as 1, so E is (0, 0) and its
+                             // HV 1.21; the zero member leaves the multiplicative epsilon empty.
+                             QualityCase{"single_point_with_a_zero_member", {{3, 0}}, {{3, 0}}, 1.0, 0.0, std::nullopt},
+                             // E = {(0, 2), (2, 0)}, range 2: HV(E) = 0.11 + 0.1 = 0.21; (2, 2) is
+                             // (1, 1), HV 0.01, and covers each exact point with 1 added.
+                             QualityCase{"corner_point", {{2, 2}}, {{0, 2}, {2, 0}}, 0.01 / 0.21, 1.0, std::nullopt}));
 
 TEST(QualityTest, EmptyFronts) {
   const Quality no_exact = measure_quality({}, {});
@@ -129,20 +128,19 @@ TEST_P(BestSubsetTest, KnownValues) {
 
 const std::vector<Label> even = {{0, 10}, {5, 5}, {10, 0}};
 
-INSTANTIATE_TEST_SUITE_P(
-    Fronts, BestSubsetTest,
-    testing::Values(SubsetCase{"knee_none", knee, 0, 0.0, {}},
-                    SubsetCase{"knee_one", knee, 1, 529.0 / 900.0, {1}},
-                    SubsetCase{"knee_two", knee, 2, 0.11 + 23.0 / 45.0, {}},
-                    SubsetCase{"knee_all", knee, 3, knee_volume, {0, 1, 2}},
-                    SubsetCase{"knee_more_than_all", knee, 7, knee_volume, {0, 1, 2}},
-                    SubsetCase{"even_one", even, 1, 0.36, {1}},
-                    SubsetCase{"even_two", even, 2, 0.41, {}},
-                    SubsetCase{"even_all", even, 3, 0.46, {0, 1, 2}},
-                    // Unsorted: positions refer to the input's order.
-                    SubsetCase{"unsorted", {{10, 0}, {0, 10}, {5, 5}}, 1, 0.36, {2}},
-                    SubsetCase{"single_point", {{3, 0}}, 1, 1.21, {0}}),
-    [](const testing::TestParamInfo<SubsetCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Fronts, BestSubsetTest,
+                         testing::Values(SubsetCase{"knee_none", knee, 0, 0.0, {}},
+                                         SubsetCase{"knee_one", knee, 1, 529.0 / 900.0, {1}},
+                                         SubsetCase{"knee_two", knee, 2, 0.11 + 23.0 / 45.0, {}},
+                                         SubsetCase{"knee_all", knee, 3, knee_volume, {0, 1, 2}},
+                                         SubsetCase{"knee_more_than_all", knee, 7, knee_volume, {0, 1, 2}},
+                                         SubsetCase{"even_one", even, 1, 0.36, {1}},
+                                         SubsetCase{"even_two", even, 2, 0.41, {}},
+                                         SubsetCase{"even_all", even, 3, 0.46, {0, 1, 2}},
+                                         // Unsorted: positions refer to the input's order.
+                                         SubsetCase{"unsorted", {{10, 0}, {0, 10}, {5, 5}}, 1, 0.36, {2}},
+                                         SubsetCase{"single_point", {{3, 0}}, 1, 1.21, {0}}),
+                         [](const testing::TestParamInfo<SubsetCase>& info) { return std::string(info.param.name); });
 
 TEST(BestSubsetTest, IgnoresDominatedDuplicateAndFarPoints) {
   const Normalisation scale = Normalisation::of(knee);
@@ -204,9 +202,15 @@ RandomFronts random_fronts(std::mt19937& rng, int n) {
   for (int extra = std::uniform_int_distribution<int>(0, 4)(rng); extra > 0; --extra) {
     const Label e = f.exact[std::uniform_int_distribution<std::size_t>(0, f.exact.size() - 1)(rng)];
     switch (std::uniform_int_distribution<int>(0, 2)(rng)) {
-      case 0: f.front.push_back(e); break;                                                       // duplicate
-      case 1: f.front.push_back({e.first + static_cast<float>(cost(rng) % 5), e.second + 1}); break;  // dominated
-      default: f.front.push_back({e.first, e.second + 500}); break;                               // beyond
+      case 0:
+        f.front.push_back(e);
+        break;  // duplicate
+      case 1:
+        f.front.push_back({e.first + static_cast<float>(cost(rng) % 5), e.second + 1});
+        break;  // dominated
+      default:
+        f.front.push_back({e.first, e.second + 500});
+        break;  // beyond
     }
   }
   std::shuffle(f.front.begin(), f.front.end(), rng);
@@ -290,7 +294,7 @@ TEST(BestSubsetTest, AgreesWithThePlainRecurrence) {
       const float even_first = static_cast<float>(i), even_second = static_cast<float>(xs.size() - i);
       const unsigned shape = seed % 5;
       const float first = shape == 3 ? even_first : t;
-      const float y = shape == 0 ? (1.0f - t) * (1.0f - t)
+      const float y = shape == 0   ? (1.0f - t) * (1.0f - t)
                       : shape == 1 ? 1.0f - t * t
                       : shape == 2 ? 1.0f - t
                       : shape == 3 ? even_second

@@ -1,11 +1,13 @@
-// The bounded search: label sets, predecessors, taking order and the repeat
-// detection, on small literal graphs.
+// The bounded search: label sets, predecessors, taking order and the
+// caller's budget, on small literal graphs. The repeat detection is in
+// search_repeat_test.cpp.
 #include <gtest/gtest.h>
 
 #include <random>
 #include <utility>
 #include <vector>
 
+#include "fixtures.h"
 #include "mospp.h"
 #include "test_graphs.h"
 
@@ -58,8 +60,14 @@ TEST(SearchTest, DominatingLabelTakesAFreedPlaceWithoutAChoice) {
 }
 
 TEST(SearchTest, LastLabelIsScoredAgainstTheNewLabel) {
-  const Graph g = make_graph(6, {{0, 1, 0, 10}, {0, 2, 4, 4}, {0, 3, 10, 0}, {0, 4, 2, 7},
-                                 {1, 5, 0, 0}, {2, 5, 0, 0}, {3, 5, 0, 0}, {4, 5, 0, 0}});
+  const Graph g = make_graph(6, {{0, 1, 0, 10},
+                                 {0, 2, 4, 4},
+                                 {0, 3, 10, 0},
+                                 {0, 4, 2, 7},
+                                 {1, 5, 0, 0},
+                                 {2, 5, 0, 0},
+                                 {3, 5, 0, 0},
+                                 {4, 5, 0, 0}});
   EXPECT_EQ(sets_at(g, 5, 3), (LabelSet{{{0, 10}, {1, {0, 10}}}, {{2, 7}, {4, {2, 7}}}, {{4, 4}, {2, {4, 4}}}}));
 }
 
@@ -100,61 +108,8 @@ TEST(SearchTest, NoReplacementCandidateKeepsTheSetAndDropsTheNewLabel) {
   EXPECT_EQ(s.size(), 2u);
 }
 
-// 0->1 (29,8), 0->6 (1,28), 1->3 (10,6), 1->5 (6,20), 2->1 (4,26), 3->5 (19,3),
-// 4->5 (0,7), 5->1 (11,7), 5->3 (13,6), 6->2 (0,24), 6->4 (10,17), 6->5 (11,12):
-// under a limit of 3, (35, 28) and (58, 17) displace each other at vertex 5.
-const std::vector<Arc> cycling_arcs = {{0, 1, 29, 8}, {0, 6, 1, 28},  {1, 3, 10, 6}, {1, 5, 6, 20},
-                                       {2, 1, 4, 26}, {3, 5, 19, 3},  {4, 5, 0, 7},  {5, 1, 11, 7},
-                                       {5, 3, 13, 6}, {6, 2, 0, 24},  {6, 4, 10, 17}, {6, 5, 11, 12}};
-
-TEST(RepeatTest, RepeatingSearchEndsAndSaysSo) {
-  const Graph g = make_graph(7, cycling_arcs);
-  for (int destination = 0; destination < 7; ++destination) {
-    const SearchResult r = mospp_search(g, 0, destination, 3);
-    EXPECT_TRUE(r.stats.cycled);
-    EXPECT_GT(r.stats.vertices_taken_before_repeat, 0);
-    EXPECT_LE(r.stats.vertices_taken_before_repeat, r.stats.vertices_taken);
-    EXPECT_EQ(check_solutions(g, 0, destination, 3, r.solutions), "") << destination;
-  }
-}
-
-TEST(RepeatTest, SearchesThatEndByThemselvesAreNotFlagged) {
-  const Graph g = make_graph(7, cycling_arcs);
-  for (const int limit : {-1, 0, 1, 2, 4}) {
-    const SearchResult r = mospp_search(g, 0, 5, limit);
-    EXPECT_FALSE(r.stats.cycled) << limit;
-    EXPECT_EQ(r.stats.vertices_taken_before_repeat, 0) << limit;
-  }
-}
-
-TEST(RepeatTest, GridsWithCyclesEndUnderEveryLimit) {
-  std::mt19937_64 rng(0);
-  const Graph g = random_grid(rng, 12, 12, CostModel{100, 0, false});
-  const int last = 12 * 12 - 1;
-  int cycled = 0;
-  for (int limit = 2; limit <= 12; ++limit) {
-    const SearchResult r = mospp_search(g, 0, last, limit);
-    cycled += r.stats.cycled ? 1 : 0;
-    EXPECT_EQ(check_solutions(g, 0, last, limit, r.solutions), "") << limit;
-    EXPECT_FALSE(r.solutions.empty()) << limit;
-  }
-  EXPECT_GT(cycled, 0);  // such grids do cycle; the test must exercise it
-}
-
-TEST(RepeatTest, LargeGridEndsWithAFullDestinationSet) {
-  std::mt19937_64 rng(30);
-  const Graph g = random_grid(rng, 30, 30, CostModel{100, 0, false});
-  const int last = 30 * 30 - 1;
-  const SearchResult exact = mospp_search(g, 0, last, -1);
-  ASSERT_GT(exact.solutions.size(), 50u);
-  const SearchResult bounded = mospp_search(g, 0, last, 50);
-  EXPECT_TRUE(bounded.stats.cycled);
-  EXPECT_EQ(bounded.solutions.size(), 50u);
-  EXPECT_EQ(check_solutions(g, 0, last, 50, bounded.solutions), "");
-}
-
 TEST(BudgetTest, StopsOnlyWhenTheCallerAsks) {
-  const Graph g = make_graph(7, cycling_arcs);
+  const Graph g = cycling_graph();
   const SearchResult unbounded = mospp_search(g, 0, 5, 3);
   const SearchResult ample = mospp_search(flatten(g), 0, 5, 3, SearchBudget{unbounded.stats.vertices_taken});
   EXPECT_FALSE(ample.stats.stopped);

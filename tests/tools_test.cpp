@@ -1,53 +1,39 @@
 // End-to-end runs of mospp_solve and mospp_sweep on small instances.
 #include <gtest/gtest.h>
 
-#include <nlohmann/json.hpp>
 #include <cstdlib>
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "cli/exit_status.h"
+#include "cli/generator_arguments.h"
+#include "cli/label_limits.h"
+#include "cli/text.h"
+#include "fixtures.h"
 #include "generate.h"
 #include "instance.h"
 #include "mospp.h"
 #include "program_runner.h"
 #include "quality.h"
-#include "tool_options.h"
 
 namespace {
 
 const std::string solve_program = MOSPP_SOLVE_PROGRAM;
 const std::string sweep_program = MOSPP_SWEEP_PROGRAM;
 
-// Four vertices; the second cost is length * |to - from|:
-//   1 -> 2 (1, 1), 2 -> 4 (1, 2), 1 -> 3 (2, 1), 3 -> 4 (0.5, 1), 1 -> 4 (5, 0.3).
-// Routes to 4: 1 2 4 (2, 3), 1 3 4 (2.5, 2), 1 4 (5, 0.3), none dominated.
-constexpr const char* tiny = "4 tiny\n1 2 1 1\n2 4 1 1\n1 3 2 0.5\n3 4 0.5 1\n1 4 5 0.1\n";
-constexpr const char* tiny_csv = "first,second,path\n2,3,1 2 4\n2.5,2,1 3 4\n5,0.3,1 4\n";
-
-// Three solutions from vertex 1 to 5 (costs (1, 4), ... as the arcs read).
-constexpr const char* three_distance = "p sp 5 7\na 1 2 1\na 1 3 3\na 2 3 1\na 2 4 2\na 3 4 1\na 3 5 4\na 4 5 1\n";
-constexpr const char* three_time = "p sp 5 7\na 1 2 4\na 1 3 2\na 2 3 1\na 2 4 2\na 3 4 1\na 3 5 2\na 4 5 3\n";
-
-// Under a limit of 3 the labels (35, 28) and (58, 17) keep displacing each
-// other at vertex 6 of this graph.
-constexpr const char* cycle_distance =
-    "p sp 7 12\na 1 2 29\na 1 7 1\na 2 4 10\na 2 6 6\na 3 2 4\na 4 6 19\n"
-    "a 5 6 0\na 6 2 11\na 6 4 13\na 7 3 0\na 7 5 10\na 7 6 11\n";
-constexpr const char* cycle_time =
-    "p sp 7 12\na 1 2 8\na 1 7 28\na 2 4 6\na 2 6 20\na 3 2 26\na 4 6 3\n"
-    "a 5 6 7\na 6 2 7\na 6 4 6\na 7 3 24\na 7 5 17\na 7 6 12\n";
-
 class ToolsTest : public testing::Test {
  protected:
   ToolsTest() {
-    write_file(dir_.path() / "tiny.dat", tiny);
-    write_file(dir_.path() / "bad.dat", "3\n1 2 1 1\n2 5 1 1\n");
-    write_file(dir_.path() / "three-d.gr", three_distance);
-    write_file(dir_.path() / "three-t.gr", three_time);
-    write_file(dir_.path() / "cycle-d.gr", cycle_distance);
-    write_file(dir_.path() / "cycle-t.gr", cycle_time);
+    write_file(dir_.path() / "tiny.dat", tiny_instance);
+    write_file(dir_.path() / "three-d.gr", three_solutions_distance);
+    write_file(dir_.path() / "three-t.gr", three_solutions_time);
+    // The cycling graph: under a limit of 3 the labels (35, 28) and (58, 17)
+    // keep displacing each other at vertex 6.
+    write_file(dir_.path() / "cycle-d.gr", cycling_dimacs(false));
+    write_file(dir_.path() / "cycle-t.gr", cycling_dimacs(true));
   }
   // The braces let `args` redirect standard input and output.
   ProgramRun solve(const std::string& args) const {
@@ -94,7 +80,7 @@ bool is_fixed_with_nine_decimals(const std::string& text) {
 TEST_F(ToolsTest, SolvePrintsCsv) {
   const ProgramRun run = solve("tiny.dat");
   EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(run.out, tiny_csv);
+  EXPECT_EQ(run.out, tiny_solutions_csv);
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(solve("tiny.dat --from 2 --to 4 --max-size 5").out, "first,second,path\n1,2,2 4\n");
   EXPECT_EQ(solve("--dimacs three-d.gr three-t.gr --max-size 10").out,
@@ -107,7 +93,7 @@ TEST_F(ToolsTest, SolvePrintsCsv) {
 TEST_F(ToolsTest, SolvePrintsTheBestSubset) {
   EXPECT_EQ(solve("tiny.dat --best-subset 1").out, "first,second,path\n2.5,2,1 3 4\n");
   EXPECT_EQ(solve("tiny.dat --best-subset 2").out, "first,second,path\n2.5,2,1 3 4\n5,0.3,1 4\n");
-  EXPECT_EQ(solve("tiny.dat --best-subset 3").out, tiny_csv);
+  EXPECT_EQ(solve("tiny.dat --best-subset 3").out, tiny_solutions_csv);
   EXPECT_EQ(solve("tiny.dat --best-subset 9 --max-size 2").out, solve("tiny.dat --max-size 2").out);
   const nlohmann::json doc = nlohmann::json::parse(solve("tiny.dat --best-subset 1 --format json").out);
   EXPECT_EQ(doc.at("best_subset"), 1);
@@ -207,76 +193,9 @@ TEST_F(ToolsTest, SweepTalksOnStandardErrorOnly) {
   const ProgramRun apart = sweep("apart.dat --limits 1 --runs 1 --quiet");
   EXPECT_EQ(apart.status, 0);
   EXPECT_EQ(csv_rows(apart.out).at(1), (std::vector<std::string>{"1", csv_rows(apart.out)[1][1], "0", "", "", "", "",
-                                                                  "1", "false", "false", "0", "1", "3", "apart.dat"}));
+                                                                 "1", "false", "false", "0", "1", "3", "apart.dat"}));
   EXPECT_NE(apart.err.find("cannot be reached"), std::string::npos) << apart.err;
 }
-
-struct FailureCase {
-  const char* name;
-  bool sweep;
-  const char* args;
-  int status;
-  const char* message;  // start of standard error
-};
-
-void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
-
-class ToolFailureTest : public ToolsTest, public testing::WithParamInterface<FailureCase> {};
-
-TEST_P(ToolFailureTest, ExitsWithTheDocumentedStatus) {
-  const FailureCase& c = GetParam();
-  const ProgramRun run = c.sweep ? sweep(c.args) : solve(c.args);
-  EXPECT_EQ(run.status, c.status) << run.err;
-  EXPECT_EQ(run.out, "");
-  EXPECT_EQ(run.err.rfind(c.message, 0), 0u) << run.err;
-  const std::string usage = c.sweep ? "\nUsage: mospp_sweep " : "\nUsage: mospp_solve ";
-  EXPECT_EQ(run.err.find(usage) != std::string::npos, c.status == 2) << run.err;
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Usage, ToolFailureTest,
-    testing::Values(
-        FailureCase{"no_graph", false, "", 2, "mospp_solve: no graph given"},
-        FailureCase{"unknown_option", false, "tiny.dat --bogus", 2, "mospp_solve: "},
-        FailureCase{"bad_format", false, "tiny.dat --format xml", 2, "mospp_solve: --format"},
-        FailureCase{"best_subset_zero", false, "tiny.dat --best-subset 0", 2, "mospp_solve: --best-subset"},
-        FailureCase{"both_sources", false, "tiny.dat --dimacs three-d.gr three-t.gr", 2, "mospp_solve: "},
-        FailureCase{"destination_outside", false, "tiny.dat --to 5", 2,
-                    "mospp_solve: --to 5 is not a vertex: the graph has vertices 1..4"},
-        FailureCase{"origin_zero", true, "tiny.dat --from 0", 2, "mospp_sweep: "},
-        FailureCase{"zero_runs", true, "tiny.dat --runs 0", 2, "mospp_sweep: "},
-        FailureCase{"limit_zero", true, "tiny.dat --limits 3:0", 2, "mospp_sweep: --limits: the label limit 0 is below 1"},
-        FailureCase{"limit_not_a_number", true, "tiny.dat --limits 5,x", 2,
-                    "mospp_sweep: --limits: 'x' is not a limit or a range A:B of limits"},
-        FailureCase{"time_limit_zero", false, "tiny.dat --time-limit 0", 2,
-                    "mospp_solve: --time-limit: '0' is not a number of seconds above 0"},
-        FailureCase{"time_limit_text", true, "tiny.dat --time-limit 1s", 2,
-                    "mospp_sweep: --time-limit: '1s' is not a number of seconds above 0"},
-        FailureCase{"time_limit_infinite", false, "tiny.dat --time-limit inf", 2,
-                    "mospp_solve: --time-limit: 'inf' is not a number of seconds above 0"},
-        FailureCase{"sweep_bad_format", true, "tiny.dat --format xml", 2, "mospp_sweep: --format"},
-        FailureCase{"dimacs_both_from_standard_input", false, "--dimacs - - <three-d.gr", 2,
-                    "mospp_solve: --dimacs: only one of the two files can be standard input ('-')"}));
-
-INSTANTIATE_TEST_SUITE_P(
-    Files, ToolFailureTest,
-    testing::Values(
-        FailureCase{"missing_instance", false, "missing.dat", 1,
-                    "mospp_solve: cannot open 'missing.dat': No such file or directory\n"},
-        FailureCase{"bad_instance", true, "bad.dat", 1,
-                    "mospp_sweep: bad.dat:3: vertex number '5' in the field 'to' is outside 1..3\n"},
-        FailureCase{"dimacs_mismatch", true, "--dimacs three-d.gr cycle-t.gr", 1,
-                    "mospp_sweep: cycle-t.gr:1: the problem line declares 7 vertices, but 'three-d.gr' declares 5\n"},
-        FailureCase{"bad_standard_input", false, "- <bad.dat", 1,
-                    "mospp_solve: standard input:3: vertex number '5' in the field 'to' is outside 1..3\n"},
-        FailureCase{"output_directory_missing", false, "tiny.dat -o missing/out.csv", 1,
-                    "mospp_solve: cannot open 'missing/out.csv' for writing: No such file or directory\n"},
-        FailureCase{"output_is_a_directory", true, "tiny.dat --limits 1 --runs 1 -q -o .", 1,
-                    "mospp_sweep: cannot open '.' for writing: Is a directory\n"},
-        FailureCase{"output_file_full", false, "tiny.dat -o /dev/full", 1,
-                    "mospp_solve: cannot write to '/dev/full': No space left on device\n"},
-        FailureCase{"sweep_output_file_full", true, "tiny.dat --limits 1 --runs 1 -q -o /dev/full", 1,
-                    "mospp_sweep: cannot write to '/dev/full': No space left on device\n"}));
 
 // Results that need a word: what each program prints, says and returns.
 struct OutcomeCase {
@@ -323,7 +242,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "mospp_solve: warning: the search stopped at the time limit of 0.001 s after "},
         OutcomeCase{"progress", false, "grid.dat --time-limit 1.5 --progress", 3, "first,second,path\n",
                     "mospp_solve: search: 1 s, "},
-        OutcomeCase{"standard_input", false, "- <tiny.dat", 0, tiny_csv, ""},
+        OutcomeCase{"standard_input", false, "- <tiny.dat", 0, tiny_solutions_csv, ""},
         OutcomeCase{"dimacs_standard_input", false, "--dimacs three-d.gr - --max-size 10 <three-t.gr", 0,
                     "first,second,path\n4,9,1 2 4 5\n5,6,1 3 4 5\n7,4,1 3 5\n", ""}),
     [](const testing::TestParamInfo<OutcomeCase>& info) { return std::string(info.param.name); });
@@ -344,7 +263,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<OutcomeCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ToolsTest, SweepQuotesAnInstanceNameThatNeedsIt) {
-  write_file(dir_.path() / "a,\"b\".dat", tiny);
+  write_file(dir_.path() / "a,\"b\".dat", tiny_instance);
   const ProgramRun run = sweep("'a,\"b\".dat' --limits 3 --runs 1 -q");
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_NE(run.out.find(",false,false,3,1,4,\"a,\"\"b\"\".dat\"\n"), std::string::npos) << run.out;
@@ -454,9 +373,9 @@ TEST_F(ToolsTest, MakePlotsTakesAnyNameAndFailsClearly) {
   const std::string bin = shell_word(std::filesystem::path(solve_program).parent_path().string());
   const std::string instance = "in 'st\"ance, one.dat";
   const std::string out = "o'd \"dir\"/pics";
-  write_file(dir_.path() / instance, tiny);
-  const ProgramRun run = run_program(script + " " + bin + " " + shell_word(instance) + " " + shell_word(out) + " 2 1:3 1",
-                                     dir_.path());
+  write_file(dir_.path() / instance, tiny_instance);
+  const ProgramRun run =
+      run_program(script + " " + bin + " " + shell_word(instance) + " " + shell_word(out) + " 2 1:3 1", dir_.path());
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_TRUE(is_png(dir_.path() / out / "sweep.png"));
   EXPECT_TRUE(is_png(dir_.path() / out / "front.png"));
@@ -470,8 +389,7 @@ TEST_F(ToolsTest, MakePlotsTakesAnyNameAndFailsClearly) {
   } failures[] = {{"missing.dat", "make_plots.sh: the instance 'missing.dat' does not exist\n"},
                   {"apart.dat", "no solutions read from"}};
   for (const auto& failure : failures) {
-    const ProgramRun failed =
-        run_program(script + " " + bin + " " + failure.instance + " fresh 2 1:3 1", dir_.path());
+    const ProgramRun failed = run_program(script + " " + bin + " " + failure.instance + " fresh 2 1:3 1", dir_.path());
     EXPECT_EQ(failed.status, 1) << failure.instance;
     EXPECT_NE(failed.err.find(failure.message), std::string::npos) << failed.err;
     EXPECT_FALSE(std::filesystem::exists(dir_.path() / "fresh" / "sweep.png")) << failure.instance;
@@ -483,7 +401,8 @@ TEST(LimitsTest, ListsAndRanges) {
   EXPECT_EQ(parse_limits("3"), std::vector<int>({3}));
   EXPECT_EQ(parse_limits("5:3,1,2:4"), std::vector<int>({5, 4, 3, 1, 2, 3, 4}));
   EXPECT_EQ(parse_limits("50:1").size(), 50u);
-  for (const char* bad : {"", "0", "1,,2", "1:", ":3", "-1", "2:x", "1:200000"}) EXPECT_THROW(parse_limits(bad), UsageError) << bad;
+  for (const char* bad : {"", "0", "1,,2", "1:", ":3", "-1", "2:x", "1:200000"})
+    EXPECT_THROW(parse_limits(bad), UsageError) << bad;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <streambuf>
 
 #include "instance.h"
 #include "test_graphs.h"
@@ -34,21 +35,20 @@ const std::vector<Arc> two_arcs = {{2, 0, 2.5f, 8}, {0, 1, 1, 0.5f}};
 
 INSTANTIATE_TEST_SUITE_P(
     Forms, ReaderAcceptsTest,
-    testing::Values(
-        AcceptCase{"plain", "3\n3 1 2.5 4\n1 2 1 0.5\n", 3, two_arcs},
-        AcceptCase{"no_final_line_end", "3\n3 1 2.5 4\n1 2 1 0.5", 3, two_arcs},
-        AcceptCase{"blank_lines_and_trailing", "3\n\n3 1 2.5 4\n   \n\t\n1 2 1 0.5\n\n\n", 3, two_arcs},
-        AcceptCase{"crlf", "3\r\n3 1 2.5 4\r\n1 2 1 0.5\r\n", 3, two_arcs},
-        AcceptCase{"record_over_lines", "3\n3\n1 2.5\n  4\n1 2 1 0.5\n", 3, two_arcs},
-        AcceptCase{"text_after_fields", "3 made by hand\n3 1 2.5 4 comment\n1 2 1 0.5 2 3 9 9\n", 3, two_arcs},
-        AcceptCase{"count_line_record_ignored", "3 1 2 7 7\n3 1 2.5 4\n1 2 1 0.5\n", 3, two_arcs},
-        AcceptCase{"first_duplicate_wins", "3\n3 1 2.5 4\n1 2 1 0.5\n3 1 0 0\n1 2 9 9\n", 3, two_arcs},
-        AcceptCase{"signs_exponents_fractions", "3\n+3 1 25e-1 .4e1\n1 +2 1. 5E-1\n", 3, two_arcs},
-        AcceptCase{"self_loop", "2\n2 2 1.5 7\n", 2, {{1, 1, 1.5f, 0}}},
-        AcceptCase{"both_directions", "4\n1 4 1 2\n4 1 3 2\n", 4, {{0, 3, 1, 6}, {3, 0, 3, 6}}},
-        AcceptCase{"count_only", "5", 5, {}},
-        AcceptCase{"count_and_line_end", "5 7\n", 5, {}},
-        AcceptCase{"leading_space", "  \n 2\n1 2 0 0\n", 2, {{0, 1, 0, 0}}}),
+    testing::Values(AcceptCase{"plain", "3\n3 1 2.5 4\n1 2 1 0.5\n", 3, two_arcs},
+                    AcceptCase{"no_final_line_end", "3\n3 1 2.5 4\n1 2 1 0.5", 3, two_arcs},
+                    AcceptCase{"blank_lines_and_trailing", "3\n\n3 1 2.5 4\n   \n\t\n1 2 1 0.5\n\n\n", 3, two_arcs},
+                    AcceptCase{"crlf", "3\r\n3 1 2.5 4\r\n1 2 1 0.5\r\n", 3, two_arcs},
+                    AcceptCase{"record_over_lines", "3\n3\n1 2.5\n  4\n1 2 1 0.5\n", 3, two_arcs},
+                    AcceptCase{"text_after_fields", "3 made by hand\n3 1 2.5 4 comment\n1 2 1 0.5 2 3 9 9\n", 3,
+                               two_arcs},
+                    AcceptCase{"count_line_record_ignored", "3 1 2 7 7\n3 1 2.5 4\n1 2 1 0.5\n", 3, two_arcs},
+                    AcceptCase{"first_duplicate_wins", "3\n3 1 2.5 4\n1 2 1 0.5\n3 1 0 0\n1 2 9 9\n", 3, two_arcs},
+                    AcceptCase{"signs_exponents_fractions", "3\n+3 1 25e-1 .4e1\n1 +2 1. 5E-1\n", 3, two_arcs},
+                    AcceptCase{"self_loop", "2\n2 2 1.5 7\n", 2, {{1, 1, 1.5f, 0}}},
+                    AcceptCase{"both_directions", "4\n1 4 1 2\n4 1 3 2\n", 4, {{0, 3, 1, 6}, {3, 0, 3, 6}}},
+                    AcceptCase{"count_only", "5", 5, {}}, AcceptCase{"count_and_line_end", "5 7\n", 5, {}},
+                    AcceptCase{"leading_space", "  \n 2\n1 2 0 0\n", 2, {{0, 1, 0, 0}}}),
     [](const testing::TestParamInfo<AcceptCase>& info) { return std::string(info.param.name); });
 
 struct RejectCase {
@@ -96,9 +96,31 @@ INSTANTIATE_TEST_SUITE_P(
         RejectCase{"cost_overflows", "3\n1 2 1e39 1\n", 2, "is too large for a 32-bit float"},
         RejectCase{"scaled_cost_overflows", "3\n1 3 1 3e38\n", 2, "times |to - from| = 2 is too large"},
         RejectCase{"cost_negative", "3\n1 2 1 -0.5\n", 2, "the cost '-0.5' in the field 'length' is negative"},
-        RejectCase{"incomplete_at_end", "3\n1 2 1 1\n2 3 1", 3, "incomplete record: the file ends before the field 'length'"},
-        RejectCase{"incomplete_over_lines", "3\n1 2 1 1\n2\n\n", 3, "before the field 'to'"}),
+        RejectCase{"incomplete_at_end", "3\n1 2 1 1\n2 3 1", 3,
+                   "incomplete record: the file ends before the field 'length'"},
+        RejectCase{"incomplete_over_lines", "3\n1 2 1 1\n2\n\n", 3, "before the field 'to'"},
+        // Bytes a terminal cannot show appear as \xNN.
+        RejectCase{"unprintable_bytes_as_hex", "3\n1 2 1 1\n\x01\x7f\xff 2 3 4\n", 3,
+                   "the field 'from' is not an integer: '\\x01\\x7f\\xff'"}),
     [](const testing::TestParamInfo<RejectCase>& info) { return std::string(info.param.name); });
+
+// A stream whose reading fails, as on an I/O error: the stream buffer throws,
+// and the stream sets its bad bit.
+class FailingBuffer : public std::streambuf {
+ protected:
+  int_type underflow() override { throw std::ios_base::failure("device error"); }
+};
+
+TEST(ReaderTest, ReadErrorIsReported) {
+  FailingBuffer buffer;
+  std::istream in(&buffer);
+  try {
+    read_instance(in, "t.dat");
+    FAIL() << "accepted";
+  } catch (const InstanceError& e) {
+    EXPECT_STREQ(e.what(), "t.dat:1: read error");
+  }
+}
 
 TEST(ReaderTest, MissingFileNamesPathAndReason) {
   try {

@@ -26,8 +26,8 @@ void write_file(const fs::path& file, const std::string& text) {
 ProgramRun run_program(const std::string& command, const fs::path& directory) {
   const ScratchDirectory capture;
   const fs::path out = capture.path() / "out", err = capture.path() / "err";
-  const std::string line = "cd '" + directory.string() + "' && " + command + " >'" + out.string() + "' 2>'" +
-                           err.string() + "' </dev/null";
+  const std::string line =
+      "cd '" + directory.string() + "' && " + command + " >'" + out.string() + "' 2>'" + err.string() + "' </dev/null";
   const int raw = std::system(line.c_str());
   ProgramRun run;
   run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;

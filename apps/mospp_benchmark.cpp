@@ -3,40 +3,36 @@
 #include <cstdint>
 #include <ctime>
 #include <iostream>
-#include <new>
-#include <stdexcept>
 
+#include "cli/exit_status.h"
+#include "cli/label_limits.h"
+#include "cli/report.h"
 #include "instance.h"
 #include "mospp.h"
-#include "report.h"
 
 namespace {
 
+constexpr const char* program = "mospp_benchmark";
 constexpr const char* instance_path = "../input/DLP_210.dat";
-constexpr int largest_label_limit = 50;
 
 int run() {
-  ArcGraph nodes;
+  ArcGraph graph;
   try {
-    nodes = flatten(read_instance_file(instance_path));
-  } catch (const InstanceOpenError& e) {
+    graph = flatten(read_instance_file(instance_path));
+  } catch (const InstanceOpenError&) {
     std::cout << "Unable to open file" << std::endl;
-    std::cerr << "mospp_benchmark: " << e.what() << '\n';
-    return 1;
-  } catch (const InstanceError& e) {
-    std::cerr << "mospp_benchmark: " << e.what() << '\n';
-    return 1;
+    throw;
   }
 
   std::cout << std::fixed;
   std::cout << "max_number_of_label, time" << std::endl;
-  for (int i = largest_label_limit; i > 0; --i) {
+  for (int i = largest_benchmark_limit; i > 0; --i) {
     const std::clock_t begin_time = std::clock();
     for (int j = 0; j < runs_per_batch; ++j) {
-      const int destination = nodes.vertex_count() - 1;
+      const int destination = graph.vertex_count() - 1;
       // Each run gets its own copy of the graph, made and released in the
       // timed interval; the result is released unread.
-      mospp(nodes, 0, destination, i);
+      mospp(graph, 0, destination, i);
     }
     std::cout << i << ", ";
     const auto elapsed = static_cast<std::int64_t>(std::clock() - begin_time);
@@ -50,10 +46,8 @@ int run() {
 int main() {
   try {
     return run();
-  } catch (const std::bad_alloc&) {
-    std::cerr << "mospp_benchmark: out of memory\n";
-  } catch (const std::length_error& e) {
-    std::cerr << "mospp_benchmark: out of memory (" << e.what() << ")\n";
+  } catch (...) {
+    // The benchmark takes no arguments, so it has no usage to show.
+    return failure_exit_status(program, "");
   }
-  return 1;
 }

@@ -63,8 +63,8 @@ class StateHash {
 
 class Search {
  public:
-  Search(const Graph& nodes, int max_size)
-      : nodes_(nodes), max_size_(max_size), objectives_(nodes.size()), record_of_(nodes.size()) {}
+  Search(const Graph& graph, int max_size)
+      : graph_(graph), max_size_(max_size), objectives_(graph.size()), record_of_(graph.size()) {}
 
   void run(int origin, const SearchBudget& budget) {
     store(origin, Label{0.0f, 0.0f}, Predecessor{-1, Label{0.0f, 0.0f}}, no_record);
@@ -82,9 +82,9 @@ class Search {
       // A copy of the labels being extended: only other sets change below.
       const std::vector<std::pair<Label, RecordId>> labels(record_of_[current].begin(), record_of_[current].end());
       for (const auto& [label, parent] : labels) {
-        for (const auto& [next, edge] : nodes_[static_cast<std::size_t>(current)]) {
-          assert(next >= 0 && static_cast<std::size_t>(next) < nodes_.size() && "successor outside the graph");
-          const Label new_label{label.first + edge.first, label.second + edge.second};
+        for (const auto& [next, cost] : graph_[static_cast<std::size_t>(current)]) {
+          assert(next >= 0 && static_cast<std::size_t>(next) < graph_.size() && "successor outside the graph");
+          const Label new_label{label.first + cost.first, label.second + cost.second};
           offer(current, label, parent, next, new_label);
         }
       }
@@ -210,7 +210,7 @@ class Search {
     return true;
   }
 
-  const Graph& nodes_;
+  const Graph& graph_;
   const int max_size_;
   std::vector<LabelSet> objectives_;
   std::vector<std::map<Label, RecordId>> record_of_;
@@ -227,27 +227,25 @@ class Search {
   std::uint64_t steps_since_save_ = 0;
 };
 
-void assert_vertex(const Graph& nodes, int v) {
-  (void)nodes;
+void assert_vertex(const Graph& graph, int v) {
+  (void)graph;
   (void)v;
-  assert(v >= 0 && static_cast<std::size_t>(v) < nodes.size() && "vertex outside the graph");
+  assert(v >= 0 && static_cast<std::size_t>(v) < graph.size() && "vertex outside the graph");
 }
 
 }  // namespace
 
-
-SearchResult mospp_search(const Graph& nodes, int origin, int destination, int max_size,
-                          const SearchBudget& budget) {
-  assert_vertex(nodes, origin);
-  assert_vertex(nodes, destination);
-  Search search(nodes, max_size);
+SearchResult mospp_search(const Graph& graph, int origin, int destination, int max_size, const SearchBudget& budget) {
+  assert_vertex(graph, origin);
+  assert_vertex(graph, destination);
+  Search search(graph, max_size);
   search.run(origin, budget);
   return SearchResult{search.solutions(destination), search.stats()};
 }
 
-std::vector<LabelSet> search_label_sets(const Graph& nodes, int origin, int max_size, SearchStats* stats) {
-  assert_vertex(nodes, origin);
-  Search search(nodes, max_size);
+std::vector<LabelSet> search_label_sets(const Graph& graph, int origin, int max_size, SearchStats* stats) {
+  assert_vertex(graph, origin);
+  Search search(graph, max_size);
   search.run(origin, SearchBudget{});
   if (stats != nullptr) *stats = search.stats();
   return search.objectives();

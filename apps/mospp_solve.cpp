@@ -7,16 +7,22 @@
 #include <optional>
 #include <string>
 
+#include "cli/cpu_clock.h"
+#include "cli/data_output.h"
+#include "cli/exit_status.h"
+#include "cli/long_run.h"
+#include "cli/query_options.h"
+#include "cli/text.h"
 #include "mospp.h"
 #include "quality.h"
-#include "tool_options.h"
 
 namespace {
 
 constexpr const char* program = "mospp_solve";
 constexpr const char* usage =
     "Usage: mospp_solve (INSTANCE | --dimacs DISTANCE.gr TIME.gr) [--from V] [--to V] [--max-size K] "
-    "[--format csv|json] [--best-subset K] [-o FILE] [--time-limit SECONDS] [--progress]";
+    "[--format csv|json] [--best-subset K] [-o FILE] [--time-limit SECONDS] [--progress]\n"
+    "Run 'mospp_solve --help' for more information.\n";
 
 enum class Format { csv, json };
 
@@ -33,9 +39,10 @@ struct SolveOptions {
 // Throws UsageError.
 std::optional<SolveOptions> parse_options(int argc, char** argv) {
   SolveOptions options;
-  CLI::App app("Runs one query of the bounded bi-objective label search and prints the destination's "
-               "solutions: both costs and the route.",
-               program);
+  CLI::App app(
+      "Runs one query of the bounded bi-objective label search and prints the destination's "
+      "solutions: both costs and the route.",
+      program);
   add_query_options(app, options.query);
   app.add_option("--max-size", options.max_size, "Label limit per vertex; negative: no limit")
       ->capture_default_str()
@@ -59,15 +66,7 @@ std::optional<SolveOptions> parse_options(int argc, char** argv) {
       "INSTANCE '-' reads standard input.\n"
       "Exit status: 0 success, 1 bad or missing instance or unwritable output, 2 bad usage, 3 stopped at "
       "--time-limit.");
-  try {
-    app.parse(argc, argv);
-  } catch (const CLI::Success&) {
-    std::cout << app.help();
-    return std::nullopt;
-  } catch (const CLI::ParseError& e) {
-    throw UsageError(e.what());
-  }
-  check_query_options(options.query);
+  if (!parse_query_command_line(app, options.query, argc, argv)) return std::nullopt;
   check_long_run_options(options.long_run);
   options.format = format == "json" ? Format::json : Format::csv;
   return options;
@@ -160,12 +159,12 @@ SolutionSet best_solutions(const SolutionSet& solutions, int k) {
 }
 
 int run(const SolveOptions& options) {
-  const ArcGraph nodes = load_graph(options.query);
-  const Query query = resolve_query(options.query, nodes.vertex_count());
+  const ArcGraph graph = load_graph(options.query);
+  const Query query = resolve_query(options.query, graph.vertex_count());
   DataOutput data(options.output);
   const SearchWatch watch(program, options.long_run, options.long_run.progress || standard_error_is_terminal());
   const double begin = process_cpu_seconds();
-  const SearchResult result = watch.search(nodes, query, options.max_size, "search");
+  const SearchResult result = watch.search(graph, query, options.max_size, "search");
   const double cpu_seconds = process_cpu_seconds() - begin;
   warn_about(options, query, result);
   const SolutionSet shown =

@@ -9,24 +9,32 @@
 #include <string>
 #include <vector>
 
+#include "cli/cpu_clock.h"
+#include "cli/data_output.h"
+#include "cli/exit_status.h"
+#include "cli/label_limits.h"
+#include "cli/long_run.h"
+#include "cli/query_options.h"
+#include "cli/text.h"
 #include "mospp.h"
 #include "quality.h"
-#include "tool_options.h"
 
 namespace {
 
 constexpr const char* program = "mospp_sweep";
-constexpr const char* usage =
-    "Usage: mospp_sweep (INSTANCE | --dimacs DISTANCE.gr TIME.gr) [--from V] [--to V] [--limits 50:1] [--runs 10] "
-    "[--format csv|json] [-o FILE] [--time-limit SECONDS] [--progress] [--quiet]";
+const std::string usage =
+    "Usage: mospp_sweep (INSTANCE | --dimacs DISTANCE.gr TIME.gr) [--from V] [--to V] [--limits " + benchmark_limits() +
+    "] [--runs " + std::to_string(runs_per_batch) +
+    "] [--format csv|json] [-o FILE] [--time-limit SECONDS] [--progress] [--quiet]\n"
+    "Run 'mospp_sweep --help' for more information.\n";
 
 enum class Format { csv, json };
 
 struct SweepOptions {
   QueryOptions query;
-  std::vector<int> limits = parse_limits("50:1");
-  int runs = 10;       // timed solver calls per limit
-  bool quiet = false;  // no progress on standard error
+  std::vector<int> limits = parse_limits(benchmark_limits());
+  int runs = runs_per_batch;  // timed solver calls per limit
+  bool quiet = false;         // no progress on standard error
   Format format = Format::csv;
   std::string output;  // -o FILE; empty: standard output
   LongRunOptions long_run;
@@ -36,10 +44,11 @@ struct SweepOptions {
 // Throws UsageError.
 std::optional<SweepOptions> parse_options(int argc, char** argv) {
   SweepOptions options;
-  std::string limits = "50:1";
-  CLI::App app("Times the bounded bi-objective label search for each label limit and measures how close its "
-               "solutions come to the exact front (the search without a limit).",
-               program);
+  std::string limits = benchmark_limits();
+  CLI::App app(
+      "Times the bounded bi-objective label search for each label limit and measures how close its "
+      "solutions come to the exact front (the search without a limit).",
+      program);
   add_query_options(app, options.query);
   app.add_option("--limits", limits, "Label limits, in this order: K, A:B (inclusive, up or down), comma-separated")
       ->capture_default_str()
@@ -63,15 +72,7 @@ std::optional<SweepOptions> parse_options(int argc, char** argv) {
       "INSTANCE '-' reads standard input.\n"
       "Exit status: 0 success, 1 bad or missing instance or unwritable output, 2 bad usage, 3 a search "
       "stopped at --time-limit.");
-  try {
-    app.parse(argc, argv);
-  } catch (const CLI::Success&) {
-    std::cout << app.help();
-    return std::nullopt;
-  } catch (const CLI::ParseError& e) {
-    throw UsageError(e.what());
-  }
-  check_query_options(options.query);
+  if (!parse_query_command_line(app, options.query, argc, argv)) return std::nullopt;
   check_long_run_options(options.long_run);
   options.limits = parse_limits(limits);
   options.format = format == "json" ? Format::json : Format::csv;
@@ -126,11 +127,11 @@ class RowWriter {
     if (options_.format == Format::csv) {
       out_ << row.max_size << ',' << seconds_text(row.cpu_seconds) << ',' << row.solutions << ','
            << optional_text(row.quality.hypervolume_ratio) << ',' << optional_text(row.best_hypervolume_ratio) << ','
-           << optional_text(row.quality.epsilon_additive) << ','
-           << optional_text(row.quality.epsilon_multiplicative) << ',' << row.offers << ','
-           << (row.cycled ? "true" : "false") << ',' << (row.stopped ? "true" : "false") << ','
-           << (exact_front_size_ ? std::to_string(*exact_front_size_) : std::string()) << ',' << query_.origin + 1
-           << ',' << query_.destination + 1 << ',' << csv_field(graph_name(options_.query)) << std::endl;
+           << optional_text(row.quality.epsilon_additive) << ',' << optional_text(row.quality.epsilon_multiplicative)
+           << ',' << row.offers << ',' << (row.cycled ? "true" : "false") << ',' << (row.stopped ? "true" : "false")
+           << ',' << (exact_front_size_ ? std::to_string(*exact_front_size_) : std::string()) << ','
+           << query_.origin + 1 << ',' << query_.destination + 1 << ',' << csv_field(graph_name(options_.query))
+           << std::endl;
       return;
     }
     using Json = nlohmann::ordered_json;
@@ -176,15 +177,15 @@ class RowWriter {
 };
 
 int run(const SweepOptions& options) {
-  const ArcGraph nodes = load_graph(options.query);
-  const Query query = resolve_query(options.query, nodes.vertex_count());
+  const ArcGraph graph = load_graph(options.query);
+  const Query query = resolve_query(options.query, graph.vertex_count());
   DataOutput data(options.output);
   const SearchWatch watch(program, options.long_run,
                           options.long_run.progress || (!options.quiet && standard_error_is_terminal()));
   bool stopped = false;
 
   if (!options.quiet) std::cerr << program << ": exact front (no label limit) ...\n";
-  const SearchResult exact_search = watch.search(nodes, query, -1, "exact front");
+  const SearchResult exact_search = watch.search(graph, query, -1, "exact front");
   // A front cut short by the time limit is no exact front: nothing is
   // measured against it.
   std::optional<std::vector<Label>> exact;
@@ -215,7 +216,7 @@ int run(const SweepOptions& options) {
     int calls = 0;
     const double begin = process_cpu_seconds();
     while (calls < options.runs) {
-      const ArcGraph copy = nodes;
+      const ArcGraph copy = graph;
       SearchResult result = watch.search(copy, query, max_size, what);
       ++calls;
       const bool cut = result.stats.stopped;

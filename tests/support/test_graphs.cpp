@@ -84,10 +84,10 @@ TestGraph random_test_graph(std::uint64_t seed) {
 
 Graph drifting_cycle_graph() {
   return make_graph(
-      6, {{0, 5, 0.1f, 7}, {0, 0, 0, 0}, {0, 4, 2, 7},  {0, 3, 10, 0}, {0, 2, 4, 4}, {0, 1, 0, 10}, {1, 2, 0, 1},
-          {1, 4, 0, 0},    {1, 0, 0, 2}, {1, 5, 0, 0},  {2, 1, 1, 1},  {2, 2, 7, 1}, {2, 3, 2, 0},  {3, 1, 0, 0},
-          {3, 3, 4, 1},    {3, 2, 0, 1}, {4, 0, 0, 2},  {4, 4, 0, 2},  {4, 5, 0, 3}, {4, 3, 0, 3},  {5, 0, 7, 1},
-          {5, 2, 2, 0},    {5, 1, 2, 0}, {5, 5, 2, 0},  {5, 4, 0, 0}});
+      6, {{0, 5, 0.1f, 7}, {0, 0, 0, 0}, {0, 4, 2, 7}, {0, 3, 10, 0}, {0, 2, 4, 4}, {0, 1, 0, 10}, {1, 2, 0, 1},
+          {1, 4, 0, 0},    {1, 0, 0, 2}, {1, 5, 0, 0}, {2, 1, 1, 1},  {2, 2, 7, 1}, {2, 3, 2, 0},  {3, 1, 0, 0},
+          {3, 3, 4, 1},    {3, 2, 0, 1}, {4, 0, 0, 2}, {4, 4, 0, 2},  {4, 5, 0, 3}, {4, 3, 0, 3},  {5, 0, 7, 1},
+          {5, 2, 2, 0},    {5, 1, 2, 0}, {5, 5, 2, 0}, {5, 4, 0, 0}});
 }
 
 std::string check_solutions(const Graph& graph, int origin, int destination, int max_size,
@@ -110,8 +110,8 @@ std::string check_solutions(const Graph& graph, int origin, int destination, int
       sum = {sum.first + arc->second.first, sum.second + arc->second.second};
     }
     if (!(sum == label)) {
-      problem << "route sums to (" << sum.first << ", " << sum.second << ") but the label is (" << label.first
-              << ", " << label.second << ")";
+      problem << "route sums to (" << sum.first << ", " << sum.second << ") but the label is (" << label.first << ", "
+              << label.second << ")";
       return problem.str();
     }
     labels.push_back(label);
@@ -139,8 +139,8 @@ std::vector<Label> brute_force_front(const Graph& graph, int origin, int destina
       return;
     }
     on_path[static_cast<std::size_t>(v)] = true;
-    for (const auto& [next, edge] : graph[static_cast<std::size_t>(v)])
-      if (!on_path[static_cast<std::size_t>(next)]) walk(next, {sum.first + edge.first, sum.second + edge.second});
+    for (const auto& [next, cost] : graph[static_cast<std::size_t>(v)])
+      if (!on_path[static_cast<std::size_t>(next)]) walk(next, {sum.first + cost.first, sum.second + cost.second});
     on_path[static_cast<std::size_t>(v)] = false;
   };
   walk(origin, {0.0f, 0.0f});

@@ -10,10 +10,10 @@ namespace model {
 
 // Same contract as the library's mospp_search, except that of the budget
 // only the bound on taken vertices counts, not the watch.
-SearchResult mospp_search(const Graph& nodes, int origin, int destination, int max_size,
+SearchResult mospp_search(const Graph& graph, int origin, int destination, int max_size,
                           const SearchBudget& budget = {});
 
 // Every vertex's label set when the search ends, with predecessors.
-std::vector<LabelSet> search_label_sets(const Graph& nodes, int origin, int max_size, SearchStats* stats = nullptr);
+std::vector<LabelSet> search_label_sets(const Graph& graph, int origin, int max_size, SearchStats* stats = nullptr);
 
 }  // namespace model

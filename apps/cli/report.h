@@ -4,9 +4,10 @@
 #include <cstdint>
 #include <string>
 
-// Processor clock ticks per second and solver runs per batch.
+#include "label_limits.h"
+
+// Processor clock ticks per second (std::clock()).
 inline constexpr float ticks_per_second = 1000000.0f;
-inline constexpr int runs_per_batch = 10;
 
 // The batch's elapsed ticks, converted to float, divided by the runs and
 // then by the ticks per second, each division rounded to single precision.

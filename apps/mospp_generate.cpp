@@ -4,40 +4,34 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
-#include <new>
 #include <string>
 #include <vector>
 
+#include "cli/exit_status.h"
+#include "cli/generator_arguments.h"
 #include "generate.h"
 
 namespace {
 
-// Writes the instance of `parsed`; returns the exit status.
-int run(const ParsedArguments& parsed) {
+// Writes the instance of `parsed`. Throws OutputError.
+void write(const ParsedArguments& parsed) {
   const GeneratedInstance instance = generate(parsed.options);
   if (parsed.output_path.empty()) {
     write_instance(std::cout, instance);
-    std::cout.flush();
-    if (!std::cout) {
-      std::cerr << generator_name << ": cannot write to standard output\n";
-      return 1;
-    }
-    return 0;
+    finish_output();
+    return;
   }
   std::ofstream out(parsed.output_path, std::ios::binary | std::ios::trunc);
   if (!out.is_open()) {
-    std::cerr << generator_name << ": cannot open '" << parsed.output_path << "' for writing: " << std::strerror(errno)
-              << '\n';
-    return 1;
+    const int error = errno;
+    throw OutputError("cannot open '" + parsed.output_path + "' for writing: " + std::strerror(error));
   }
   write_instance(out, instance);
   out.close();
   if (!out) {
-    std::cerr << generator_name << ": cannot write '" << parsed.output_path << "'\n";
     std::remove(parsed.output_path.c_str());
-    return 1;
+    throw OutputError("cannot write '" + parsed.output_path + "'");
   }
-  return 0;
 }
 
 }  // namespace
@@ -51,15 +45,13 @@ int main(int argc, char** argv) {
         std::cout.flush();
         return std::cout ? 0 : 1;
       case ParsedArguments::Status::error:
-        std::cerr << parsed.message;
-        return 2;
+        throw UsageError(parsed.message);
       case ParsedArguments::Status::run:
-        return run(parsed);
+        write(parsed);
+        return 0;
     }
-  } catch (const std::bad_alloc&) {
-    std::cerr << generator_name << ": out of memory\n";
-  } catch (const std::length_error& e) {
-    std::cerr << generator_name << ": out of memory (" << e.what() << ")\n";
+  } catch (...) {
+    return failure_exit_status(generator_name, generator_usage);
   }
   return 1;
 }

@@ -1,0 +1,29 @@
+// How every program ends on a failure: the one mapping from what went wrong
+// to the message on standard error and the exit status.
+#pragma once
+
+#include <stdexcept>
+#include <string_view>
+
+// A wrong command line; what() says what is wrong. The programs exit with 2.
+class UsageError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Output could not be written: standard output or an output file; what()
+// says which and why. The programs exit with 1.
+class OutputError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Flushes standard output; throws OutputError when writing it failed.
+void finish_output();
+
+// Call inside a catch (...) block: writes "PROGRAM: what went wrong" to
+// standard error and returns the exit status: 2 for a wrong command line
+// (UsageError, followed by `usage`, which ends with a line end), 1 for a bad
+// or missing graph file, exhausted memory or unwritable output. Rethrows
+// anything else.
+int failure_exit_status(std::string_view program, std::string_view usage);

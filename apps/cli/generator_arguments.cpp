@@ -1,0 +1,201 @@
+// The command line of mospp_generate: CLI11 reads the options as text, and
+// each is then checked to be a decimal integer in range, so that a file's
+// recorded command reads back to the same options.
+#include "generator_arguments.h"
+
+#include <CLI/CLI.hpp>
+#include <charconv>
+#include <climits>
+#include <cstdint>
+#include <limits>
+#include <system_error>
+
+#include "number_text.h"
+
+namespace {
+
+// A decimal integer in lo..hi, digits only (a leading '-' where lo < 0), no
+// leading zeros: the notation command_line writes.
+template <typename T>
+bool parse_integer(const std::string& text, T lo, T hi, T& value) {
+  const std::size_t digits_from = (!text.empty() && text[0] == '-') ? 1 : 0;
+  if (text.size() > digits_from + 1 && text[digits_from] == '0') return false;
+  const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+  return result.ec == std::errc() && result.ptr == text.data() + text.size() && value >= lo && value <= hi;
+}
+
+bool parse_real(const std::string& text, double& value) {
+  const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+  return result.ec == std::errc() && result.ptr == text.data() + text.size();
+}
+
+constexpr GeneratorOptions defaults{};
+
+std::string range_text(int low, int high) { return std::to_string(low) + ":" + std::to_string(high); }
+
+// The options' text as given, the defaults those of GeneratorOptions;
+// converted and checked after CLI11 has parsed.
+struct OptionTexts {
+  std::string seed = std::to_string(defaults.seed);
+  std::string periods, horizon;
+  std::string demand = range_text(defaults.lot_sizing.demand_low, defaults.lot_sizing.demand_high);
+  std::string holding = range_text(defaults.lot_sizing.holding_low, defaults.lot_sizing.holding_high);
+  std::string width, height, correlation = double_text(defaults.grid.correlation);
+  std::string grid_max_cost = std::to_string(defaults.grid.max_cost);
+  std::string vertices, arcs, zero_percent = std::to_string(defaults.random.zero_percent);
+  std::string random_max_cost = std::to_string(defaults.random.max_cost);
+  bool acyclic = defaults.random.acyclic;
+  std::string road_width, road_height, removed_percent = std::to_string(defaults.road.removed_percent);
+};
+
+const std::string common_options_note =
+    "Every family also takes --seed INT (default " + std::to_string(defaults.seed) + ") and -o FILE.";
+
+ParsedArguments parse_error(const std::string& what) {
+  ParsedArguments parsed;
+  parsed.status = ParsedArguments::Status::error;
+  parsed.message = what;
+  return parsed;
+}
+
+}  // namespace
+
+ParsedArguments parse_arguments(const std::vector<std::string>& args) {
+  OptionTexts t;
+  ParsedArguments parsed;
+
+  CLI::App app{"Writes a bi-objective shortest-path instance of one of four families.", generator_name};
+  app.footer(
+      "The first line holds the vertex count and the full command that makes the file; then one arc per line,\n"
+      "\"from to distance length\", all integers. The reader gives an arc the costs (distance, length * |to - from|).\n"
+      "The same options and seed give the same bytes on every machine.");
+  app.require_subcommand(1);
+  app.fallthrough();
+  app.add_option("--seed", t.seed, "seed of the random engine")->type_name("INT")->capture_default_str();
+  app.add_option("-o,--output", parsed.output_path, "write to FILE instead of standard output")->type_name("FILE");
+
+  CLI::App* lot = app.add_subcommand("lot-sizing", "uncapacitated single-item lot sizing network (acyclic)");
+  lot->footer(
+      "Vertices 1..T+1; arc i->j (i < j <= i + horizon) produces in period i for the demand of periods i..j-1.\n"
+      "distance: setup cost of period i plus the holding cost of carrying that demand;\n"
+      "length: the rate of period i per covered period (emissions or a scarce resource).\n"
+      "Cheap setups tend to come with high rates, so the two objectives conflict.\n" +
+      std::string(common_options_note));
+  lot->add_option("--periods", t.periods, "number of periods T")->type_name("INT")->required();
+  lot->add_option("--horizon", t.horizon, "most periods one production covers (default: T)")->type_name("INT");
+  lot->add_option("--demand", t.demand, "range of the demand per period")->type_name("LO:HI")->capture_default_str();
+  lot->add_option("--holding", t.holding, "range of the holding cost of one unit per period")
+      ->type_name("LO:HI")
+      ->capture_default_str();
+
+  CLI::App* grid_app = app.add_subcommand("grid", "W x H grid with correlated costs (cycles)");
+  grid_app->footer(
+      "Vertex (x, y) is number y * W + x + 1; arcs to the four neighbours in both directions.\n"
+      "Each arc draws two costs c1, c2 in 1..max-cost with the given correlation; c1 is the distance, and\n"
+      "the length is written so that every arc's second cost is W * c2, across or down.\n" +
+      std::string(common_options_note));
+  grid_app->add_option("--width", t.width, "W, vertices per row")->type_name("INT")->required();
+  grid_app->add_option("--height", t.height, "H, number of rows")->type_name("INT")->required();
+  grid_app->add_option("--correlation", t.correlation, "correlation of the two costs, -1..1")
+      ->type_name("REAL")
+      ->capture_default_str();
+  grid_app->add_option("--max-cost", t.grid_max_cost, "largest drawn cost")->type_name("INT")->capture_default_str();
+
+  CLI::App* random_app = app.add_subcommand("random", "random digraph with a route from vertex 1 to vertex n");
+  random_app->footer(
+      "m distinct arcs without self-loops, among them a route from vertex 1 to vertex n; distance and length\n"
+      "in 1..max-cost, or both 0 for the given share of arcs.\n" +
+      std::string(common_options_note));
+  random_app->add_option("--vertices", t.vertices, "n")->type_name("INT")->required();
+  random_app->add_option("--arcs", t.arcs, "m")->type_name("INT")->required();
+  random_app->add_option("--zero-percent", t.zero_percent, "share of (0, 0) arcs in percent")
+      ->type_name("INT")
+      ->capture_default_str();
+  random_app->add_option("--max-cost", t.random_max_cost, "largest distance and length")
+      ->type_name("INT")
+      ->capture_default_str();
+  random_app->add_flag("--acyclic", t.acyclic, "arcs only from lower to higher vertex numbers");
+
+  CLI::App* road_app = app.add_subcommand("road", "road-like network: a connected, planar street grid in the plane");
+  road_app->footer(
+      "Vertex (x, y) is number y * W + x + 1 and lies near (200 x, 200 y) metres, moved by up to 70 in x and y.\n"
+      "Streets join neighbours across and down, in both directions: distance = the length in metres, and the\n"
+      "length is written so that every arc's second cost is W * the travel time in seconds, at 100 km/h on\n"
+      "every tenth row and column (motorways), 60 km/h on every fifth (arterials), 30 km/h elsewhere.\n"
+      "Local streets are left out at the given rate, but never one that keeps the network connected.\n" +
+      std::string(common_options_note));
+  road_app->add_option("--width", t.road_width, "W, vertices per row")->type_name("INT")->required();
+  road_app->add_option("--height", t.road_height, "H, number of rows")->type_name("INT")->required();
+  road_app->add_option("--removed-percent", t.removed_percent, "share of local streets left out, in percent")
+      ->type_name("INT")
+      ->capture_default_str();
+
+  try {
+    // CLI11 takes its arguments last first.
+    std::vector<std::string> reversed(args.rbegin(), args.rend());
+    app.parse(reversed);
+  } catch (const CLI::CallForHelp&) {
+    parsed.status = ParsedArguments::Status::help;
+    parsed.message = app.help();
+    return parsed;
+  } catch (const CLI::CallForAllHelp&) {
+    parsed.status = ParsedArguments::Status::help;
+    parsed.message = app.help("", CLI::AppFormatMode::All);
+    return parsed;
+  } catch (const CLI::ParseError& e) {
+    if (app.get_subcommands().empty()) {
+      std::string what = "expected a family: lot-sizing, grid, random or road";
+      const std::vector<std::string> rest = app.remaining();
+      if (!rest.empty()) what += "; not '" + rest.front() + "'";
+      return parse_error(what);
+    }
+    return parse_error(e.what());
+  }
+
+  GeneratorOptions& o = parsed.options;
+  std::string bad;
+  const auto integer = [&bad](const char* name, const std::string& text, auto lo, auto hi, auto& value) {
+    if (bad.empty() && !parse_integer(text, lo, hi, value))
+      bad = std::string(name) + ": not a decimal integer in range: '" + text + "'";
+  };
+  // LO:HI, each a decimal integer in 0..2^24; the order is checked later.
+  const auto range = [&bad](const char* name, const std::string& text, int& low, int& high) {
+    const std::size_t colon = text.find(':');
+    const int most = static_cast<int>(largest_exact_cost);
+    if (bad.empty() && (colon == std::string::npos || !parse_integer(text.substr(0, colon), 0, most, low) ||
+                        !parse_integer(text.substr(colon + 1), 0, most, high)))
+      bad = std::string(name) + ": not a range LO:HI of decimal integers in 0.." + std::to_string(most) + ": '" + text +
+            "'";
+  };
+  integer("--seed", t.seed, std::uint64_t{0}, std::numeric_limits<std::uint64_t>::max(), o.seed);
+  if (lot->parsed()) {
+    o.family = Family::lot_sizing;
+    integer("--periods", t.periods, 1, INT_MAX, o.lot_sizing.periods);
+    if (!t.horizon.empty()) integer("--horizon", t.horizon, 1, INT_MAX, o.lot_sizing.horizon);
+    range("--demand", t.demand, o.lot_sizing.demand_low, o.lot_sizing.demand_high);
+    range("--holding", t.holding, o.lot_sizing.holding_low, o.lot_sizing.holding_high);
+  } else if (grid_app->parsed()) {
+    o.family = Family::grid;
+    integer("--width", t.width, 1, INT_MAX, o.grid.width);
+    integer("--height", t.height, 1, INT_MAX, o.grid.height);
+    integer("--max-cost", t.grid_max_cost, 1, INT_MAX, o.grid.max_cost);
+    if (bad.empty() && !parse_real(t.correlation, o.grid.correlation))
+      bad = "--correlation: not a decimal number: '" + t.correlation + "'";
+  } else if (road_app->parsed()) {
+    o.family = Family::road;
+    integer("--width", t.road_width, 1, INT_MAX, o.road.width);
+    integer("--height", t.road_height, 1, INT_MAX, o.road.height);
+    integer("--removed-percent", t.removed_percent, 0, INT_MAX, o.road.removed_percent);
+  } else {
+    o.family = Family::random;
+    integer("--vertices", t.vertices, 1, INT_MAX, o.random.vertices);
+    integer("--arcs", t.arcs, std::int64_t{1}, std::numeric_limits<std::int64_t>::max(), o.random.arcs);
+    integer("--zero-percent", t.zero_percent, 0, INT_MAX, o.random.zero_percent);
+    integer("--max-cost", t.random_max_cost, 1, INT_MAX, o.random.max_cost);
+    o.random.acyclic = t.acyclic;
+  }
+  if (bad.empty()) bad = options_error(o);
+  if (!bad.empty()) return parse_error(bad);
+  parsed.status = ParsedArguments::Status::run;
+  return parsed;
+}

@@ -1,0 +1,47 @@
+// The query options of mospp_solve and mospp_sweep: where the graph comes
+// from, the origin and the destination.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "mospp.h"
+
+namespace CLI {
+class App;
+}
+
+// Where the graph comes from and which query to run. Vertex numbers here are
+// the files' own, counted from 1.
+struct QueryOptions {
+  std::string instance;             // an instance file, or empty with --dimacs
+  std::vector<std::string> dimacs;  // DISTANCE.gr TIME.gr, or empty
+  int from = 1;                     // origin
+  std::optional<int> to;            // destination; the last vertex when empty
+};
+
+// Registers INSTANCE, --dimacs, --from and --to on `app`, writing into
+// `options`, which must outlive the parsing.
+void add_query_options(CLI::App& app, QueryOptions& options);
+
+// Parses the command line with `app`. Returns false when the help was asked
+// for and has been printed; throws UsageError on a wrong command line or
+// when not exactly one graph source was given.
+bool parse_query_command_line(CLI::App& app, const QueryOptions& options, int argc, char** argv);
+
+// Reads the instance file or the DIMACS pair; a file named "-" is standard
+// input, which only one of them may be. Throws InstanceOpenError,
+// InstanceError or UsageError.
+ArcGraph load_graph(const QueryOptions& options);
+// The graph's name for the output: the instance path, or both DIMACS paths
+// separated by a space.
+std::string graph_name(const QueryOptions& options);
+
+// The query with 0-based vertex indices.
+struct Query {
+  int origin;
+  int destination;
+};
+// Throws UsageError when --from or --to lies outside 1..vertex_count.
+Query resolve_query(const QueryOptions& options, int vertex_count);

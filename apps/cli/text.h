@@ -1,0 +1,13 @@
+// The programs' number and route formats. The shortest text of a float or a
+// double (float_text, double_text) is the library's (number_text.h).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "number_text.h"
+
+// Seconds in fixed notation with nine decimals ("%.9f").
+std::string seconds_text(double seconds);
+// A route's vertices as 1-based numbers separated by single spaces.
+std::string path_text(const std::vector<int>& path);

@@ -1,0 +1,6 @@
+// Dominance between labels.
+#include "label.h"
+
+bool dominates(const Label& a, const Label& b) {
+  return (a.first < b.first && a.second <= b.second) || (a.first <= b.first && a.second < b.second);
+}

@@ -1,0 +1,34 @@
+// The rules of a vertex's label set over an ordered map: dominance against a
+// set, removal of the labels a new one dominates, and the replacement choice
+// of a full set. The reference model and the tools that inspect the search
+// use this form; the search itself keeps flat sets (src/search/).
+#pragma once
+
+#include <map>
+#include <optional>
+#include <vector>
+
+#include "label.h"
+
+// The vertex a label was extended from, and the label there.
+using Predecessor = std::pair<int, Label>;
+
+// The labels of one vertex, ascending, each with its predecessor.
+using LabelSet = std::map<Label, Predecessor>;
+
+// True when some label of `labels` dominates `label`.
+bool is_dominated(const Label& label, const LabelSet& labels);
+
+// Erases every entry of `labels` whose label `new_label` dominates. Never
+// inserts `new_label`; an entry equal to it stays.
+void remove_newly_dominated_labels(const Label& new_label, LabelSet& labels);
+
+// Chooses the label of a full set that gives way to a new one.
+// `ordered_labels` holds the set's labels in ascending order followed by the
+// new label. Every position with a neighbour on both sides is scored by the
+// replacement score (src/search/score.h) in single precision, and the lowest
+// score wins, ties going to the lower position. Returns nothing when the list
+// holds fewer than three labels or no position scores below +infinity
+// (quotients that overflow, or non-finite labels): the caller then keeps its
+// set unchanged and drops the new label.
+std::optional<Label> get_least_interesting_label(std::vector<Label> ordered_labels);

@@ -1,0 +1,433 @@
+// How every program fails, in one table: for each program and each way to
+// fail, the exit status, all of standard output (empty but for the
+// benchmark's "Unable to open file"), how standard error begins or a part of
+// it, and the usage lines exactly when the status is 2.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "fixtures.h"
+#include "program_runner.h"
+
+#ifndef MOSPP_GENERATE_PROGRAM
+#define MOSPP_GENERATE_PROGRAM ""
+#endif
+#ifndef MOSPP_SOLVE_PROGRAM
+#define MOSPP_SOLVE_PROGRAM ""
+#endif
+#ifndef MOSPP_SWEEP_PROGRAM
+#define MOSPP_SWEEP_PROGRAM ""
+#endif
+
+namespace {
+
+enum class Program { benchmark, generate, solve, sweep };
+
+struct ExitCase {
+  const char* name;
+  Program program;
+  const char* args;  // after the program's name; may redirect standard output
+  int status;
+  const char* err;            // how standard error begins
+  const char* err_part = "";  // a part of standard error
+  bool whole_err = false;     // `err` is all of standard error
+  const char* prefix = "";    // a shell prefix, such as a memory limit
+  // The benchmark's ../input/DLP_210.dat; none when null.
+  const char* benchmark_instance = nullptr;
+  const char* out = "";  // all of standard output
+  // AddressSanitizer ends the process on a failed allocation.
+  bool needs_real_allocator = false;
+};
+
+void PrintTo(const ExitCase& c, std::ostream* os) { *os << c.name; }
+
+std::string path_of(Program program) {
+  switch (program) {
+    case Program::benchmark:
+      return MOSPP_BENCHMARK_PROGRAM;
+    case Program::generate:
+      return MOSPP_GENERATE_PROGRAM;
+    case Program::solve:
+      return MOSPP_SOLVE_PROGRAM;
+    case Program::sweep:
+      return MOSPP_SWEEP_PROGRAM;
+  }
+  return "";
+}
+
+// What follows the message of a wrong command line.
+std::string usage_of(Program program) {
+  switch (program) {
+    case Program::benchmark:
+      return "\nUsage";  // the benchmark takes no arguments and has none
+    case Program::generate:
+      return "\nusage: mospp_generate ";
+    case Program::solve:
+      return "\nUsage: mospp_solve ";
+    case Program::sweep:
+      return "\nUsage: mospp_sweep ";
+  }
+  return "";
+}
+
+// The files the tools' cases read.
+void write_tool_files(const std::filesystem::path& dir) {
+  write_file(dir / "tiny.dat", tiny_instance);
+  write_file(dir / "bad.dat", "3\n1 2 1 1\n2 5 1 1\n");
+  write_file(dir / "huge.dat", "2147483647\n1 2 1 1\n");
+  write_file(dir / "big.dat", "100000000\n1 2 1 1\n");
+  write_file(dir / "huge.gr", "p sp 2147483647 1\na 1 2 1\n");
+  write_file(dir / "big.gr", "p sp 100000000 1\na 1 2 1\n");
+  write_file(dir / "three-d.gr", three_solutions_distance);
+  write_file(dir / "three-t.gr", three_solutions_time);
+  write_file(dir / "cycle-t.gr", cycling_dimacs(true));
+}
+
+class ExitStatusTest : public testing::TestWithParam<ExitCase> {};
+
+TEST_P(ExitStatusTest, MessageAndStatusAsDocumented) {
+  const ExitCase& c = GetParam();
+#ifdef __SANITIZE_ADDRESS__
+  if (c.needs_real_allocator) GTEST_SKIP() << "AddressSanitizer ends the process on a failed allocation";
+#endif
+  const std::string program = path_of(c.program);
+  if (program.empty()) GTEST_SKIP() << "the program is not built";
+  const ScratchDirectory dir;
+  std::filesystem::path where = dir.path();
+  if (c.program == Program::benchmark) {
+    // The benchmark reads ../input/DLP_210.dat.
+    if (c.benchmark_instance != nullptr) write_file(dir.path() / "input" / "DLP_210.dat", c.benchmark_instance);
+    where = dir.path() / "src";
+    std::filesystem::create_directories(where);
+  } else if (c.program != Program::generate) {
+    write_tool_files(dir.path());
+  }
+  // The braces let a case send standard output elsewhere than the capture.
+  const ProgramRun run = run_program(std::string(c.prefix) + "{ '" + program + "' " + c.args + "; }", where);
+  EXPECT_EQ(run.status, c.status) << run.err;
+  EXPECT_EQ(run.out, c.out);
+  if (c.whole_err) {
+    EXPECT_EQ(run.err, c.err);
+  } else {
+    EXPECT_EQ(run.err.rfind(c.err, 0), 0u) << run.err;
+  }
+  EXPECT_NE(run.err.find(c.err_part), std::string::npos) << run.err;
+  EXPECT_EQ(run.err.find(usage_of(c.program)) != std::string::npos, c.status == 2) << run.err;
+  // A generator that fails leaves no file behind.
+  if (c.program == Program::generate) {
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+  }
+}
+
+std::string case_name(const testing::TestParamInfo<ExitCase>& info) { return info.param.name; }
+
+INSTANTIATE_TEST_SUITE_P(
+    Benchmark, ExitStatusTest,
+    testing::Values(
+        ExitCase{.name = "missing_instance",
+                 .program = Program::benchmark,
+                 .args = "",
+                 .status = 1,
+                 .err = "mospp_benchmark: cannot open '../input/DLP_210.dat': No such file or directory\n",
+                 .whole_err = true,
+                 .out = "Unable to open file\n"},
+        ExitCase{
+            .name = "bad_instance",
+            .program = Program::benchmark,
+            .args = "",
+            .status = 1,
+            .err = "mospp_benchmark: ../input/DLP_210.dat:3: vertex number '5' in the field 'to' is outside 1..3\n",
+            .whole_err = true,
+            .benchmark_instance = "3\n1 2 1 1\n2 5 1 1\n"},
+        ExitCase{.name = "vertex_count_beyond_memory",
+                 .program = Program::benchmark,
+                 .args = "",
+                 .status = 1,
+                 .err = "mospp_benchmark: ../input/DLP_210.dat:1: the vertex count '2147483647' needs about ",
+                 .benchmark_instance = "2147483647\n1 2 1 1\n"},
+        // A limit on the address space makes the allocation fail.
+        ExitCase{.name = "out_of_memory",
+                 .program = Program::benchmark,
+                 .args = "",
+                 .status = 1,
+                 .err = "mospp_benchmark: out of memory\n",
+                 .whole_err = true,
+                 .prefix = "ulimit -v 1000000 && ",
+                 .benchmark_instance = "100000000\n1 2 1 1\n",
+                 .needs_real_allocator = true}),
+    case_name);
+
+INSTANTIATE_TEST_SUITE_P(
+    Generator, ExitStatusTest,
+    testing::Values(ExitCase{.name = "no_family",
+                             .program = Program::generate,
+                             .args = "",
+                             .status = 2,
+                             .err = "mospp_generate: ",
+                             .err_part = "expected a family"},
+                    ExitCase{.name = "unknown_family",
+                             .program = Program::generate,
+                             .args = "tree --size 3",
+                             .status = 2,
+                             .err = "mospp_generate: ",
+                             .err_part = "'tree'"},
+                    ExitCase{.name = "missing_required",
+                             .program = Program::generate,
+                             .args = "lot-sizing",
+                             .status = 2,
+                             .err = "mospp_generate: ",
+                             .err_part = "--periods"},
+                    ExitCase{.name = "not_a_number",
+                             .program = Program::generate,
+                             .args = "lot-sizing --periods ten",
+                             .status = 2,
+                             .err = "mospp_generate: ",
+                             .err_part = "'ten'"},
+                    ExitCase{.name = "leading_zero",
+                             .program = Program::generate,
+                             .args = "grid --width 08 --height 2",
+                             .status = 2,
+                             .err = "mospp_generate: ",
+                             .err_part = "'08'"},
+                    ExitCase{.name = "negative_seed",
+                             .program = Program::generate,
+                             .args = "lot-sizing --periods 4 --seed -1",
+                             .status = 2,
+                             .err = "mospp_generate: ",
+                             .err_part = "--seed"},
+                    ExitCase{.name = "horizon_too_long",
+                             .program = Program::generate,
+                             .args = "lot-sizing --periods 4 --horizon 5",
+                             .status = 2,
+                             .err = "mospp_generate: ",
+                             .err_part = "--horizon"},
+                    ExitCase{.name = "option_of_other_family",
+                             .program = Program::generate,
+                             .args = "grid --width 2 --height 2 --arcs 3",
+                             .status = 2,
+                             .err = "mospp_generate: ",
+                             .err_part = "--arcs"},
+                    ExitCase{.name = "stray_argument",
+                             .program = Program::generate,
+                             .args = "random --vertices 3 --arcs 2 extra -o x.dat",
+                             .status = 2,
+                             .err = "mospp_generate: ",
+                             .err_part = "extra"},
+                    ExitCase{
+                        .name = "unwritable_output_file",
+                        .program = Program::generate,
+                        .args = "lot-sizing --periods 3 -o missing/out.dat",
+                        .status = 1,
+                        .err = "mospp_generate: cannot open 'missing/out.dat' for writing: No such file or directory\n",
+                        .whole_err = true}),
+    case_name);
+
+INSTANTIATE_TEST_SUITE_P(
+    ToolUsage, ExitStatusTest,
+    testing::Values(ExitCase{.name = "no_graph",
+                             .program = Program::solve,
+                             .args = "",
+                             .status = 2,
+                             .err = "mospp_solve: no graph given"},
+                    ExitCase{.name = "unknown_option",
+                             .program = Program::solve,
+                             .args = "tiny.dat --bogus",
+                             .status = 2,
+                             .err = "mospp_solve: "},
+                    ExitCase{.name = "bad_format",
+                             .program = Program::solve,
+                             .args = "tiny.dat --format xml",
+                             .status = 2,
+                             .err = "mospp_solve: --format"},
+                    ExitCase{.name = "best_subset_zero",
+                             .program = Program::solve,
+                             .args = "tiny.dat --best-subset 0",
+                             .status = 2,
+                             .err = "mospp_solve: --best-subset"},
+                    ExitCase{.name = "both_sources",
+                             .program = Program::solve,
+                             .args = "tiny.dat --dimacs three-d.gr three-t.gr",
+                             .status = 2,
+                             .err = "mospp_solve: "},
+                    ExitCase{.name = "destination_outside",
+                             .program = Program::solve,
+                             .args = "tiny.dat --to 5",
+                             .status = 2,
+                             .err = "mospp_solve: --to 5 is not a vertex: the graph has vertices 1..4"},
+                    ExitCase{.name = "origin_outside",
+                             .program = Program::solve,
+                             .args = "tiny.dat --from 9",
+                             .status = 2,
+                             .err = "mospp_solve: --from 9 is not a vertex"},
+                    ExitCase{.name = "max_size_not_an_integer",
+                             .program = Program::solve,
+                             .args = "tiny.dat --max-size abc",
+                             .status = 2,
+                             .err = "mospp_solve: Could not convert"},
+                    ExitCase{.name = "dimacs_one_file",
+                             .program = Program::solve,
+                             .args = "--dimacs huge.gr",
+                             .status = 2,
+                             .err = "mospp_solve: --dimacs"},
+                    ExitCase{.name = "origin_zero",
+                             .program = Program::sweep,
+                             .args = "tiny.dat --from 0",
+                             .status = 2,
+                             .err = "mospp_sweep: "},
+                    ExitCase{.name = "zero_runs",
+                             .program = Program::sweep,
+                             .args = "tiny.dat --runs 0",
+                             .status = 2,
+                             .err = "mospp_sweep: "},
+                    ExitCase{.name = "limit_zero",
+                             .program = Program::sweep,
+                             .args = "tiny.dat --limits 3:0",
+                             .status = 2,
+                             .err = "mospp_sweep: --limits: the label limit 0 is below 1"},
+                    ExitCase{.name = "limit_not_a_number",
+                             .program = Program::sweep,
+                             .args = "tiny.dat --limits 5,x",
+                             .status = 2,
+                             .err = "mospp_sweep: --limits: 'x' is not a limit or a range A:B of limits"},
+                    ExitCase{.name = "time_limit_zero",
+                             .program = Program::solve,
+                             .args = "tiny.dat --time-limit 0",
+                             .status = 2,
+                             .err = "mospp_solve: --time-limit: '0' is not a number of seconds above 0\n"},
+                    ExitCase{.name = "time_limit_text",
+                             .program = Program::sweep,
+                             .args = "tiny.dat --time-limit 1s",
+                             .status = 2,
+                             .err = "mospp_sweep: --time-limit: '1s' is not a number of seconds above 0\n"},
+                    ExitCase{.name = "time_limit_infinite",
+                             .program = Program::solve,
+                             .args = "tiny.dat --time-limit inf",
+                             .status = 2,
+                             .err = "mospp_solve: --time-limit: 'inf' is not a number of seconds above 0\n"},
+                    ExitCase{.name = "sweep_bad_format",
+                             .program = Program::sweep,
+                             .args = "tiny.dat --format xml",
+                             .status = 2,
+                             .err = "mospp_sweep: --format"},
+                    ExitCase{.name = "dimacs_both_from_standard_input",
+                             .program = Program::solve,
+                             .args = "--dimacs - - <three-d.gr",
+                             .status = 2,
+                             .err = "mospp_solve: --dimacs: only one of the two files can be standard input ('-')\n"}),
+    case_name);
+
+INSTANTIATE_TEST_SUITE_P(
+    ToolFiles, ExitStatusTest,
+    testing::Values(
+        ExitCase{.name = "missing_instance",
+                 .program = Program::solve,
+                 .args = "missing.dat",
+                 .status = 1,
+                 .err = "mospp_solve: cannot open 'missing.dat': No such file or directory\n"},
+        ExitCase{.name = "bad_instance",
+                 .program = Program::sweep,
+                 .args = "bad.dat",
+                 .status = 1,
+                 .err = "mospp_sweep: bad.dat:3: vertex number '5' in the field 'to' is outside 1..3\n"},
+        ExitCase{
+            .name = "dimacs_mismatch",
+            .program = Program::sweep,
+            .args = "--dimacs three-d.gr cycle-t.gr",
+            .status = 1,
+            .err = "mospp_sweep: cycle-t.gr:1: the problem line declares 7 vertices, but 'three-d.gr' declares 5\n"},
+        ExitCase{.name = "instance_is_a_directory",
+                 .program = Program::solve,
+                 .args = "sub",
+                 .status = 1,
+                 .err = "mospp_solve: cannot open 'sub': Is a directory\n",
+                 .prefix = "mkdir -p sub && "},
+        ExitCase{.name = "dimacs_file_is_a_directory",
+                 .program = Program::sweep,
+                 .args = "--dimacs huge.gr sub",
+                 .status = 1,
+                 .err = "mospp_sweep: cannot open 'sub': Is a directory\n",
+                 .prefix = "mkdir -p sub && "},
+        ExitCase{.name = "bad_standard_input",
+                 .program = Program::solve,
+                 .args = "- <bad.dat",
+                 .status = 1,
+                 .err = "mospp_solve: standard input:3: vertex number '5' in the field 'to' is outside 1..3\n"},
+        ExitCase{.name = "output_directory_missing",
+                 .program = Program::solve,
+                 .args = "tiny.dat -o missing/out.csv",
+                 .status = 1,
+                 .err = "mospp_solve: cannot open 'missing/out.csv' for writing: No such file or directory\n",
+                 .whole_err = true},
+        ExitCase{.name = "output_is_a_directory",
+                 .program = Program::sweep,
+                 .args = "tiny.dat --limits 1 --runs 1 -q -o .",
+                 .status = 1,
+                 .err = "mospp_sweep: cannot open '.' for writing: Is a directory\n",
+                 .whole_err = true}),
+    case_name);
+
+INSTANTIATE_TEST_SUITE_P(
+    ToolMachine, ExitStatusTest,
+    testing::Values(ExitCase{.name = "vertex_count_beyond_memory_solve",
+                             .program = Program::solve,
+                             .args = "huge.dat",
+                             .status = 1,
+                             .err = "mospp_solve: huge.dat:1: the vertex count '2147483647' needs about "},
+                    ExitCase{.name = "vertex_count_beyond_memory_sweep",
+                             .program = Program::sweep,
+                             .args = "huge.dat --runs 1",
+                             .status = 1,
+                             .err = "mospp_sweep: huge.dat:1: the vertex count '2147483647' needs about "},
+                    ExitCase{.name = "dimacs_vertex_count_beyond_memory",
+                             .program = Program::solve,
+                             .args = "--dimacs huge.gr huge.gr",
+                             .status = 1,
+                             .err = "mospp_solve: huge.gr:1: the vertex count '2147483647' needs about "},
+                    // A limit on the address space makes the allocations fail.
+                    ExitCase{.name = "out_of_memory_solve",
+                             .program = Program::solve,
+                             .args = "big.dat",
+                             .status = 1,
+                             .err = "mospp_solve: out of memory",
+                             .prefix = "ulimit -v 600000 && ",
+                             .needs_real_allocator = true},
+                    ExitCase{.name = "out_of_memory_sweep",
+                             .program = Program::sweep,
+                             .args = "big.dat --limits 1 --runs 1 --quiet",
+                             .status = 1,
+                             .err = "mospp_sweep: out of memory",
+                             .prefix = "ulimit -v 600000 && ",
+                             .needs_real_allocator = true},
+                    ExitCase{.name = "out_of_memory_dimacs",
+                             .program = Program::solve,
+                             .args = "--dimacs big.gr big.gr",
+                             .status = 1,
+                             .err = "mospp_solve: out of memory",
+                             .prefix = "ulimit -v 600000 && ",
+                             .needs_real_allocator = true},
+                    ExitCase{.name = "unwritable_output_solve",
+                             .program = Program::solve,
+                             .args = "tiny.dat >/dev/full",
+                             .status = 1,
+                             .err = "mospp_solve: cannot write to standard output\n"},
+                    ExitCase{.name = "unwritable_output_sweep",
+                             .program = Program::sweep,
+                             .args = "tiny.dat --limits 2 --runs 1 --quiet >/dev/full",
+                             .status = 1,
+                             .err = "mospp_sweep: cannot write to standard output\n"},
+                    ExitCase{.name = "output_file_full_solve",
+                             .program = Program::solve,
+                             .args = "tiny.dat -o /dev/full",
+                             .status = 1,
+                             .err = "mospp_solve: cannot write to '/dev/full': No space left on device\n",
+                             .whole_err = true},
+                    ExitCase{.name = "output_file_full_sweep",
+                             .program = Program::sweep,
+                             .args = "tiny.dat --limits 1 --runs 1 -q -o /dev/full",
+                             .status = 1,
+                             .err = "mospp_sweep: cannot write to '/dev/full': No space left on device\n",
+                             .whole_err = true}),
+    case_name);
+
+}  // namespace
