@@ -2,6 +2,7 @@
 #include "query_options.h"
 
 #include <CLI/CLI.hpp>
+#include <fstream>
 #include <iostream>
 
 #include "dimacs.h"
@@ -37,9 +38,42 @@ bool parse_query_command_line(CLI::App& app, const QueryOptions& options, int ar
   return true;
 }
 
+namespace {
+
+constexpr const char* standard_input_name = "standard input";
+
+// A file to read, or standard input for "-".
+class InputFile {
+ public:
+  explicit InputFile(const std::string& path) {
+    if (path != "-") file_ = open_input_file(path);
+  }
+  std::istream& stream() { return file_.is_open() ? static_cast<std::istream&>(file_) : std::cin; }
+
+ private:
+  std::ifstream file_;
+};
+
+std::string input_name(const std::string& path) { return path == "-" ? standard_input_name : path; }
+
+}  // namespace
+
 ArcGraph load_graph(const QueryOptions& options) {
-  if (!options.dimacs.empty()) return flatten(read_dimacs_pair_files(options.dimacs.at(0), options.dimacs.at(1)));
-  return read_instance_arcs_file(options.instance);
+  if (!options.dimacs.empty()) {
+    const std::string& first = options.dimacs.at(0);
+    const std::string& second = options.dimacs.at(1);
+    if (first == "-" && second == "-")
+      throw UsageError("--dimacs: only one of the two files can be standard input ('-')");
+    InputFile first_in(first), second_in(second);
+    return flatten(read_dimacs_pair(first_in.stream(), input_name(first), second_in.stream(), input_name(second)));
+  }
+  InputFile in(options.instance);
+  return read_instance_arcs(in.stream(), input_name(options.instance));
+}
+
+std::string graph_name(const QueryOptions& options) {
+  if (options.dimacs.empty()) return options.instance;
+  return options.dimacs.at(0) + ' ' + options.dimacs.at(1);
 }
 
 Query resolve_query(const QueryOptions& options, int vertex_count) {

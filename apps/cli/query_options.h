@@ -30,9 +30,13 @@ void add_query_options(CLI::App& app, QueryOptions& options);
 // when not exactly one graph source was given.
 bool parse_query_command_line(CLI::App& app, const QueryOptions& options, int argc, char** argv);
 
-// Reads the instance file or the DIMACS pair. Throws InstanceOpenError or
-// InstanceError.
+// Reads the instance file or the DIMACS pair; a file named "-" is standard
+// input, which only one of them may be. Throws InstanceOpenError,
+// InstanceError or UsageError.
 ArcGraph load_graph(const QueryOptions& options);
+// The graph's name for the output: the instance path, or both DIMACS paths
+// separated by a space.
+std::string graph_name(const QueryOptions& options);
 
 // The query with 0-based vertex indices.
 struct Query {
