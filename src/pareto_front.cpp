@@ -1,0 +1,347 @@
+// The exact front by a label-setting search.
+//
+// Labels leave one queue in lexicographic order of (key, first, second),
+// where the key is a lower bound on the first cost of every completion of the
+// label to the destination. A label taken at v is dominated by, or equal to,
+// a label already settled at v exactly when its second cost is not below the
+// best second cost settled there, and it cannot improve the front when a
+// lower bound on the second cost of its completions is not below the best
+// second cost settled at the destination. Why both tests are exact under
+// single-precision sums is argued below, next to the code that needs it.
+//
+// Monotonicity. For a non-negative float c the map x -> fl(x + c) is
+// non-decreasing and never below x (rounding to nearest is monotone, and
+// x + c >= x is rounded to a float >= x since x is a float). Hence the cost
+// of a route grows along it, the cost at the end of a fixed arc sequence is a
+// non-decreasing function of the cost at its start, and a cycle never helps:
+// removing a closed walk from a route gives a final cost no larger in either
+// member. Labels that are equal are redundant; a label dominated at a vertex
+// has every completion weakly dominated by the same completion of the label
+// that dominates it.
+#include "pareto_front.h"
+
+#include <algorithm>
+#include <bit>
+#include <cassert>
+#include <cfloat>
+#include <cmath>
+#include <limits>
+#include <queue>
+#include <stdexcept>
+
+namespace {
+
+constexpr std::uint32_t no_record = std::numeric_limits<std::uint32_t>::max();
+// Above the bits of every non-negative float, +infinity included.
+constexpr std::uint32_t nothing_settled = std::numeric_limits<std::uint32_t>::max();
+
+// The bits of a non-negative float, which order like its value (-0 reads as
+// +0).
+std::uint32_t bits_of(float x) { return std::bit_cast<std::uint32_t>(x + 0.0f); }
+float float_of(std::uint32_t b) { return std::bit_cast<float>(b); }
+
+// The exponent of the lowest set bit of a positive finite float: the float is
+// a multiple of 2^result.
+int lowest_bit_exponent(float c) {
+  const std::uint32_t b = std::bit_cast<std::uint32_t>(c);
+  const int exponent = static_cast<int>((b >> 23) & 0xFFu);
+  std::uint32_t mantissa = b & 0x7FFFFFu;
+  if (exponent == 0) return -149 + std::countr_zero(mantissa);
+  mantissa |= 0x800000u;
+  return exponent - 150 + std::countr_zero(mantissa);
+}
+
+// The arcs into every vertex, for the searches towards the destination.
+struct Reverse {
+  std::vector<std::uint32_t> first_in;
+  std::vector<int> tail;
+  std::vector<Label> cost;
+};
+
+Reverse reverse_of(const ArcGraph& graph) {
+  const int n = graph.vertex_count();
+  Reverse r;
+  r.first_in.assign(static_cast<std::size_t>(n) + 1, 0);
+  for (const ArcGraph::Arc& a : graph.arcs) ++r.first_in[static_cast<std::size_t>(a.head) + 1];
+  for (int v = 0; v < n; ++v) r.first_in[static_cast<std::size_t>(v) + 1] += r.first_in[static_cast<std::size_t>(v)];
+  r.tail.resize(graph.arcs.size());
+  r.cost.resize(graph.arcs.size());
+  std::vector<std::uint32_t> next(r.first_in.begin(), r.first_in.end() - 1);
+  for (int v = 0; v < n; ++v) {
+    for (std::uint32_t k = graph.first_out[static_cast<std::size_t>(v)]; k < graph.first_out[static_cast<std::size_t>(v) + 1];
+         ++k) {
+      const ArcGraph::Arc& a = graph.arcs[k];
+      const std::uint32_t slot = next[static_cast<std::size_t>(a.head)]++;
+      r.tail[slot] = v;
+      r.cost[slot] = a.cost;
+    }
+  }
+  return r;
+}
+
+// Shortest distances to `destination` in double precision for one member of
+// the arc costs; +infinity where the destination cannot be reached.
+std::vector<double> distances_to(const Reverse& r, int destination, bool second) {
+  const std::size_t n = r.first_in.size() - 1;
+  std::vector<double> distance(n, std::numeric_limits<double>::infinity());
+  std::vector<char> done(n, 0);
+  using Item = std::pair<double, int>;
+  std::priority_queue<Item, std::vector<Item>, std::greater<Item>> queue;
+  distance[static_cast<std::size_t>(destination)] = 0.0;
+  queue.push({0.0, destination});
+  while (!queue.empty()) {
+    const auto [d, w] = queue.top();
+    queue.pop();
+    if (done[static_cast<std::size_t>(w)]) continue;
+    done[static_cast<std::size_t>(w)] = 1;
+    for (std::uint32_t k = r.first_in[static_cast<std::size_t>(w)]; k < r.first_in[static_cast<std::size_t>(w) + 1]; ++k) {
+      const int v = r.tail[k];
+      const double c = second ? r.cost[k].second : r.cost[k].first;
+      const double through = d + c;
+      if (through < distance[static_cast<std::size_t>(v)]) {
+        distance[static_cast<std::size_t>(v)] = through;
+        queue.push({through, v});
+      }
+    }
+  }
+  return distance;
+}
+
+// Every vertex from which the destination can be reached (also through arcs
+// of infinite cost).
+std::vector<char> reaching(const Reverse& r, int destination) {
+  std::vector<char> reach(r.first_in.size() - 1, 0);
+  std::vector<int> stack{destination};
+  reach[static_cast<std::size_t>(destination)] = 1;
+  while (!stack.empty()) {
+    const int w = stack.back();
+    stack.pop_back();
+    for (std::uint32_t k = r.first_in[static_cast<std::size_t>(w)]; k < r.first_in[static_cast<std::size_t>(w) + 1]; ++k) {
+      const int v = r.tail[k];
+      if (!reach[static_cast<std::size_t>(v)]) {
+        reach[static_cast<std::size_t>(v)] = 1;
+        stack.push_back(v);
+      }
+    }
+  }
+  return reach;
+}
+
+// Lower bounds on the cost, in one member, at the destination of every
+// completion of a label, whatever the rounding of its sums.
+//
+// The exact bound. Let 2^q be the largest power of two that divides every
+// non-zero finite cost of this member (over all arcs), and
+// T = min(2^(q+24), FLT_MAX). Every label is a multiple of 2^q (sums of
+// multiples of 2^q round to multiples of 2^q), and every multiple of 2^q up
+// to T is a float. So along a route from a label g, each sum is exact as
+// long as its exact value stays at most T; once it exceeds T it is rounded
+// to a float of at least T (T is a float, rounding is monotone), and later
+// sums never go down. Hence the cost S at the end satisfies
+//   min(S, T) >= min(g + H, T),
+// where H is the real shortest distance to the destination. H is computed in
+// double precision, exact for multiples of 2^q below 2^(q+53) > T, so
+// min(H_double, T) = min(H, T), a float. The bound is then
+//   exact(g) = g                          when g > T,
+//              min(fl(g + min(H, T)), T)  otherwise,
+// and the float sum gives the same value as the exact one: up to T it is
+// exact, above T it rounds to at least T. exact(g) is non-decreasing in g,
+// and it grows along arcs: for an arc v -> w of cost c, H(v) <= c + H(w), and
+// fl(g + c) is either g + c or at least T. At the destination exact(g) = g.
+//
+// The relative bound, for costs without a common power of two (fractions of
+// every magnitude), where T is small. Rounding to nearest gives
+// fl(y) >= y (1 - 2^-24) for every non-negative sum y (sums in the subnormal
+// range are exact, overflow gives at least FLT_MAX or infinity). Over a
+// simple route of k <= m - 1 arcs, m being the number of vertices that reach
+// the destination, S >= (g + H)(1 - 2^-24)^k >= (g + H)(1 - (m - 1) 2^-24);
+// a route with a cycle ends no lower than the route without it. The factor
+// below also covers the rounding of H and of the product in double precision
+// (a relative error below (m + 3) 2^-53). The relative bound is not used for
+// the queue's key, as it does not necessarily grow along an arc.
+struct Bounds {
+  float limit_first = FLT_MAX;   // T of the first member
+  float limit_second = FLT_MAX;  // T of the second member
+  double factor = 0.0;           // for the relative bound; 0 when useless
+  std::vector<float> first;      // min(H, T) of the first member
+  std::vector<float> second;     // min(H, T) of the second member
+  std::vector<double> second_relative;  // H of the second member, double
+  std::vector<char> reach;
+};
+
+float exactness_limit(const ArcGraph& graph, bool second) {
+  int q = std::numeric_limits<int>::max();
+  for (const ArcGraph::Arc& a : graph.arcs) {
+    const float c = second ? a.cost.second : a.cost.first;
+    if (c > 0.0f && std::isfinite(c)) q = std::min(q, lowest_bit_exponent(c));
+  }
+  if (q == std::numeric_limits<int>::max()) return FLT_MAX;
+  const double t = std::ldexp(1.0, q + 24);
+  return t > static_cast<double>(FLT_MAX) ? FLT_MAX : static_cast<float>(t);
+}
+
+Bounds bounds_towards(const ArcGraph& graph, int destination) {
+  const Reverse r = reverse_of(graph);
+  Bounds b;
+  b.reach = reaching(r, destination);
+  b.limit_first = exactness_limit(graph, false);
+  b.limit_second = exactness_limit(graph, true);
+  const std::vector<double> h1 = distances_to(r, destination, false);
+  b.second_relative = distances_to(r, destination, true);
+  const std::size_t n = h1.size();
+  b.first.resize(n);
+  b.second.resize(n);
+  for (std::size_t v = 0; v < n; ++v) {
+    b.first[v] = static_cast<float>(std::min(h1[v], static_cast<double>(b.limit_first)));
+    b.second[v] = static_cast<float>(std::min(b.second_relative[v], static_cast<double>(b.limit_second)));
+  }
+  const double m = static_cast<double>(std::count(b.reach.begin(), b.reach.end(), 1));
+  const double factor = 1.0 - (m - 1.0) * 0x1p-24 - (m + 1.0) * 0x1p-50;
+  b.factor = factor > 0.0 ? factor : 0.0;
+  return b;
+}
+
+// The queue's order: smallest (key, first, second) first, all three as the
+// bits of non-negative floats.
+struct Entry {
+  std::uint32_t key;
+  std::uint32_t first;
+  std::uint32_t second;
+  int vertex;
+  std::uint32_t parent;
+};
+
+bool after(const Entry& a, const Entry& b) {
+  if (a.key != b.key) return a.key > b.key;
+  if (a.first != b.first) return a.first > b.first;
+  return a.second > b.second;
+}
+
+// A label's route: the vertex it was settled at and the record of the label
+// it was extended from.
+struct Record {
+  std::uint32_t parent;
+  int vertex;
+};
+
+class Search {
+ public:
+  Search(const ArcGraph& graph, int origin, int destination)
+      : graph_(graph), origin_(origin), destination_(destination), bounds_(bounds_towards(graph, destination)) {}
+
+  ParetoFrontResult run();
+
+ private:
+  // The key of a label of first cost g at w: the exact bound above.
+  std::uint32_t key(int w, float g) const {
+    const float t = bounds_.limit_first;
+    if (g > t) return bits_of(g);
+    return bits_of(std::min(g + bounds_.first[static_cast<std::size_t>(w)], t));
+  }
+
+  // True when no completion of a label of second cost g at w can improve the
+  // front: a lower bound on its second cost at the destination is not below
+  // the best second cost settled there, whose label's first cost is at most
+  // the key of every label still to come (the destination's key is its first
+  // cost).
+  bool beyond_front(int w, float g) const {
+    if (best_at_destination_ == nothing_settled) return false;
+    const float best = float_of(best_at_destination_);
+    if (g >= best) return true;
+    const std::size_t v = static_cast<std::size_t>(w);
+    if (best <= bounds_.limit_second && g + bounds_.second[v] >= best) return true;
+    return bounds_.factor > 0.0 &&
+           (static_cast<double>(g) + bounds_.second_relative[v]) * bounds_.factor >= static_cast<double>(best);
+  }
+
+  void push(const Entry& e) {
+    queue_.push_back(e);
+    std::push_heap(queue_.begin(), queue_.end(), after);
+    ++stats_.labels_queued;
+    stats_.largest_queue = std::max<std::uint64_t>(stats_.largest_queue, queue_.size());
+  }
+
+  std::uint32_t record(std::uint32_t parent, int vertex) {
+    if (records_.size() >= no_record) throw std::length_error("too many labels for the exact front");
+    records_.push_back({parent, vertex});
+    return static_cast<std::uint32_t>(records_.size() - 1);
+  }
+
+  std::vector<int> route(std::uint32_t r) const {
+    std::vector<int> path;
+    for (; r != no_record; r = records_[r].parent) path.push_back(records_[r].vertex);
+    std::reverse(path.begin(), path.end());
+    return path;
+  }
+
+  const ArcGraph& graph_;
+  int origin_;
+  int destination_;
+  Bounds bounds_;
+  std::vector<Entry> queue_;
+  std::vector<Record> records_;
+  std::uint32_t best_at_destination_ = nothing_settled;
+  ParetoFrontStats stats_;
+};
+
+ParetoFrontResult Search::run() {
+  ParetoFrontResult result;
+  if (!bounds_.reach[static_cast<std::size_t>(origin_)]) return result;
+  const std::size_t n = static_cast<std::size_t>(graph_.vertex_count());
+  // The second cost of the last label settled at every vertex: labels leave
+  // the queue in lexicographic order at each vertex (the key grows with the
+  // first cost), so it is the smallest, and it belongs to a label whose first
+  // cost is not above that of any label still to come there.
+  std::vector<std::uint32_t> best(n, nothing_settled);
+  std::vector<std::pair<Label, std::uint32_t>> found;
+  push({key(origin_, 0.0f), bits_of(0.0f), bits_of(0.0f), origin_, no_record});
+  while (!queue_.empty()) {
+    std::pop_heap(queue_.begin(), queue_.end(), after);
+    const Entry e = queue_.back();
+    queue_.pop_back();
+    const std::size_t v = static_cast<std::size_t>(e.vertex);
+    if (e.second >= best[v]) continue;
+    best[v] = e.second;
+    ++stats_.labels_settled;
+    const float g1 = float_of(e.first);
+    const float g2 = float_of(e.second);
+    if (e.vertex == destination_) {
+      found.push_back({{g1, g2}, record(e.parent, e.vertex)});
+      best_at_destination_ = e.second;
+      continue;
+    }
+    if (beyond_front(e.vertex, g2)) continue;
+    const std::uint32_t here = record(e.parent, e.vertex);
+    for (std::uint32_t k = graph_.first_out[v]; k < graph_.first_out[v + 1]; ++k) {
+      const ArcGraph::Arc& a = graph_.arcs[k];
+      const std::size_t w = static_cast<std::size_t>(a.head);
+      if (!bounds_.reach[w]) continue;
+      const float h1 = g1 + a.cost.first;
+      const float h2 = g2 + a.cost.second;
+      const std::uint32_t b2 = bits_of(h2);
+      if (b2 >= best[w] || beyond_front(a.head, h2)) continue;
+      push({key(a.head, h1), bits_of(h1), b2, a.head, here});
+    }
+  }
+  for (const auto& [label, r] : found) result.solutions.insert({label, route(r)});
+  result.stats = stats_;
+  return result;
+}
+
+}  // namespace
+
+ParetoFrontResult pareto_front_search(const ArcGraph& graph, int origin, int destination) {
+  const int n = graph.vertex_count();
+  assert(origin >= 0 && origin < n && destination >= 0 && destination < n);
+  (void)n;
+  Search search(graph, origin, destination);
+  return search.run();
+}
+
+SolutionSet pareto_front(const ArcGraph& graph, int origin, int destination) {
+  return pareto_front_search(graph, origin, destination).solutions;
+}
+
+SolutionSet pareto_front(const Graph& graph, int origin, int destination) {
+  return pareto_front(flatten(graph), origin, destination);
+}
