@@ -202,8 +202,8 @@ Bounds bounds_towards(const ArcGraph& graph, const Reverse& r, const std::vector
   return b;
 }
 
-// The queue's order: smallest (key, first, second) first, all three as the
-// bits of non-negative floats.
+// A label waiting in the queue: the vertex and the record of the label it
+// was extended from.
 struct Entry {
   std::uint32_t key;
   std::uint32_t first;
@@ -212,11 +212,65 @@ struct Entry {
   std::uint32_t parent;
 };
 
-bool after(const Entry& a, const Entry& b) {
-  if (a.key != b.key) return a.key > b.key;
-  if (a.first != b.first) return a.first > b.first;
-  return a.second > b.second;
-}
+// The queue: a radix heap over the 96-bit order (key, first, second), which
+// works because no label enters with an order below that of the last label
+// taken (the key, the first and the second cost never fall along an arc, and
+// the key grows with the first cost). An item waits in the bucket of the
+// highest bit in which its order differs from the last order taken; taking
+// from an empty bucket 0 finds the least order in the lowest non-empty
+// bucket and spreads that bucket over the buckets below. Items mostly move
+// in sequence, which keeps the queue out of the way of the memory traffic
+// of the search itself.
+class LabelQueue {
+ public:
+  bool empty() const { return size_ == 0; }
+  std::size_t size() const { return size_; }
+
+  void push(const Entry& e) {
+    const Item item{(std::uint64_t{e.key} << 32) | e.first, e.second, e.vertex, e.parent};
+    assert(!less(item, last_));
+    buckets_[bucket_of(item)].push_back(item);
+    ++size_;
+  }
+
+  Entry pop() {
+    if (buckets_[0].empty()) {
+      std::size_t i = 1;
+      while (buckets_[i].empty()) ++i;
+      std::vector<Item>& spread = buckets_[i];
+      last_ = *std::min_element(spread.begin(), spread.end(), less);
+      for (const Item& item : spread) buckets_[bucket_of(item)].push_back(item);
+      spread.clear();
+    }
+    const Item item = buckets_[0].back();
+    buckets_[0].pop_back();
+    --size_;
+    return {static_cast<std::uint32_t>(item.high >> 32), static_cast<std::uint32_t>(item.high), item.second, item.vertex,
+            item.parent};
+  }
+
+ private:
+  struct Item {
+    std::uint64_t high;  // key, first
+    std::uint32_t second;
+    int vertex;
+    std::uint32_t parent;
+  };
+  static bool less(const Item& a, const Item& b) {
+    return a.high < b.high || (a.high == b.high && a.second < b.second);
+  }
+  // 0 for an order equal to the last taken, else 1 + the index of the
+  // highest bit in which they differ (second: bits 0..31, first and key:
+  // bits 32..95).
+  std::size_t bucket_of(const Item& item) const {
+    if (const std::uint64_t d = item.high ^ last_.high) return static_cast<std::size_t>(96 - std::countl_zero(d));
+    if (const std::uint32_t d = item.second ^ last_.second) return static_cast<std::size_t>(32 - std::countl_zero(d));
+    return 0;
+  }
+  std::vector<Item> buckets_[97];
+  Item last_{0, 0, 0, 0};
+  std::size_t size_ = 0;
+};
 
 // A label's route: the vertex it was settled at and the record of the label
 // it was extended from.
@@ -228,7 +282,16 @@ struct Record {
 class Search {
  public:
   Search(const ArcGraph& graph, int origin, int destination, const Bounds& bounds)
-      : graph_(graph), origin_(origin), destination_(destination), bounds_(bounds) {}
+      : graph_(graph), origin_(origin), destination_(destination), bounds_(bounds) {
+    const std::size_t n = static_cast<std::size_t>(graph.vertex_count());
+    vertices_.resize(n);
+    for (std::size_t v = 0; v < n; ++v) {
+      // A vertex off every route to the destination counts as holding a
+      // label of second cost 0 from the start, which stops every offer.
+      vertices_[v] = {bounds.reach[v] ? nothing_settled : bits_of(0.0f), bounds.first[v], bounds.second[v],
+                      bounds.second_relative[v]};
+    }
+  }
 
   ParetoFrontResult run();
 
@@ -237,7 +300,7 @@ class Search {
   std::uint32_t key(int w, float g) const {
     const float t = bounds_.limit_first;
     if (g > t) return bits_of(g);
-    return bits_of(std::min(g + bounds_.first[static_cast<std::size_t>(w)], t));
+    return bits_of(std::min(g + vertices_[static_cast<std::size_t>(w)].first, t));
   }
 
   // True when no completion of a label of second cost g at w can improve the
@@ -249,15 +312,13 @@ class Search {
     if (best_at_destination_ == nothing_settled) return false;
     const float best = float_of(best_at_destination_);
     if (g >= best) return true;
-    const std::size_t v = static_cast<std::size_t>(w);
-    if (best <= bounds_.limit_second && g + bounds_.second[v] >= best) return true;
-    return bounds_.factor > 0.0 &&
-           (static_cast<double>(g) + bounds_.second_relative[v]) * bounds_.factor >= static_cast<double>(best);
+    const VertexState& v = vertices_[static_cast<std::size_t>(w)];
+    if (best <= bounds_.limit_second && g + v.second >= best) return true;
+    return bounds_.factor > 0.0 && (static_cast<double>(g) + v.second_relative) * bounds_.factor >= static_cast<double>(best);
   }
 
   void push(const Entry& e) {
-    queue_.push_back(e);
-    std::push_heap(queue_.begin(), queue_.end(), after);
+    queue_.push(e);
     ++stats_.labels_queued;
     stats_.largest_queue = std::max<std::uint64_t>(stats_.largest_queue, queue_.size());
   }
@@ -279,7 +340,16 @@ class Search {
   int origin_;
   int destination_;
   const Bounds& bounds_;
-  std::vector<Entry> queue_;
+  // What the search needs of a vertex, in one place: the bits of the second
+  // cost of the last label settled there (see run), and the bounds.
+  struct VertexState {
+    std::uint32_t best;
+    float first;
+    float second;
+    double second_relative;
+  };
+  std::vector<VertexState> vertices_;
+  LabelQueue queue_;
   std::vector<Record> records_;
   std::uint32_t best_at_destination_ = nothing_settled;
   ParetoFrontStats stats_;
@@ -288,21 +358,17 @@ class Search {
 ParetoFrontResult Search::run() {
   ParetoFrontResult result;
   if (!bounds_.reach[static_cast<std::size_t>(origin_)]) return result;
-  const std::size_t n = static_cast<std::size_t>(graph_.vertex_count());
   // The second cost of the last label settled at every vertex: labels leave
   // the queue in lexicographic order at each vertex (the key grows with the
   // first cost), so it is the smallest, and it belongs to a label whose first
   // cost is not above that of any label still to come there.
-  std::vector<std::uint32_t> best(n, nothing_settled);
   std::vector<std::pair<Label, std::uint32_t>> found;
   push({key(origin_, 0.0f), bits_of(0.0f), bits_of(0.0f), origin_, no_record});
   while (!queue_.empty()) {
-    std::pop_heap(queue_.begin(), queue_.end(), after);
-    const Entry e = queue_.back();
-    queue_.pop_back();
+    const Entry e = queue_.pop();
     const std::size_t v = static_cast<std::size_t>(e.vertex);
-    if (e.second >= best[v]) continue;
-    best[v] = e.second;
+    if (e.second >= vertices_[v].best) continue;
+    vertices_[v].best = e.second;
     ++stats_.labels_settled;
     const float g1 = float_of(e.first);
     const float g2 = float_of(e.second);
@@ -315,12 +381,10 @@ ParetoFrontResult Search::run() {
     const std::uint32_t here = record(e.parent, e.vertex);
     for (std::uint32_t k = graph_.first_out[v]; k < graph_.first_out[v + 1]; ++k) {
       const ArcGraph::Arc& a = graph_.arcs[k];
-      const std::size_t w = static_cast<std::size_t>(a.head);
-      if (!bounds_.reach[w]) continue;
       const float h1 = g1 + a.cost.first;
       const float h2 = g2 + a.cost.second;
       const std::uint32_t b2 = bits_of(h2);
-      if (b2 >= best[w] || beyond_front(a.head, h2)) continue;
+      if (b2 >= vertices_[static_cast<std::size_t>(a.head)].best || beyond_front(a.head, h2)) continue;
       push({key(a.head, h1), bits_of(h1), b2, a.head, here});
     }
   }
