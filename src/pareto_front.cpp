@@ -41,6 +41,13 @@ constexpr std::uint32_t nothing_settled = std::numeric_limits<std::uint32_t>::ma
 std::uint32_t bits_of(float x) { return std::bit_cast<std::uint32_t>(x + 0.0f); }
 float float_of(std::uint32_t b) { return std::bit_cast<float>(b); }
 
+// The largest float not above x (x non-negative).
+float float_below(double x) {
+  float f = static_cast<float>(x);
+  if (static_cast<double>(f) > x) f = std::nextafter(f, 0.0f);
+  return f;
+}
+
 // The exponent of the lowest set bit of a positive finite float: the float is
 // a multiple of 2^result.
 int lowest_bit_exponent(float c) {
@@ -212,63 +219,89 @@ struct Entry {
   std::uint32_t parent;
 };
 
-// The queue: a radix heap over the 96-bit order (key, first, second), which
-// works because no label enters with an order below that of the last label
-// taken (the key, the first and the second cost never fall along an arc, and
-// the key grows with the first cost). An item waits in the bucket of the
-// highest bit in which its order differs from the last order taken; taking
-// from an empty bucket 0 finds the least order in the lowest non-empty
-// bucket and spreads that bucket over the buckets below. Items mostly move
-// in sequence, which keeps the queue out of the way of the memory traffic
-// of the search itself.
+// The queue. Labels leave it in lexicographic order of (key, first,
+// second); no label enters with a key below that of the last label taken (the
+// key never falls along an arc), so a radix heap over the key does: a label
+// waits in the bucket of the highest bit in which its key differs from the
+// current key. When the labels of the current key are used up, the lowest
+// non-empty bucket gives the next key; its labels of that key are sorted by
+// (first, second), the others move to lower buckets. Labels that enter with
+// the current key wait in a small heap beside the sorted ones. The labels to
+// be taken next are then known, so the search can ask for their memory
+// early.
 class LabelQueue {
  public:
   bool empty() const { return size_ == 0; }
   std::size_t size() const { return size_; }
 
   void push(const Entry& e) {
-    const Item item{(std::uint64_t{e.key} << 32) | e.first, e.second, e.vertex, e.parent};
-    assert(!less(item, last_));
-    buckets_[bucket_of(item)].push_back(item);
     ++size_;
+    if (e.key == key_) {
+      late_.push_back(e);
+      std::push_heap(late_.begin(), late_.end(), after);
+      return;
+    }
+    assert(e.key > key_);
+    const std::size_t b = bucket_of(e.key);
+    buckets_[b].push_back(e);
+    filled_ |= std::uint64_t{1} << b;
   }
 
   Entry pop() {
-    if (buckets_[0].empty()) {
-      std::size_t i = 1;
-      while (buckets_[i].empty()) ++i;
-      std::vector<Item>& spread = buckets_[i];
-      last_ = *std::min_element(spread.begin(), spread.end(), less);
-      for (const Item& item : spread) buckets_[bucket_of(item)].push_back(item);
-      spread.clear();
-    }
-    const Item item = buckets_[0].back();
-    buckets_[0].pop_back();
+    if (now_.empty() && late_.empty()) refill();
     --size_;
-    return {static_cast<std::uint32_t>(item.high >> 32), static_cast<std::uint32_t>(item.high), item.second, item.vertex,
-            item.parent};
+    if (!late_.empty() && (now_.empty() || after(now_.back(), late_.front()))) {
+      std::pop_heap(late_.begin(), late_.end(), after);
+      const Entry e = late_.back();
+      late_.pop_back();
+      return e;
+    }
+    const Entry e = now_.back();
+    now_.pop_back();
+    return e;
+  }
+
+  // The label `ahead` places behind the next one to be taken, if known.
+  const Entry* peek(std::size_t ahead) const {
+    return ahead < now_.size() ? &now_[now_.size() - 1 - ahead] : nullptr;
   }
 
  private:
-  struct Item {
-    std::uint64_t high;  // key, first
-    std::uint32_t second;
-    int vertex;
-    std::uint32_t parent;
-  };
-  static bool less(const Item& a, const Item& b) {
-    return a.high < b.high || (a.high == b.high && a.second < b.second);
+  // Later in (first, second); every label compared here has the same key.
+  static bool after(const Entry& a, const Entry& b) {
+    return a.first > b.first || (a.first == b.first && a.second > b.second);
   }
-  // 0 for an order equal to the last taken, else 1 + the index of the
-  // highest bit in which they differ (second: bits 0..31, first and key:
-  // bits 32..95).
-  std::size_t bucket_of(const Item& item) const {
-    if (const std::uint64_t d = item.high ^ last_.high) return static_cast<std::size_t>(96 - std::countl_zero(d));
-    if (const std::uint32_t d = item.second ^ last_.second) return static_cast<std::size_t>(32 - std::countl_zero(d));
-    return 0;
+  // 1 + the index of the highest bit in which `key` differs from the
+  // current key (labels of the current key wait elsewhere).
+  std::size_t bucket_of(std::uint32_t key) const {
+    const std::uint32_t d = key ^ key_;
+    return d == 0 ? 0 : static_cast<std::size_t>(32 - std::countl_zero(d));
   }
-  std::vector<Item> buckets_[97];
-  Item last_{0, 0, 0, 0};
+  void refill() {
+    const std::size_t i = static_cast<std::size_t>(std::countr_zero(filled_));
+    std::vector<Entry>& spread = buckets_[i];
+    filled_ &= ~(std::uint64_t{1} << i);
+    std::uint32_t least = spread.front().key;
+    for (const Entry& e : spread) least = std::min(least, e.key);
+    key_ = least;
+    for (const Entry& e : spread) {
+      if (e.key == least) {
+        now_.push_back(e);
+      } else {
+        const std::size_t b = bucket_of(e.key);
+        buckets_[b].push_back(e);
+        filled_ |= std::uint64_t{1} << b;
+      }
+    }
+    spread.clear();
+    std::sort(now_.begin(), now_.end(), after);
+  }
+
+  std::vector<Entry> buckets_[33];  // buckets_[0] stays empty
+  std::uint64_t filled_ = 0;  // bit b: buckets_[b] holds labels
+  std::vector<Entry> now_;    // labels of the current key, last to be taken first
+  std::vector<Entry> late_;   // labels that came with the current key since, a heap
+  std::uint32_t key_ = 0;
   std::size_t size_ = 0;
 };
 
@@ -289,7 +322,7 @@ class Search {
       // A vertex off every route to the destination counts as holding a
       // label of second cost 0 from the start, which stops every offer.
       vertices_[v] = {bounds.reach[v] ? nothing_settled : bits_of(0.0f), bounds.first[v], bounds.second[v],
-                      bounds.second_relative[v]};
+                      float_below(bounds.second_relative[v])};
     }
   }
 
@@ -314,7 +347,25 @@ class Search {
     if (g >= best) return true;
     const VertexState& v = vertices_[static_cast<std::size_t>(w)];
     if (best <= bounds_.limit_second && g + v.second >= best) return true;
-    return bounds_.factor > 0.0 && (static_cast<double>(g) + v.second_relative) * bounds_.factor >= static_cast<double>(best);
+    return bounds_.factor > 0.0 &&
+           (static_cast<double>(g) + static_cast<double>(v.second_relative)) * bounds_.factor >= static_cast<double>(best);
+  }
+
+  // Asks for the memory of the labels to be taken next, a step further for
+  // each: the arcs of the next label's vertex were asked for one step ago,
+  // so their heads are known.
+  void prefetch_ahead() const {
+    if (const Entry* e = queue_.peek(0)) {
+      const std::size_t v = static_cast<std::size_t>(e->vertex);
+      for (std::uint32_t k = graph_.first_out[v]; k < graph_.first_out[v + 1]; ++k)
+        __builtin_prefetch(&vertices_[static_cast<std::size_t>(graph_.arcs[k].head)]);
+    }
+    if (const Entry* e = queue_.peek(1)) {
+      const std::size_t v = static_cast<std::size_t>(e->vertex);
+      __builtin_prefetch(&graph_.arcs[graph_.first_out[v]]);
+      __builtin_prefetch(&vertices_[v]);
+    }
+    if (const Entry* e = queue_.peek(2)) __builtin_prefetch(&graph_.first_out[static_cast<std::size_t>(e->vertex)]);
   }
 
   void push(const Entry& e) {
@@ -346,7 +397,7 @@ class Search {
     std::uint32_t best;
     float first;
     float second;
-    double second_relative;
+    float second_relative;  // the double distance rounded down to a float
   };
   std::vector<VertexState> vertices_;
   LabelQueue queue_;
@@ -366,6 +417,7 @@ ParetoFrontResult Search::run() {
   push({key(origin_, 0.0f), bits_of(0.0f), bits_of(0.0f), origin_, no_record});
   while (!queue_.empty()) {
     const Entry e = queue_.pop();
+    prefetch_ahead();
     const std::size_t v = static_cast<std::size_t>(e.vertex);
     if (e.second >= vertices_[v].best) continue;
     vertices_[v].best = e.second;
