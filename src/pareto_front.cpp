@@ -261,6 +261,10 @@ class LabelQueue {
     return e;
   }
 
+  // True when a label of this key would be taken before every label now
+  // in the buckets.
+  bool current(std::uint32_t key) const { return key == key_; }
+
   // The label `ahead` places behind the next one to be taken, if known.
   const Entry* peek(std::size_t ahead) const {
     return ahead < now_.size() ? &now_[now_.size() - 1 - ahead] : nullptr;
@@ -268,9 +272,12 @@ class LabelQueue {
 
  private:
   // Later in (first, second); every label compared here has the same key.
-  static bool after(const Entry& a, const Entry& b) {
-    return a.first > b.first || (a.first == b.first && a.second > b.second);
-  }
+  struct After {
+    bool operator()(const Entry& a, const Entry& b) const {
+      return a.first > b.first || (a.first == b.first && a.second > b.second);
+    }
+  };
+  static constexpr After after{};
   // 1 + the index of the highest bit in which `key` differs from the
   // current key (labels of the current key wait elsewhere).
   std::size_t bucket_of(std::uint32_t key) const {
@@ -437,7 +444,10 @@ ParetoFrontResult Search::run() {
       const float h2 = g2 + a.cost.second;
       const std::uint32_t b2 = bits_of(h2);
       if (b2 >= vertices_[static_cast<std::size_t>(a.head)].best || beyond_front(a.head, h2)) continue;
-      push({key(a.head, h1), bits_of(h1), b2, a.head, here});
+      const std::uint32_t k1 = key(a.head, h1);
+      // A label of the current key will be taken soon: ask for its arcs.
+      if (queue_.current(k1)) __builtin_prefetch(&graph_.arcs[graph_.first_out[static_cast<std::size_t>(a.head)]]);
+      push({k1, bits_of(h1), b2, a.head, here});
     }
   }
   for (const auto& [label, r] : found) result.solutions.insert({label, route(r)});
