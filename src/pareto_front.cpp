@@ -329,7 +329,7 @@ class Search {
       // A vertex off every route to the destination counts as holding a
       // label of second cost 0 from the start, which stops every offer.
       vertices_[v] = {bounds.reach[v] ? nothing_settled : bits_of(0.0f), bounds.first[v], bounds.second[v],
-                      float_below(bounds.second_relative[v])};
+                      float_below(bounds.second_relative[v]), nothing_settled, nothing_settled};
     }
   }
 
@@ -362,17 +362,17 @@ class Search {
   // each: the arcs of the next label's vertex were asked for one step ago,
   // so their heads are known.
   void prefetch_ahead() const {
-    if (const Entry* e = queue_.peek(0)) {
+    if (const Entry* e = queue_.peek(1)) {
       const std::size_t v = static_cast<std::size_t>(e->vertex);
       for (std::uint32_t k = graph_.first_out[v]; k < graph_.first_out[v + 1]; ++k)
         __builtin_prefetch(&vertices_[static_cast<std::size_t>(graph_.arcs[k].head)]);
     }
-    if (const Entry* e = queue_.peek(1)) {
+    if (const Entry* e = queue_.peek(3)) {
       const std::size_t v = static_cast<std::size_t>(e->vertex);
       __builtin_prefetch(&graph_.arcs[graph_.first_out[v]]);
       __builtin_prefetch(&vertices_[v]);
     }
-    if (const Entry* e = queue_.peek(2)) __builtin_prefetch(&graph_.first_out[static_cast<std::size_t>(e->vertex)]);
+    if (const Entry* e = queue_.peek(5)) __builtin_prefetch(&graph_.first_out[static_cast<std::size_t>(e->vertex)]);
   }
 
   void push(const Entry& e) {
@@ -405,6 +405,12 @@ class Search {
     float first;
     float second;
     float second_relative;  // the double distance rounded down to a float
+    // The label last put on the queue here (bits; first nothing_settled
+    // while none was). An offer it weakly dominates is redundant: that label
+    // is settled before it and stops it, or is itself stopped by a settled
+    // label or by the front, which then stop the offer as well.
+    std::uint32_t queued_first;
+    std::uint32_t queued_second;
   };
   std::vector<VertexState> vertices_;
   LabelQueue queue_;
@@ -443,11 +449,15 @@ ParetoFrontResult Search::run() {
       const float h1 = g1 + a.cost.first;
       const float h2 = g2 + a.cost.second;
       const std::uint32_t b2 = bits_of(h2);
-      if (b2 >= vertices_[static_cast<std::size_t>(a.head)].best || beyond_front(a.head, h2)) continue;
+      VertexState& w = vertices_[static_cast<std::size_t>(a.head)];
+      const std::uint32_t b1 = bits_of(h1);
+      if (b2 >= w.best || (b1 >= w.queued_first && b2 >= w.queued_second) || beyond_front(a.head, h2)) continue;
+      w.queued_first = b1;
+      w.queued_second = b2;
       const std::uint32_t k1 = key(a.head, h1);
       // A label of the current key will be taken soon: ask for its arcs.
       if (queue_.current(k1)) __builtin_prefetch(&graph_.arcs[graph_.first_out[static_cast<std::size_t>(a.head)]]);
-      push({k1, bits_of(h1), b2, a.head, here});
+      push({k1, b1, b2, a.head, here});
     }
   }
   for (const auto& [label, r] : found) result.solutions.insert({label, route(r)});
