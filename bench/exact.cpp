@@ -9,8 +9,8 @@
 //
 // INSTANCE is the shipped instance (default: the copy in the source tree).
 // --bounded-budget: CPU seconds the bounded search may take per case (default
-// 30; -1 for no limit); a search cut off is reported as such, with the ratio
-// as a lower bound. --runs: runs of each solver per case, the median is
+// 30; -1 for no limit, 0 to time the exact solver alone); a search cut off is
+// reported as such, with the ratio as a lower bound. --runs: runs of each solver per case, the median is
 // reported (default 3; the bounded search repeats only while a run takes
 // under a second). --cases: only these cases (see --list).
 #include <sys/resource.h>
@@ -324,7 +324,7 @@ int main(int argc, char** argv) {
     Outcome bounded;
     std::string ratio = "-";
     std::string fronts = "not compared";
-    if (c.bounded) {
+    if (c.bounded && budget != 0) {
       std::cerr << c.name << ": bounded search without a limit"
                 << (budget >= 0 ? " (budget " + std::to_string(static_cast<long>(std::ceil(budget))) + " CPU s)" : "")
                 << '\n';
@@ -346,12 +346,13 @@ int main(int argc, char** argv) {
       bounded.status = Outcome::Status::failed;
     }
     if (exact.status == Outcome::Status::failed) std::cerr << c.name << ": exact solver: " << exact.problem << '\n';
-    if (c.bounded && bounded.status == Outcome::Status::failed)
+    const bool timed = c.bounded && budget != 0;
+    if (timed && bounded.status == Outcome::Status::failed)
       std::cerr << c.name << ": bounded search: " << bounded.problem << '\n';
     std::printf("%-16s %8d %9zu %7d %7d %6zu %10s %8s %10s %8s %9s %s\n", c.name.c_str(), n, graph.arcs.size(),
                 origin + 1, destination + 1, exact.labels.size(), seconds_text(exact).c_str(),
-                megabytes_text(exact).c_str(), c.bounded ? seconds_text(bounded).c_str() : "-",
-                c.bounded ? megabytes_text(bounded).c_str() : "-", ratio.c_str(), fronts.c_str());
+                megabytes_text(exact).c_str(), timed ? seconds_text(bounded).c_str() : "-",
+                timed ? megabytes_text(bounded).c_str() : "-", ratio.c_str(), fronts.c_str());
     std::fflush(stdout);
   }
   if (!all_equal) std::cerr << "mospp_exact_bench: the fronts differ\n";

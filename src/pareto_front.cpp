@@ -351,9 +351,11 @@ class Search {
   bool beyond_front(int w, float g) const {
     if (best_at_destination_ == nothing_settled) return false;
     const float best = float_of(best_at_destination_);
-    if (g >= best) return true;
     const VertexState& v = vertices_[static_cast<std::size_t>(w)];
-    if (best <= bounds_.limit_second && g + v.second >= best) return true;
+    // Up to T the exact bound is the stronger: min(g + H, T) is g + H, or T,
+    // which is then at least `best`; fl(g + min(H, T)) >= g.
+    if (best <= bounds_.limit_second) return g + v.second >= best;
+    if (g >= best) return true;
     return bounds_.factor > 0.0 &&
            (static_cast<double>(g) + static_cast<double>(v.second_relative)) * bounds_.factor >= static_cast<double>(best);
   }
@@ -443,6 +445,7 @@ ParetoFrontResult Search::run() {
       continue;
     }
     if (beyond_front(e.vertex, g2)) continue;
+    ++stats_.labels_extended;
     const std::uint32_t here = record(e.parent, e.vertex);
     for (std::uint32_t k = graph_.first_out[v]; k < graph_.first_out[v + 1]; ++k) {
       const ArcGraph::Arc& a = graph_.arcs[k];
@@ -700,6 +703,7 @@ ParetoFrontResult DagMerge::run(const std::vector<int>& order) {
       }
     }
     stats_.labels_settled += out.size();
+    stats_.labels_extended += out.size();
     if (records_.size() + out.size() >= no_record) throw std::length_error("too many labels for the exact front");
     base[v] = static_cast<std::uint32_t>(records_.size());
     for (const std::uint32_t parent : parents) records_.push_back({parent, vertex});

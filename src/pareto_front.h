@@ -13,7 +13,10 @@
 struct ParetoFrontStats {
   // Labels taken from the queue that were not dominated at their vertex.
   std::uint64_t labels_settled = 0;
-  // Labels put on the queue.
+  // Settled labels extended along their vertex's arcs (the others cannot
+  // improve the front).
+  std::uint64_t labels_extended = 0;
+  // Labels put on the queue, or offered to a successor's staircase.
   std::uint64_t labels_queued = 0;
   // Most labels on the queue at one time.
   std::uint64_t largest_queue = 0;
