@@ -36,9 +36,9 @@ constexpr std::uint32_t no_record = std::numeric_limits<std::uint32_t>::max();
 // Above the bits of every non-negative float, +infinity included.
 constexpr std::uint32_t nothing_settled = std::numeric_limits<std::uint32_t>::max();
 
-// The bits of a non-negative float, which order like its value (-0 reads as
-// +0).
-std::uint32_t bits_of(float x) { return std::bit_cast<std::uint32_t>(x + 0.0f); }
+// The bits of a non-negative float, which order like its value. No label or
+// bound is -0: they are sums that start at +0, and +0 + -0 = +0.
+std::uint32_t bits_of(float x) { return std::bit_cast<std::uint32_t>(x); }
 float float_of(std::uint32_t b) { return std::bit_cast<float>(b); }
 
 // The largest float not above x (x non-negative).
@@ -212,11 +212,13 @@ Bounds bounds_towards(const ArcGraph& graph, const Reverse& r, const std::vector
 // A label waiting in the queue: the vertex and the record of the label it
 // was extended from.
 struct Entry {
+  std::uint32_t second;  // `second` and `first` in this order, so that
+  std::uint32_t first;   // (first, second) reads as one 64-bit number
   std::uint32_t key;
-  std::uint32_t first;
-  std::uint32_t second;
   int vertex;
   std::uint32_t parent;
+
+  std::uint64_t order() const { return (std::uint64_t{first} << 32) | second; }
 };
 
 // The queue. Labels leave it in lexicographic order of (key, first,
@@ -242,9 +244,7 @@ class LabelQueue {
       return;
     }
     assert(e.key > key_);
-    const std::size_t b = bucket_of(e.key);
-    buckets_[b].push_back(e);
-    filled_ |= std::uint64_t{1} << b;
+    add(e);
   }
 
   Entry pop() {
@@ -273,9 +273,7 @@ class LabelQueue {
  private:
   // Later in (first, second); every label compared here has the same key.
   struct After {
-    bool operator()(const Entry& a, const Entry& b) const {
-      return a.first > b.first || (a.first == b.first && a.second > b.second);
-    }
+    bool operator()(const Entry& a, const Entry& b) const { return a.order() > b.order(); }
   };
   static constexpr After after{};
   // 1 + the index of the highest bit in which `key` differs from the
@@ -284,27 +282,30 @@ class LabelQueue {
     const std::uint32_t d = key ^ key_;
     return d == 0 ? 0 : static_cast<std::size_t>(32 - std::countl_zero(d));
   }
+  void add(const Entry& e) {
+    const std::size_t b = bucket_of(e.key);
+    const std::uint64_t bit = std::uint64_t{1} << b;
+    if (!(filled_ & bit) || e.key < least_[b]) least_[b] = e.key;
+    filled_ |= bit;
+    buckets_[b].push_back(e);
+  }
   void refill() {
     const std::size_t i = static_cast<std::size_t>(std::countr_zero(filled_));
     std::vector<Entry>& spread = buckets_[i];
     filled_ &= ~(std::uint64_t{1} << i);
-    std::uint32_t least = spread.front().key;
-    for (const Entry& e : spread) least = std::min(least, e.key);
-    key_ = least;
+    key_ = least_[i];
     for (const Entry& e : spread) {
-      if (e.key == least) {
+      if (e.key == key_)
         now_.push_back(e);
-      } else {
-        const std::size_t b = bucket_of(e.key);
-        buckets_[b].push_back(e);
-        filled_ |= std::uint64_t{1} << b;
-      }
+      else
+        add(e);
     }
     spread.clear();
     std::sort(now_.begin(), now_.end(), after);
   }
 
   std::vector<Entry> buckets_[33];  // buckets_[0] stays empty
+  std::uint32_t least_[33];   // the least key in each bucket that holds labels
   std::uint64_t filled_ = 0;  // bit b: buckets_[b] holds labels
   std::vector<Entry> now_;    // labels of the current key, last to be taken first
   std::vector<Entry> late_;   // labels that came with the current key since, a heap
@@ -429,7 +430,7 @@ ParetoFrontResult Search::run() {
   // first cost), so it is the smallest, and it belongs to a label whose first
   // cost is not above that of any label still to come there.
   std::vector<std::pair<Label, std::uint32_t>> found;
-  push({key(origin_, 0.0f), bits_of(0.0f), bits_of(0.0f), origin_, no_record});
+  push({bits_of(0.0f), bits_of(0.0f), key(origin_, 0.0f), origin_, no_record});
   while (!queue_.empty()) {
     const Entry e = queue_.pop();
     prefetch_ahead();
@@ -460,7 +461,7 @@ ParetoFrontResult Search::run() {
       const std::uint32_t k1 = key(a.head, h1);
       // A label of the current key will be taken soon: ask for its arcs.
       if (queue_.current(k1)) __builtin_prefetch(&graph_.arcs[graph_.first_out[static_cast<std::size_t>(a.head)]]);
-      push({k1, b1, b2, a.head, here});
+      push({b2, b1, k1, a.head, here});
     }
   }
   for (const auto& [label, r] : found) result.solutions.insert({label, route(r)});
