@@ -11,8 +11,8 @@
 // --bounded-budget: CPU seconds the bounded search may take per case (default
 // 30; -1 for no limit, 0 to time the exact solver alone); a search cut off is
 // reported as such, with the ratio as a lower bound. --runs: runs of each solver per case, the median is
-// reported (default 3; the bounded search repeats only while a run takes
-// under a second). --cases: only these cases (see --list).
+// reported (default 3; the exact solver repeats only while a run takes under
+// 10 s, the bounded search under 1 s). --cases: only these cases (see --list).
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -320,7 +320,7 @@ int main(int argc, char** argv) {
     const int destination = c.destination > 0 ? c.destination - 1 : n - 1;
     std::cerr << c.name << ": exact solver\n";
     const Outcome exact =
-        median_of([&] { return pareto_front(graph, origin, destination); }, -1, runs, 1e300);
+        median_of([&] { return pareto_front(graph, origin, destination); }, -1, runs, 10.0);
     Outcome bounded;
     std::string ratio = "-";
     std::string fronts = "not compared";

@@ -71,8 +71,12 @@ TEST(ParetoFrontTest, LargerGraphsWithCyclesGiveTheLabelsOfTheUnlimitedSearch) {
     const Graph grid = recast(random_grid(rng, 10, 10, costs), magnitude, rng);
     expect_front(grid, 0, 99, "10x10 grid, " + what);
     expect_front(grid, 55, 0, "10x10 grid, " + what);
-    const Graph dag = recast(random_dag(rng, 40, 30, costs), magnitude, rng);
+    Graph dag = recast(random_dag(rng, 40, 30, costs), magnitude, rng);
     expect_front(dag, 0, 39, "DAG of 40, " + what);
+    expect_front(dag, 3, 30, "DAG of 40, " + what);
+    // Self-loops leave the graph acyclic for the front.
+    for (int v = 0; v < 40; v += 3) dag[static_cast<std::size_t>(v)].emplace(v, Label{0.0f, 0.0f});
+    expect_front(dag, 0, 39, "DAG of 40 with self-loops, " + what);
     const Graph digraph = recast(random_digraph(rng, 30, 150, costs), magnitude, rng);
     expect_front(digraph, 0, 29, "digraph of 30, " + what);
   }
