@@ -4,6 +4,7 @@
 #include <CLI/CLI.hpp>
 #include <charconv>
 #include <climits>
+#include <fstream>
 #include <iostream>
 #include <system_error>
 
@@ -79,17 +80,49 @@ bool parse_query_command_line(CLI::App& app, const QueryOptions& options, int ar
   return true;
 }
 
+namespace {
+
+constexpr const char* standard_input_name = "standard input";
+
+// A file to read, or standard input for "-".
+class InputFile {
+ public:
+  explicit InputFile(const std::string& path) {
+    if (path != "-") file_ = open_input_file(path);
+  }
+  std::istream& stream() { return file_.is_open() ? static_cast<std::istream&>(file_) : std::cin; }
+
+ private:
+  std::ifstream file_;
+};
+
+std::string input_name(const std::string& path) { return path == "-" ? standard_input_name : path; }
+
+}  // namespace
+
 ArcGraph load_graph(const QueryOptions& options, std::string_view program, bool quiet) {
   if (!options.dimacs.empty()) {
-    ArcGraph graph = flatten(read_dimacs_pair_files(options.dimacs.at(0), options.dimacs.at(1)));
-    report_reading(program, options.dimacs.at(0) + " and " + options.dimacs.at(1), ReadNotes{}, graph.vertex_count(),
+    const std::string& first = options.dimacs.at(0);
+    const std::string& second = options.dimacs.at(1);
+    if (first == "-" && second == "-")
+      throw UsageError("--dimacs: only one of the two files can be standard input ('-')");
+    InputFile first_in(first), second_in(second);
+    ArcGraph graph =
+        flatten(read_dimacs_pair(first_in.stream(), input_name(first), second_in.stream(), input_name(second)));
+    report_reading(program, input_name(first) + " and " + input_name(second), ReadNotes{}, graph.vertex_count(),
                    graph.arcs.size(), quiet);
     return graph;
   }
+  InputFile in(options.instance);
   ReadNotes notes;
-  ArcGraph graph = read_instance_arcs_file(options.instance, &notes);
-  report_reading(program, options.instance, notes, graph.vertex_count(), graph.arcs.size(), quiet);
+  ArcGraph graph = read_instance_arcs(in.stream(), input_name(options.instance), &notes);
+  report_reading(program, input_name(options.instance), notes, graph.vertex_count(), graph.arcs.size(), quiet);
   return graph;
+}
+
+std::string graph_name(const QueryOptions& options) {
+  if (options.dimacs.empty()) return options.instance;
+  return options.dimacs.at(0) + ' ' + options.dimacs.at(1);
 }
 
 void report_reading(std::string_view program, const std::string& source, const ReadNotes& notes, int vertices,
