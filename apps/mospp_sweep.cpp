@@ -2,6 +2,7 @@
 // label limits, as CSV or JSON, against the exact front of the same query.
 #include <CLI/CLI.hpp>
 #include <charconv>
+#include <climits>
 #include <cmath>
 #include <iostream>
 #include <nlohmann/json.hpp>
@@ -53,9 +54,9 @@ std::optional<SweepOptions> parse_options(int argc, char** argv) {
   app.add_option("--limits", limits, "Label limits, in this order: K, A:B (inclusive, up or down), comma-separated")
       ->capture_default_str()
       ->type_name("LIST");
-  app.add_option("--runs", options.runs, "Timed solver calls per limit")
-      ->check(CLI::PositiveNumber)
-      ->capture_default_str()
+  add_integer_option(
+      app, "--runs", [&options](int n) { options.runs = n; }, 1, INT_MAX, "Timed solver calls per limit")
+      ->default_str(std::to_string(options.runs))
       ->type_name("N");
   std::string format = "csv";
   app.add_option("--format", format, "Output format: CSV rows, or a JSON array with one object a row")
@@ -67,11 +68,12 @@ std::optional<SweepOptions> parse_options(int argc, char** argv) {
   app.add_option("-o,--output", options.output, "Write the rows to FILE instead of standard output")->type_name("FILE");
   add_long_run_options(app, options.long_run);
   app.add_flag("--quiet,-q", options.quiet,
-               "No progress lines on standard error (--progress still shows the progress of long searches)");
-  app.footer(
-      "INSTANCE '-' reads standard input.\n"
-      "Exit status: 0 success, 1 bad or missing instance or unwritable output, 2 bad usage, 3 a search "
-      "stopped at --time-limit.");
+               "No progress lines and no line about what was read on standard error (--progress still shows the "
+               "progress of long searches)");
+  app.footer(std::string(cost_rule_note) +
+             "\nINSTANCE '-' reads standard input.\n"
+             "Exit status: 0 success, 1 bad or missing instance or unwritable output, 2 bad usage, 3 a search "
+             "stopped at --time-limit.");
   if (!parse_query_command_line(app, options.query, argc, argv)) return std::nullopt;
   check_long_run_options(options.long_run);
   options.limits = parse_limits(limits);
@@ -177,7 +179,7 @@ class RowWriter {
 };
 
 int run(const SweepOptions& options) {
-  const ArcGraph graph = load_graph(options.query);
+  const ArcGraph graph = load_graph(options.query, program, options.quiet);
   const Query query = resolve_query(options.query, graph.vertex_count());
   DataOutput data(options.output);
   const SearchWatch watch(program, options.long_run,
