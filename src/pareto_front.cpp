@@ -1,4 +1,8 @@
-// The exact front by a label-setting search.
+// The exact front, by one of two searches. When the vertices on routes from
+// the origin to the destination hold no cycle (self-loops aside), they are
+// taken once each in topological order and the staircases of labels are
+// merged along the arcs (see DagMerge). Otherwise a label-setting search
+// runs, described here.
 //
 // Labels leave one queue in lexicographic order of (key, first, second),
 // where the key is a lower bound on the first cost of every completion of the
@@ -173,7 +177,6 @@ struct Bounds {
   double factor = 0.0;           // for the relative bound; 0 when useless
   std::vector<float> first;      // min(H, T) of the first member
   std::vector<float> second;     // min(H, T) of the second member
-  std::vector<double> first_relative;   // H of the first member, double
   std::vector<double> second_relative;  // H of the second member, double
   std::vector<char> reach;
 };
@@ -194,13 +197,13 @@ Bounds bounds_towards(const ArcGraph& graph, const Reverse& r, const std::vector
   b.reach = reach;
   b.limit_first = exactness_limit(graph, false);
   b.limit_second = exactness_limit(graph, true);
-  b.first_relative = distances_to(r, destination, false);
+  const std::vector<double> first = distances_to(r, destination, false);
   b.second_relative = distances_to(r, destination, true);
-  const std::size_t n = b.first_relative.size();
+  const std::size_t n = first.size();
   b.first.resize(n);
   b.second.resize(n);
   for (std::size_t v = 0; v < n; ++v) {
-    b.first[v] = static_cast<float>(std::min(b.first_relative[v], static_cast<double>(b.limit_first)));
+    b.first[v] = static_cast<float>(std::min(first[v], static_cast<double>(b.limit_first)));
     b.second[v] = static_cast<float>(std::min(b.second_relative[v], static_cast<double>(b.limit_second)));
   }
   const double m = static_cast<double>(std::count(b.reach.begin(), b.reach.end(), 1));
