@@ -231,9 +231,7 @@ struct Entry {
 // current key. When the labels of the current key are used up, the lowest
 // non-empty bucket gives the next key; its labels of that key are sorted by
 // (first, second), the others move to lower buckets. Labels that enter with
-// the current key wait in a small heap beside the sorted ones. The labels to
-// be taken next are then known, so the search can ask for their memory
-// early.
+// the current key wait in a small heap beside the sorted ones.
 class LabelQueue {
  public:
   bool empty() const { return size_ == 0; }
@@ -262,15 +260,6 @@ class LabelQueue {
     const Entry e = now_.back();
     now_.pop_back();
     return e;
-  }
-
-  // True when a label of this key would be taken before every label now
-  // in the buckets.
-  bool current(std::uint32_t key) const { return key == key_; }
-
-  // The label `ahead` places behind the next one to be taken, if known.
-  const Entry* peek(std::size_t ahead) const {
-    return ahead < now_.size() ? &now_[now_.size() - 1 - ahead] : nullptr;
   }
 
  private:
@@ -364,23 +353,6 @@ class Search {
            (static_cast<double>(g) + static_cast<double>(v.second_relative)) * bounds_.factor >= static_cast<double>(best);
   }
 
-  // Asks for the memory of the labels to be taken next, a step further for
-  // each: the arcs of the next label's vertex were asked for one step ago,
-  // so their heads are known.
-  void prefetch_ahead() const {
-    if (const Entry* e = queue_.peek(1)) {
-      const std::size_t v = static_cast<std::size_t>(e->vertex);
-      for (std::uint32_t k = graph_.first_out[v]; k < graph_.first_out[v + 1]; ++k)
-        __builtin_prefetch(&vertices_[static_cast<std::size_t>(graph_.arcs[k].head)]);
-    }
-    if (const Entry* e = queue_.peek(3)) {
-      const std::size_t v = static_cast<std::size_t>(e->vertex);
-      __builtin_prefetch(&graph_.arcs[graph_.first_out[v]]);
-      __builtin_prefetch(&vertices_[v]);
-    }
-    if (const Entry* e = queue_.peek(5)) __builtin_prefetch(&graph_.first_out[static_cast<std::size_t>(e->vertex)]);
-  }
-
   void push(const Entry& e) {
     queue_.push(e);
     ++stats_.labels_queued;
@@ -436,7 +408,6 @@ ParetoFrontResult Search::run() {
   push({bits_of(0.0f), bits_of(0.0f), key(origin_, 0.0f), origin_, no_record});
   while (!queue_.empty()) {
     const Entry e = queue_.pop();
-    prefetch_ahead();
     const std::size_t v = static_cast<std::size_t>(e.vertex);
     if (e.second >= vertices_[v].best) continue;
     vertices_[v].best = e.second;
@@ -462,8 +433,6 @@ ParetoFrontResult Search::run() {
       w.queued_first = b1;
       w.queued_second = b2;
       const std::uint32_t k1 = key(a.head, h1);
-      // A label of the current key will be taken soon: ask for its arcs.
-      if (queue_.current(k1)) __builtin_prefetch(&graph_.arcs[graph_.first_out[static_cast<std::size_t>(a.head)]]);
       push({b2, b1, k1, a.head, here});
     }
   }
