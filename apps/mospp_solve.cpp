@@ -1,14 +1,16 @@
 // mospp_solve: one query of the bounded search, its solutions as CSV or JSON.
 #include <CLI/CLI.hpp>
 #include <charconv>
+#include <climits>
 #include <iostream>
-#include <limits>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 
 #include "cli/cpu_clock.h"
+#include "cli/data_output.h"
 #include "cli/exit_status.h"
+#include "cli/long_run.h"
 #include "cli/query_options.h"
 #include "cli/rule_option.h"
 #include "cli/text.h"
@@ -20,7 +22,7 @@ namespace {
 constexpr const char* program = "mospp_solve";
 constexpr const char* usage =
     "Usage: mospp_solve (INSTANCE | --dimacs DISTANCE.gr TIME.gr) [--from V] [--to V] [--max-size K] "
-    "[--format csv|json] [--best-subset K] [--rule NAME]\n"
+    "[--format csv|json] [--best-subset K] [--rule NAME] [-o FILE] [--time-limit SECONDS] [--progress] [--quiet]\n"
     "Run 'mospp_solve --help' for more information.\n";
 
 enum class Format { csv, json };
@@ -30,6 +32,9 @@ struct SolveOptions {
   int max_size = -1;  // negative: no limit
   Format format = Format::csv;
   int best_subset = 0;  // positive: print only the K solutions of the largest hypervolume
+  std::string output;   // -o FILE; empty: standard output
+  LongRunOptions long_run;
+  bool quiet = false;  // no line on what was read
   ReplacementRule rule = ReplacementRule::geometric;
 };
 
@@ -42,8 +47,10 @@ std::optional<SolveOptions> parse_options(int argc, char** argv) {
       "solutions: both costs and the route.",
       program);
   add_query_options(app, options.query);
-  app.add_option("--max-size", options.max_size, "Label limit per vertex; negative: no limit")
-      ->capture_default_str()
+  add_integer_option(
+      app, "--max-size", [&options](int k) { options.max_size = k; }, INT_MIN, INT_MAX,
+      "Label limit per vertex; negative: no limit")
+      ->default_str(std::to_string(options.max_size))
       ->type_name("K");
   std::string format = "csv";
   app.add_option("--format", format, "Output format")
@@ -52,14 +59,22 @@ std::optional<SolveOptions> parse_options(int argc, char** argv) {
           ""))
       ->capture_default_str()
       ->type_name("csv|json");
-  app.add_option("--best-subset", options.best_subset,
-                 "Print only the K solutions that together reach the largest hypervolume, normalised by all "
-                 "solutions found")
-      ->check(CLI::Range(1, std::numeric_limits<int>::max()))
+  add_integer_option(
+      app, "--best-subset", [&options](int k) { options.best_subset = k; }, 1, INT_MAX,
+      "Print only the K solutions that together reach the largest hypervolume, normalised by all "
+      "solutions found")
       ->type_name("K");
   add_rule_option(app, options.rule);
-  app.footer("Exit status: 0 success, 1 bad or missing instance, 2 bad usage.");
+  app.add_option("-o,--output", options.output, "Write the solutions to FILE instead of standard output")
+      ->type_name("FILE");
+  add_long_run_options(app, options.long_run);
+  app.add_flag("--quiet,-q", options.quiet, "No line on standard error about what was read; warnings stay");
+  app.footer(std::string(cost_rule_note) +
+             "\nINSTANCE '-' reads standard input.\n"
+             "Exit status: 0 success, 1 bad or missing instance or unwritable output, 2 bad usage, 3 stopped at "
+             "--time-limit.");
   if (!parse_query_command_line(app, options.query, argc, argv)) return std::nullopt;
+  check_long_run_options(options.long_run);
   options.format = format == "json" ? Format::json : Format::csv;
   return options;
 }
@@ -80,9 +95,11 @@ void write_csv(std::ostream& out, const SolutionSet& solutions) {
     out << float_text(label.first) << ',' << float_text(label.second) << ',' << path_text(path) << '\n';
 }
 
+// One object, one member a line, and one line for each solution.
 void write_json(std::ostream& out, const SolveOptions& options, const Query& query, const SearchResult& result,
                 const SolutionSet& shown, double cpu_seconds) {
   using Json = nlohmann::ordered_json;
+  const auto text = [](const Json& value) { return value.dump(-1, ' ', false, Json::error_handler_t::replace); };
   Json doc;
   doc["instance"] = options.query.dimacs.empty() ? Json(options.query.instance) : Json(options.query.dimacs);
   doc["from"] = query.origin + 1;
@@ -91,17 +108,42 @@ void write_json(std::ostream& out, const SolveOptions& options, const Query& que
   doc["rule"] = rule_name(options.rule);
   if (options.best_subset > 0) doc["best_subset"] = options.best_subset;
   doc["cycled"] = result.stats.cycled;
+  doc["stopped"] = result.stats.stopped;
   doc["offers"] = result.stats.offers;
   doc["cpu_seconds"] = number_of(seconds_text(cpu_seconds));
-  Json solutions = Json::array();
+  out << "{\n";
+  for (const auto& [key, value] : doc.items()) out << "  " << text(Json(key)) << ": " << text(value) << ",\n";
+  out << "  \"solutions\": [";
+  bool first = true;
   for (const auto& [label, path] : shown) {
     Json vertices = Json::array();
     for (const int v : path) vertices.push_back(v + 1);
-    solutions.push_back(
-        Json{{"first", json_number(label.first)}, {"second", json_number(label.second)}, {"path", vertices}});
+    out << (first ? "\n    " : ",\n    ")
+        << text(Json{{"first", json_number(label.first)}, {"second", json_number(label.second)}, {"path", vertices}});
+    first = false;
   }
-  doc["solutions"] = std::move(solutions);
-  out << doc.dump(2, ' ', false, Json::error_handler_t::replace) << '\n';
+  out << (first ? "]" : "\n  ]") << "\n}\n";
+}
+
+// Warnings about a result that needs a word: the search stopped, cycled, or
+// found nothing.
+void warn_about(const SolveOptions& options, const Query& query, const SearchResult& result) {
+  if (result.stats.stopped)
+    std::cerr << program << ": warning: the search stopped at the time limit of " << options.long_run.time_limit_text
+              << " s after " << result.stats.vertices_taken
+              << " vertices taken; the solutions are what the destination held then\n";
+  if (result.stats.cycled)
+    std::cerr << program << ": warning: with --max-size " << options.max_size
+              << " the search came back to a state it had been in (after " << result.stats.vertices_taken_before_repeat
+              << " vertices taken) and was finished under the rule of a limit of 1; the solutions are "
+                 "those it ended with\n";
+  if (!result.solutions.empty() || result.stats.stopped) return;
+  if (options.max_size == 0)
+    std::cerr << program << ": warning: with --max-size 0 no vertex but the origin keeps a label, so vertex "
+              << query.destination + 1 << " holds no solution\n";
+  else
+    std::cerr << program << ": warning: vertex " << query.destination + 1 << " cannot be reached from vertex "
+              << query.origin + 1 << "; there is no solution\n";
 }
 
 // The k solutions whose hypervolume, normalised by all of `solutions`, is
@@ -125,24 +167,22 @@ SolutionSet best_solutions(const SolutionSet& solutions, int k) {
 }
 
 int run(const SolveOptions& options) {
-  const ArcGraph graph = load_graph(options.query);
+  const ArcGraph graph = load_graph(options.query, program, options.quiet);
   const Query query = resolve_query(options.query, graph.vertex_count());
+  DataOutput data(options.output);
+  const SearchWatch watch(program, options.long_run, options.long_run.progress || standard_error_is_terminal());
   const double begin = process_cpu_seconds();
-  const SearchResult result = mospp_search(graph, query.origin, query.destination, options.max_size, options.rule);
+  const SearchResult result = watch.search(graph, query, options.max_size, "search", options.rule);
   const double cpu_seconds = process_cpu_seconds() - begin;
-  if (result.stats.cycled)
-    std::cerr << program << ": warning: with --max-size " << options.max_size
-              << " the search came back to a state it had been in (after " << result.stats.vertices_taken_before_repeat
-              << " vertices taken) and was finished under the rule of a limit of 1; the solutions below are "
-                 "those it ended with\n";
+  warn_about(options, query, result);
   const SolutionSet shown =
       options.best_subset > 0 ? best_solutions(result.solutions, options.best_subset) : result.solutions;
   if (options.format == Format::csv)
-    write_csv(std::cout, shown);
+    write_csv(data.stream(), shown);
   else
-    write_json(std::cout, options, query, result, shown, cpu_seconds);
-  finish_output();
-  return 0;
+    write_json(data.stream(), options, query, result, shown, cpu_seconds);
+  data.finish();
+  return result.stats.stopped ? stopped_exit_status : 0;
 }
 
 }  // namespace

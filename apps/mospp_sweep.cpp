@@ -1,14 +1,20 @@
 // mospp_sweep: CPU time and solution quality of the bounded search across
-// label limits, as CSV, against the exact front of the same query.
+// label limits, as CSV or JSON, against the exact front of the same query.
 #include <CLI/CLI.hpp>
+#include <charconv>
+#include <climits>
+#include <cmath>
 #include <iostream>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "cli/cpu_clock.h"
+#include "cli/data_output.h"
 #include "cli/exit_status.h"
 #include "cli/label_limits.h"
+#include "cli/long_run.h"
 #include "cli/query_options.h"
 #include "cli/rule_option.h"
 #include "cli/text.h"
@@ -21,14 +27,19 @@ constexpr const char* program = "mospp_sweep";
 const std::string usage =
     "Usage: mospp_sweep (INSTANCE | --dimacs DISTANCE.gr TIME.gr) [--from V] [--to V] [--limits " + benchmark_limits() +
     "] [--runs " + std::to_string(runs_per_batch) +
-    "] [--rule NAME|all]... [--quiet]\n"
+    "] [--rule NAME|all]... [--format csv|json] [-o FILE] [--time-limit SECONDS] [--progress] [--quiet]\n"
     "Run 'mospp_sweep --help' for more information.\n";
+
+enum class Format { csv, json };
 
 struct SweepOptions {
   QueryOptions query;
   std::vector<int> limits = parse_limits(benchmark_limits());
   int runs = runs_per_batch;  // timed solver calls per limit
   bool quiet = false;         // no progress on standard error
+  Format format = Format::csv;
+  std::string output;  // -o FILE; empty: standard output
+  LongRunOptions long_run;
   // One row per limit and rule, the rules in this order.
   std::vector<ReplacementRule> rules = {ReplacementRule::geometric};
 };
@@ -46,71 +57,213 @@ std::optional<SweepOptions> parse_options(int argc, char** argv) {
   app.add_option("--limits", limits, "Label limits, in this order: K, A:B (inclusive, up or down), comma-separated")
       ->capture_default_str()
       ->type_name("LIST");
-  app.add_option("--runs", options.runs, "Timed solver calls per limit")
-      ->check(CLI::PositiveNumber)
-      ->capture_default_str()
+  add_integer_option(
+      app, "--runs", [&options](int n) { options.runs = n; }, 1, INT_MAX, "Timed solver calls per limit")
+      ->default_str(std::to_string(options.runs))
       ->type_name("N");
+  std::string format = "csv";
+  app.add_option("--format", format, "Output format: CSV rows, or a JSON array with one object a row")
+      ->check(CLI::Validator(
+          [](const std::string& text) { return text == "csv" || text == "json" ? std::string() : "not csv or json"; },
+          ""))
+      ->capture_default_str()
+      ->type_name("csv|json");
   add_rules_option(app, options.rules);
-  app.add_flag("--quiet,-q", options.quiet, "No progress lines on standard error");
-  app.footer("Exit status: 0 success, 1 bad or missing instance, 2 bad usage.");
+  app.add_option("-o,--output", options.output, "Write the rows to FILE instead of standard output")->type_name("FILE");
+  add_long_run_options(app, options.long_run);
+  app.add_flag("--quiet,-q", options.quiet,
+               "No progress lines and no line about what was read on standard error (--progress still shows the "
+               "progress of long searches)");
+  app.footer(std::string(cost_rule_note) +
+             "\nINSTANCE '-' reads standard input.\n"
+             "Exit status: 0 success, 1 bad or missing instance or unwritable output, 2 bad usage, 3 a search "
+             "stopped at --time-limit.");
   if (!parse_query_command_line(app, options.query, argc, argv)) return std::nullopt;
+  check_long_run_options(options.long_run);
   options.limits = parse_limits(limits);
+  options.format = format == "json" ? Format::json : Format::csv;
   return options;
 }
 
 std::string optional_text(const std::optional<double>& value) { return value ? double_text(*value) : std::string(); }
 
+// A CSV field: quoted, with quotes doubled, when it holds a comma, a quote or
+// a line end.
+std::string csv_field(const std::string& text) {
+  if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
+  std::string quoted = "\"";
+  for (const char c : text) {
+    if (c == '"') quoted.push_back('"');
+    quoted.push_back(c);
+  }
+  return quoted + '"';
+}
+
+// One row of the table: one label limit under one rule.
+struct Row {
+  int max_size;
+  ReplacementRule rule;
+  double cpu_seconds;
+  std::size_t solutions;
+  Quality quality;
+  std::optional<double> best_hypervolume_ratio;  // the best that any max_size points of the exact front reach
+  std::uint64_t offers;
+  bool cycled;
+  bool stopped;
+};
+
+// Writes the rows as CSV or as a JSON array, one object a line; every row
+// also names the query and the size of the exact front, so that the rows of
+// many sweeps make one table.
+class RowWriter {
+ public:
+  RowWriter(std::ostream& out, const SweepOptions& options, const Query& query,
+            std::optional<std::size_t> exact_front_size)
+      : out_(out), options_(options), query_(query), exact_front_size_(exact_front_size) {}
+
+  void begin() {
+    if (options_.format == Format::csv)
+      out_ << "max_size,cpu_seconds,solutions,hypervolume_ratio,best_hypervolume_ratio,epsilon_additive,"
+              "epsilon_multiplicative,offers,cycled,stopped,exact_front_size,rule,from,to,instance"
+           << std::endl;
+    else
+      out_ << '[' << std::flush;
+  }
+
+  void write(const Row& row) {
+    if (options_.format == Format::csv) {
+      out_ << row.max_size << ',' << seconds_text(row.cpu_seconds) << ',' << row.solutions << ','
+           << optional_text(row.quality.hypervolume_ratio) << ',' << optional_text(row.best_hypervolume_ratio) << ','
+           << optional_text(row.quality.epsilon_additive) << ',' << optional_text(row.quality.epsilon_multiplicative)
+           << ',' << row.offers << ',' << (row.cycled ? "true" : "false") << ',' << (row.stopped ? "true" : "false")
+           << ',' << (exact_front_size_ ? std::to_string(*exact_front_size_) : std::string()) << ','
+           << rule_name(row.rule) << ',' << query_.origin + 1 << ',' << query_.destination + 1 << ','
+           << csv_field(graph_name(options_.query)) << std::endl;
+      return;
+    }
+    using Json = nlohmann::ordered_json;
+    const auto number = [](const std::optional<double>& value) {
+      return value && std::isfinite(*value) ? Json(*value) : Json(nullptr);
+    };
+    Json object;
+    object["max_size"] = row.max_size;
+    object["cpu_seconds"] = number_of(seconds_text(row.cpu_seconds));
+    object["solutions"] = row.solutions;
+    object["hypervolume_ratio"] = number(row.quality.hypervolume_ratio);
+    object["best_hypervolume_ratio"] = number(row.best_hypervolume_ratio);
+    object["epsilon_additive"] = number(row.quality.epsilon_additive);
+    object["epsilon_multiplicative"] = number(row.quality.epsilon_multiplicative);
+    object["offers"] = row.offers;
+    object["cycled"] = row.cycled;
+    object["stopped"] = row.stopped;
+    object["exact_front_size"] = exact_front_size_ ? Json(*exact_front_size_) : Json(nullptr);
+    object["rule"] = rule_name(row.rule);
+    object["from"] = query_.origin + 1;
+    object["to"] = query_.destination + 1;
+    object["instance"] = options_.query.dimacs.empty() ? Json(options_.query.instance) : Json(options_.query.dimacs);
+    out_ << (first_ ? "\n  " : ",\n  ") << object.dump(-1, ' ', false, Json::error_handler_t::replace) << std::flush;
+    first_ = false;
+  }
+
+  void end() {
+    if (options_.format == Format::json) out_ << (first_ ? "]\n" : "\n]\n") << std::flush;
+  }
+
+ private:
+  // The double that `text` reads as, so that JSON shows the CSV's digits.
+  static double number_of(const std::string& text) {
+    double value = 0.0;
+    std::from_chars(text.data(), text.data() + text.size(), value);
+    return value;
+  }
+
+  std::ostream& out_;
+  const SweepOptions& options_;
+  const Query& query_;
+  std::optional<std::size_t> exact_front_size_;
+  bool first_ = true;
+};
+
 int run(const SweepOptions& options) {
-  const ArcGraph graph = load_graph(options.query);
+  const ArcGraph graph = load_graph(options.query, program, options.quiet);
   const Query query = resolve_query(options.query, graph.vertex_count());
+  DataOutput data(options.output);
+  const SearchWatch watch(program, options.long_run,
+                          options.long_run.progress || (!options.quiet && standard_error_is_terminal()));
+  bool stopped = false;
 
   if (!options.quiet) std::cerr << program << ": exact front (no label limit) ...\n";
-  const std::vector<Label> exact = front_of(mospp_search(graph, query.origin, query.destination, -1).solutions);
-  if (!options.quiet) std::cerr << program << ": exact front: " << exact.size() << " solutions\n";
-  if (exact.empty())
-    std::cerr << program << ": warning: vertex " << query.destination + 1 << " cannot be reached from vertex "
-              << query.origin + 1 << "; the quality columns stay empty\n";
+  const SearchResult exact_search = watch.search(graph, query, -1, "exact front");
+  // A front cut short by the time limit is no exact front: nothing is
+  // measured against it.
+  std::optional<std::vector<Label>> exact;
+  if (exact_search.stats.stopped) {
+    stopped = true;
+    std::cerr << program << ": warning: the search for the exact front stopped at the time limit of "
+              << options.long_run.time_limit_text << " s after " << exact_search.stats.vertices_taken
+              << " vertices taken; the columns exact_front_size and quality stay empty\n";
+  } else {
+    exact = front_of(exact_search.solutions);
+    if (!options.quiet) std::cerr << program << ": exact front: " << exact->size() << " solutions\n";
+    if (exact->empty())
+      std::cerr << program << ": warning: vertex " << query.destination + 1 << " cannot be reached from vertex "
+                << query.origin + 1 << "; the quality columns stay empty\n";
+  }
 
-  std::cout << "max_size,cpu_seconds,solutions,hypervolume_ratio,best_hypervolume_ratio,epsilon_additive,"
-               "epsilon_multiplicative,offers,cycled,rule"
-            << std::endl;
+  RowWriter rows(data.stream(), options, query, exact ? std::optional<std::size_t>(exact->size()) : std::nullopt);
+  rows.begin();
+  data.check();
   // Every limit in turn, and for each the rules in turn.
-  const std::size_t rows = options.limits.size() * options.rules.size();
-  for (std::size_t i = 0; i < rows; ++i) {
+  const std::size_t row_count = options.limits.size() * options.rules.size();
+  for (std::size_t i = 0; i < row_count; ++i) {
     const int max_size = options.limits[i / options.rules.size()];
     const ReplacementRule rule = options.rules[i % options.rules.size()];
+    std::string what = "max_size " + std::to_string(max_size);
+    if (options.rules.size() > 1) what += ", rule " + std::string(rule_name(rule));
     // As in the benchmark, every call gets its own copy of the graph, and the
     // copy and the result are released inside the timed interval; only the
-    // first result is kept.
+    // first result is kept. A call that stops at the time limit ends the
+    // limit's calls.
     std::optional<SearchResult> kept;
+    int calls = 0;
     const double begin = process_cpu_seconds();
-    for (int r = 0; r < options.runs; ++r) {
+    while (calls < options.runs) {
       const ArcGraph copy = graph;
-      SearchResult result = mospp_search(copy, query.origin, query.destination, max_size, rule);
-      if (r == 0) kept = std::move(result);
+      SearchResult result = watch.search(copy, query, max_size, what, rule);
+      ++calls;
+      const bool cut = result.stats.stopped;
+      if (!kept) kept = std::move(result);
+      if (cut) break;
     }
-    const double cpu_seconds = (process_cpu_seconds() - begin) / options.runs;
-
-    const Quality quality = measure_quality(front_of(kept->solutions), exact);
+    const double cpu_seconds = (process_cpu_seconds() - begin) / calls;
+    const Quality quality = exact ? measure_quality(front_of(kept->solutions), *exact) : Quality{};
     // The ceiling: the best that any max_size points of E reach.
-    const std::optional<double> best_ratio = best_hypervolume_ratio(exact, static_cast<std::size_t>(max_size));
-    std::cout << max_size << ',' << seconds_text(cpu_seconds) << ',' << kept->solutions.size() << ','
-              << optional_text(quality.hypervolume_ratio) << ',' << optional_text(best_ratio) << ','
-              << optional_text(quality.epsilon_additive) << ',' << optional_text(quality.epsilon_multiplicative) << ','
-              << kept->stats.offers << ',' << (kept->stats.cycled ? "true" : "false") << ',' << rule_name(rule)
-              << std::endl;
+    const std::optional<double> best_ratio =
+        exact ? best_hypervolume_ratio(*exact, static_cast<std::size_t>(max_size)) : std::nullopt;
+    if (kept->stats.stopped) {
+      stopped = true;
+      std::cerr << program << ": warning: with " << what << " the search stopped at the time limit of "
+                << options.long_run.time_limit_text << " s after " << kept->stats.vertices_taken
+                << " vertices taken; its row holds what the destination held then\n";
+    }
+    rows.write(Row{max_size, rule, cpu_seconds, kept->solutions.size(), quality, best_ratio, kept->stats.offers,
+                   kept->stats.cycled, kept->stats.stopped});
+    data.check();
     if (!options.quiet) {
-      std::cerr << program << ": [" << i + 1 << '/' << rows << "] max_size " << max_size;
-      if (options.rules.size() > 1) std::cerr << ", rule " << rule_name(rule);
-      std::cerr << ": " << seconds_text(cpu_seconds) << " s per call, solutions " << kept->solutions.size();
-      if (quality.hypervolume_ratio)
-        std::cerr << ", hypervolume ratio " << *quality.hypervolume_ratio << " (best " << *best_ratio << ')';
+      std::cerr << program << ": [" << i + 1 << '/' << row_count << "] " << what << ": " << seconds_text(cpu_seconds)
+                << " s per call, solutions " << kept->solutions.size();
+      if (quality.hypervolume_ratio) {
+        std::cerr << ", hypervolume ratio " << *quality.hypervolume_ratio;
+        if (best_ratio) std::cerr << " (best " << *best_ratio << ')';
+      }
       if (kept->stats.cycled) std::cerr << ", cycled";
+      if (kept->stats.stopped) std::cerr << ", stopped";
       std::cerr << '\n';
     }
   }
-  finish_output();
-  return 0;
+  rows.end();
+  data.finish();
+  return stopped ? stopped_exit_status : 0;
 }
 
 }  // namespace

@@ -5,11 +5,14 @@
 # front, the front under --max-size K and the best K points of the exact
 # front) and OUT_DIR/rules.png (the hypervolume ratio of every replacement
 # rule against the best ratio).
-# Fails unless each picture is a non-empty PNG.
+# Any file names will do. A picture is drawn in a scratch directory and
+# moved into OUT_DIR only when it is a non-empty PNG; on any failure the
+# script says what failed and exits with 1, leaving no new picture behind.
 set -euo pipefail
 
+me=$(basename "$0")
 if [ $# -lt 3 ] || [ $# -gt 6 ]; then
-  echo "usage: $0 BIN_DIR INSTANCE OUT_DIR [MAX_SIZE=10 [LIMITS [RUNS]]]" >&2
+  echo "usage: $me BIN_DIR INSTANCE OUT_DIR [MAX_SIZE=10 [LIMITS [RUNS]]]" >&2
   echo "LIMITS and RUNS go to mospp_sweep --limits and --runs; without them it takes its defaults." >&2
   exit 2
 fi
@@ -18,35 +21,55 @@ sweep_options=()
 [ -n "$limits" ] && sweep_options+=(--limits "$limits")
 [ -n "$runs" ] && sweep_options+=(--runs "$runs")
 scripts=$(cd "$(dirname "$0")" && pwd)
+
+fail() {
+  echo "$me: $*" >&2
+  exit 1
+}
+for program in mospp_sweep mospp_solve; do
+  [ -x "$bin/$program" ] || fail "no program '$bin/$program' (BIN_DIR is the directory of mospp_sweep and mospp_solve)"
+done
+for script in plot_sweep.gp plot_front.gp plot_rules.gp; do
+  [ -r "$scripts/$script" ] || fail "no plot script '$scripts/$script'"
+done
+command -v gnuplot >/dev/null || fail "gnuplot is not installed (Debian package gnuplot-nox)"
+[ -e "$instance" ] || fail "the instance '$instance' does not exist"
+[ -f "$instance" ] && [ -r "$instance" ] || fail "the instance '$instance' is not a readable file"
+mkdir -p -- "$out" || fail "cannot make the output directory '$out'"
+
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-mkdir -p "$out"
 
-"$bin/mospp_sweep" "$instance" "${sweep_options[@]}" >"$work/sweep.csv"
-"$bin/mospp_solve" "$instance" >"$work/exact.csv"
-"$bin/mospp_solve" "$instance" --max-size "$max_size" >"$work/limited.csv"
-"$bin/mospp_solve" "$instance" --best-subset "$max_size" >"$work/best.csv"
+"$bin/mospp_sweep" "$instance" "${sweep_options[@]}" -o "$work/sweep.csv" ||
+  fail "mospp_sweep failed on '$instance' (status $?)"
+"$bin/mospp_solve" "$instance" -o "$work/exact.csv" || fail "mospp_solve failed on '$instance' (status $?)"
+"$bin/mospp_solve" "$instance" --max-size "$max_size" -o "$work/limited.csv" ||
+  fail "mospp_solve --max-size $max_size failed on '$instance' (status $?)"
+"$bin/mospp_solve" "$instance" --best-subset "$max_size" -o "$work/best.csv" ||
+  fail "mospp_solve --best-subset $max_size failed on '$instance' (status $?)"
 # The rules' picture shows quality only: one timed run each.
-"$bin/mospp_sweep" "$instance" ${limits:+--limits "$limits"} --runs 1 --rule all --quiet >"$work/rules.csv"
+"$bin/mospp_sweep" "$instance" ${limits:+--limits "$limits"} --runs 1 --rule all --quiet -o "$work/rules.csv" ||
+  fail "mospp_sweep --rule all failed on '$instance' (status $?)"
 
-name=$(basename "$instance")
+name=$(basename -- "$instance")
 # The title names the limits as the table holds them, first to last.
 first=$(sed -n 2p "$work/sweep.csv" | cut -d, -f1)
 last=$(tail -n 1 "$work/sweep.csv" | cut -d, -f1)
 title="$name: label limits $first to $last"
 [ -n "$runs" ] && title="$title, $runs runs each"
-gnuplot -e "input='$work/sweep.csv'; output='$out/sweep.png'; title='$title'" \
-  "$scripts/plot_sweep.gp"
-gnuplot -e "exact='$work/exact.csv'; limited='$work/limited.csv'; best='$work/best.csv'; output='$out/front.png';
-  title='$name: first vertex to last'; limited_title='max_size $max_size';
-  best_title='best $max_size points of the exact front'" "$scripts/plot_front.gp"
-gnuplot -e "input='$work/rules.csv'; output='$out/rules.png';
-  title='$name: hypervolume ratio of every replacement rule, label limits $first to $last'" "$scripts/plot_rules.gp"
+gnuplot -c "$scripts/plot_sweep.gp" "$work/sweep.csv" "$work/sweep.png" "$title" || fail "plot_sweep.gp failed"
+gnuplot -c "$scripts/plot_front.gp" "$work/exact.csv" "$work/limited.csv" "$max_size" "$work/front.png" \
+  "$name: first vertex to last" "$work/best.csv" || fail "plot_front.gp failed"
+gnuplot -c "$scripts/plot_rules.gp" "$work/rules.csv" "$work/rules.png" \
+  "$name: hypervolume ratio of every replacement rule, label limits $first to $last" || fail "plot_rules.gp failed"
 
-for png in "$out/sweep.png" "$out/front.png" "$out/rules.png"; do
+for picture in sweep.png front.png rules.png; do
+  png=$work/$picture
   if [ ! -s "$png" ] || [ "$(head -c 4 "$png" | tail -c 3)" != PNG ]; then
-    echo "$0: $png is not a non-empty PNG" >&2
-    exit 1
+    fail "$picture is not a non-empty PNG"
   fi
-  echo "$0: wrote $png ($(wc -c <"$png") bytes)" >&2
+done
+for picture in sweep.png front.png rules.png; do
+  mv -f -- "$work/$picture" "$out/$picture" || fail "cannot write '$out/$picture'"
+  echo "$me: wrote $out/$picture ($(wc -c <"$out/$picture") bytes)" >&2
 done

@@ -4,16 +4,28 @@
 # found by their names in the header; rules missing from the file draw
 # nothing.
 #   gnuplot -e "input='rules.csv'; output='rules.png'" scripts/plot_rules.gp
+#   gnuplot -c scripts/plot_rules.gp rules.csv rules.png [TITLE]
+# The picture is written only once the input has been read.
+if (ARGC >= 2) { input = ARG1; output = ARG2 }
+if (ARGC >= 3) { title = ARG3 }
 if (!exists("input") || !exists("output")) {
   print "usage: gnuplot -e \"input='SWEEP.csv'; output='OUT.png'\" plot_rules.gp"
+  print "   or: gnuplot -c plot_rules.gp SWEEP.csv OUT.png [TITLE]"
   exit status 2
 }
 if (!exists("title")) title = "Hypervolume ratio of each replacement rule against the best possible"
 
-set terminal pngcairo noenhanced size 960,600 font "sans,11"
-set output output
 set datafile separator ","
 set datafile columnheaders
+undefine STATS_*
+stats input using "max_size" nooutput
+if (!exists("STATS_records") || STATS_records < 1) {
+  print "plot_rules.gp: no rows read from '".input."'"
+  exit status 1
+}
+
+set terminal pngcairo noenhanced size 960,600 font "sans,11"
+set output output
 # Rows of the other rules are skipped, and the lines go on across them.
 set datafile missing NaN
 set title title

@@ -2,7 +2,9 @@
 // what a caller may bound.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <set>
 #include <vector>
 
@@ -28,18 +30,49 @@ struct SearchStats {
   std::int64_t vertices_taken = 0;
   // Extended labels offered to a successor's set.
   std::uint64_t offers = 0;
-  // The search stopped at the caller's budget (SearchBudget) before it ended.
+  // The search stopped at the caller's budget (SearchBudget: its bound or its
+  // watch) before it ended.
   bool stopped = false;
 };
 
-// What a caller allows one search, for callers that must bound their time,
-// such as a fuzzer: under a limit of 3 or more, labels given up at a vertex
-// can come back around cycles of positive cost a little larger every time,
-// and such a search may run for very long before its state repeats. A
-// search is never cut short unless its caller asks for it here.
+// What a running search has done so far, as a SearchBudget's watch sees it.
+class SearchProgress {
+ public:
+  SearchProgress(std::int64_t vertices_taken, std::uint64_t offers, const void* search,
+                 std::uint64_t (*count_labels)(const void*))
+      : vertices_taken_(vertices_taken), offers_(offers), search_(search), count_labels_(count_labels) {}
+  std::int64_t vertices_taken() const { return vertices_taken_; }
+  std::uint64_t offers() const { return offers_; }
+  // The labels all sets hold together, counted over every vertex when asked.
+  std::uint64_t labels_stored() const { return count_labels_(search_); }
+
+ private:
+  std::int64_t vertices_taken_;
+  std::uint64_t offers_;
+  const void* search_;
+  std::uint64_t (*count_labels_)(const void*);
+};
+
+// What a caller allows one search, for callers that must bound their time:
+// a fuzzer, or a tool with a time limit or a progress display. Under a limit
+// of 3 or more, labels given up at a vertex can come back around cycles of
+// positive cost a little larger every time, and such a search may run for
+// very long before its state repeats. A search is never cut short unless its
+// caller asks for it here, and without a bound or a watch it does exactly
+// the work it does without a budget.
 struct SearchBudget {
+  SearchBudget() = default;
+  explicit SearchBudget(std::int64_t most_vertices_taken) : vertices_taken(most_vertices_taken) {}
+
   // Most vertices taken from the frontier; negative: no bound.
   std::int64_t vertices_taken = -1;
+  // Called before a vertex is taken, first before the first one, then once
+  // `watch_offers` more offers or `watch_vertices` more taken vertices have
+  // passed since the last call, whichever comes first. Returning false
+  // stops the search there. Never called from inside a vertex's offers.
+  std::function<bool(const SearchProgress&)> watch;
+  std::uint64_t watch_offers = std::uint64_t{1} << 16;
+  std::int64_t watch_vertices = 1024;
 };
 
 struct SearchResult {
@@ -60,10 +93,10 @@ struct SearchResult {
 SolutionSet mospp(ArcGraph graph, int origin, int destination, int max_size);
 SolutionSet mospp(Graph graph, int origin, int destination, int max_size);
 
-// The same search, with its statistics. With a budget that runs out, the
-// search stops before taking the next vertex (`stats.stopped`); the
-// solutions are then what the destination holds at that moment, each with
-// its route.
+// The same search, with its statistics. With a budget that runs out, or a
+// watch that says stop, the search stops before taking the next vertex
+// (`stats.stopped`); the solutions are then what the destination holds at
+// that moment, each with its route.
 SearchResult mospp_search(const ArcGraph& graph, int origin, int destination, int max_size,
                           const SearchBudget& budget = {});
 SearchResult mospp_search(const Graph& graph, int origin, int destination, int max_size);
@@ -73,6 +106,12 @@ SearchResult mospp_search(const Graph& graph, int origin, int destination, int m
 SearchResult mospp_search(const ArcGraph& graph, int origin, int destination, int max_size, ReplacementRule rule,
                           const SearchBudget& budget = {});
 SearchResult mospp_search(const Graph& graph, int origin, int destination, int max_size, ReplacementRule rule);
+
+// Bytes a search takes per vertex of its graph before it stores any label:
+// the header of every vertex's label set, the size that the repeat detection
+// saves of it, and a bit each in the frontier and among the taken vertices.
+// The readers refuse a vertex count whose search would not fit into memory.
+std::size_t search_bytes_per_vertex();
 
 // The label sets of every vertex when the search ends, each label with the
 // predecessor it was extended from (the origin's label has (-1, (0, 0))).

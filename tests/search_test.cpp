@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <utility>
+#include <vector>
 
 #include "fixtures.h"
 #include "mospp.h"
@@ -118,6 +120,67 @@ TEST(BudgetTest, StopsOnlyWhenTheCallerAsks) {
     EXPECT_TRUE(cut.stats.stopped) << budget;
     EXPECT_EQ(cut.stats.vertices_taken, budget);
     EXPECT_EQ(check_solutions(g, 0, 5, 3, cut.solutions), "") << budget;
+  }
+}
+
+TEST(BudgetTest, AWatchSeesEveryTakenVertexAndMayStopTheSearch) {
+  std::mt19937_64 rng(30);
+  const ArcGraph g = flatten(random_grid(rng, 20, 20, CostModel{100, 0, false}));
+  const int last = 20 * 20 - 1;
+  const SearchResult plain = mospp_search(g, 0, last, 5);
+  ASSERT_TRUE(plain.stats.cycled);
+  ASSERT_GT(plain.stats.vertices_taken, 300);
+
+  // Called before every vertex is taken; a watch that lets the search go on
+  // changes nothing.
+  std::vector<std::int64_t> seen;
+  SearchBudget every;
+  every.watch_offers = 1;
+  every.watch_vertices = 1;
+  every.watch = [&seen](const SearchProgress& progress) {
+    if (seen.empty()) {
+      EXPECT_EQ(progress.labels_stored(), 1u);
+    }
+    seen.push_back(progress.vertices_taken());
+    return true;
+  };
+  const SearchResult watched = mospp_search(g, 0, last, 5, every);
+  EXPECT_EQ(watched.solutions, plain.solutions);
+  EXPECT_EQ(watched.stats.offers, plain.stats.offers);
+  EXPECT_EQ(watched.stats.vertices_taken, plain.stats.vertices_taken);
+  EXPECT_FALSE(watched.stats.stopped);
+  ASSERT_EQ(static_cast<std::int64_t>(seen.size()), plain.stats.vertices_taken);
+  for (std::size_t k = 0; k < seen.size(); ++k) EXPECT_EQ(seen[k], static_cast<std::int64_t>(k));
+
+  // The default spacing: at most one call a taken vertex, the first before
+  // any, and none more than the spacing apart.
+  std::vector<std::pair<std::int64_t, std::uint64_t>> calls;
+  SearchBudget spaced;
+  spaced.watch = [&calls](const SearchProgress& progress) {
+    calls.emplace_back(progress.vertices_taken(), progress.offers());
+    return true;
+  };
+  EXPECT_EQ(mospp_search(g, 0, last, 5, spaced).solutions, plain.solutions);
+  ASSERT_FALSE(calls.empty());
+  EXPECT_EQ(calls[0], std::make_pair(std::int64_t{0}, std::uint64_t{0}));
+  for (std::size_t k = 1; k < calls.size(); ++k) {
+    EXPECT_GT(calls[k].first, calls[k - 1].first);
+    EXPECT_TRUE(calls[k].first - calls[k - 1].first == spaced.watch_vertices ||
+                calls[k].second - calls[k - 1].second >= spaced.watch_offers)
+        << k;
+  }
+
+  // Stopping at the watch's k-th call is stopping after k - 1 taken vertices.
+  for (const int k : {1, 2, 50, 300}) {
+    int count = 0;
+    SearchBudget stop = every;
+    stop.watch = [&count, k](const SearchProgress&) { return ++count < k; };
+    const SearchResult cut = mospp_search(g, 0, last, 5, stop);
+    const SearchResult bounded = mospp_search(g, 0, last, 5, SearchBudget{k - 1});
+    EXPECT_TRUE(cut.stats.stopped) << k;
+    EXPECT_EQ(cut.stats.vertices_taken, k - 1);
+    EXPECT_EQ(cut.solutions, bounded.solutions) << k;
+    EXPECT_EQ(cut.stats.offers, bounded.stats.offers) << k;
   }
 }
 

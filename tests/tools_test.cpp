@@ -1,16 +1,21 @@
 // End-to-end runs of mospp_solve and mospp_sweep on small instances.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "cli/exit_status.h"
+#include "cli/generator_arguments.h"
 #include "cli/label_limits.h"
 #include "cli/text.h"
 #include "dimacs.h"
 #include "fixtures.h"
+#include "generate.h"
 #include "instance.h"
 #include "mospp.h"
 #include "program_runner.h"
@@ -43,11 +48,20 @@ class ToolsTest : public testing::Test {
                "p sp 7 10\na 1 2 2\na 1 3 19\na 1 4 17\na 1 5 18\na 1 6 9\n"
                "a 2 7 0\na 3 7 0\na 4 7 0\na 5 7 0\na 6 7 0\n");
   }
+  // The braces let `args` redirect standard input and output.
   ProgramRun solve(const std::string& args) const {
-    return run_program("'" + solve_program + "' " + args, dir_.path());
+    return run_program("{ '" + solve_program + "' " + args + "; }", dir_.path());
   }
   ProgramRun sweep(const std::string& args) const {
-    return run_program("'" + sweep_program + "' " + args, dir_.path());
+    return run_program("{ '" + sweep_program + "' " + args + "; }", dir_.path());
+  }
+  // grid.dat: a 150 x 150 grid whose search without a limit takes seconds,
+  // and under the limit 50 a tenth of that, for the time limit and the
+  // progress display.
+  void write_long_grid() const {
+    const ParsedArguments parsed = parse_arguments({"grid", "--width", "150", "--height", "150"});
+    ASSERT_EQ(parsed.status, ParsedArguments::Status::run) << parsed.message;
+    write_file(dir_.path() / "grid.dat", instance_text(parsed.options));
   }
 
   ScratchDirectory dir_;
@@ -67,11 +81,20 @@ std::vector<std::vector<std::string>> csv_rows(const std::string& text) {
   return rows;
 }
 
+// Digits, a point and nine more digits.
+bool is_fixed_with_nine_decimals(const std::string& text) {
+  const std::size_t point = text.find('.');
+  const auto digits = [&text](std::size_t from, std::size_t to) {
+    return from < to && text.find_first_not_of("0123456789", from) >= to;
+  };
+  return point != std::string::npos && text.size() == point + 10 && digits(0, point) && digits(point + 1, text.size());
+}
+
 TEST_F(ToolsTest, SolvePrintsCsv) {
   const ProgramRun run = solve("tiny.dat");
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out, tiny_solutions_csv);
-  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.err, "mospp_solve: read 4 vertices and 5 arcs from tiny.dat\n");
   EXPECT_EQ(solve("tiny.dat --from 2 --to 4 --max-size 5").out, "first,second,path\n1,2,2 4\n");
   EXPECT_EQ(solve("--dimacs three-d.gr three-t.gr --max-size 10").out,
             "first,second,path\n4,9,1 2 4 5\n5,6,1 3 4 5\n7,4,1 3 5\n");
@@ -146,7 +169,7 @@ TEST_F(ToolsTest, SolveWarnsWhenTheSearchCycled) {
   EXPECT_FALSE(doc.at("solutions").empty());
   EXPECT_NE(run.err.find("mospp_solve: warning:"), std::string::npos) << run.err;
 
-  const ProgramRun calm = solve("--dimacs cycle-d.gr cycle-t.gr --to 6 --max-size 4 --format json");
+  const ProgramRun calm = solve("--dimacs cycle-d.gr cycle-t.gr --to 6 --max-size 4 --format json --quiet");
   EXPECT_EQ(nlohmann::json::parse(calm.out).at("cycled"), false);
   EXPECT_EQ(calm.err, "");
 }
@@ -159,7 +182,7 @@ TEST_F(ToolsTest, SweepMeasuresEveryLimit) {
   ASSERT_EQ(rows.size(), 5u);
   EXPECT_EQ(run.out.substr(0, run.out.find('\n')),
             "max_size,cpu_seconds,solutions,hypervolume_ratio,best_hypervolume_ratio,epsilon_additive,"
-            "epsilon_multiplicative,offers,cycled,rule");
+            "epsilon_multiplicative,offers,cycled,stopped,exact_front_size,rule,from,to,instance");
 
   // Each row against the library's own search and measures.
   const Graph graph = read_instance_file((dir_.path() / "tiny.dat").string());
@@ -167,13 +190,12 @@ TEST_F(ToolsTest, SweepMeasuresEveryLimit) {
   const std::vector<int> limits = {3, 2, 1, 2};
   for (std::size_t i = 0; i < limits.size(); ++i) {
     const auto& row = rows[i + 1];
-    ASSERT_EQ(row.size(), 10u) << run.out;
+    ASSERT_EQ(row.size(), 15u) << run.out;
     const SearchResult result = mospp_search(graph, 0, 3, limits[i]);
     const Quality q = measure_quality(front_of(result.solutions), exact);
     EXPECT_EQ(row[0], std::to_string(limits[i]));
     EXPECT_GE(std::stod(row[1]), 0.0);
-    EXPECT_GE(row[1].find_first_of("eE") == std::string::npos ? row[1].size() - 1 : row[1].find_first_of("eE") - 1, 6u)
-        << "at least six significant digits: " << row[1];
+    EXPECT_TRUE(is_fixed_with_nine_decimals(row[1])) << row[1];
     EXPECT_EQ(row[2], std::to_string(result.solutions.size()));
     EXPECT_EQ(row[3], double_text(*q.hypervolume_ratio));
     EXPECT_EQ(row[4], double_text(*best_hypervolume_ratio(exact, static_cast<std::size_t>(limits[i]))));
@@ -181,9 +203,11 @@ TEST_F(ToolsTest, SweepMeasuresEveryLimit) {
     EXPECT_EQ(row[6], double_text(*q.epsilon_multiplicative));
     EXPECT_EQ(row[7], std::to_string(result.stats.offers));
     EXPECT_EQ(row[8], "false");
-    EXPECT_EQ(row[9], "geometric");
     // No method keeping limits[i] labels does better than the best subset.
     EXPECT_LE(std::stod(row[3]), std::stod(row[4]));
+    // Every row names its query and the size of the exact front.
+    EXPECT_EQ(std::vector<std::string>(row.begin() + 9, row.end()),
+              (std::vector<std::string>{"false", "3", "geometric", "1", "4", "tiny.dat"}));
   }
   // The limit 3 keeps all three solutions: the exact front itself.
   EXPECT_EQ(rows[1][3] + rows[1][4] + rows[1][5] + rows[1][6], "1100");
@@ -222,9 +246,9 @@ TEST_F(ToolsTest, SweepWritesARowPerLimitAndRule) {
     for (std::size_t i = 0; i < c.rows.size(); ++i) {
       const auto& [limit, rule] = c.rows[i];
       const auto& row = rows[i + 1];
-      ASSERT_EQ(row.size(), 10u) << run.out;
+      ASSERT_EQ(row.size(), 15u) << run.out;
       const SearchResult result = mospp_search(graph, 0, 6, limit, rule);
-      EXPECT_EQ(row[0] + "," + row[9], std::to_string(limit) + "," + std::string(rule_name(rule)));
+      EXPECT_EQ(row[0] + "," + row[11], std::to_string(limit) + "," + std::string(rule_name(rule)));
       EXPECT_EQ(row[3], double_text(*measure_quality(front_of(result.solutions), exact).hypervolume_ratio));
       EXPECT_EQ(row[7], std::to_string(result.stats.offers));
     }
@@ -254,8 +278,162 @@ TEST_F(ToolsTest, SweepTalksOnStandardErrorOnly) {
   const ProgramRun apart = sweep("apart.dat --limits 1 --runs 1 --quiet");
   EXPECT_EQ(apart.status, 0);
   EXPECT_EQ(csv_rows(apart.out).at(1),
-            (std::vector<std::string>{"1", csv_rows(apart.out)[1][1], "0", "", "", "", "", "1", "false", "geometric"}));
+            (std::vector<std::string>{"1", csv_rows(apart.out)[1][1], "0", "", "", "", "", "1", "false", "false", "0",
+                                      "geometric", "1", "3", "apart.dat"}));
   EXPECT_NE(apart.err.find("cannot be reached"), std::string::npos) << apart.err;
+}
+
+// Results that need a word: what each program prints, says and returns.
+struct OutcomeCase {
+  const char* name;
+  bool sweep;
+  const char* args;
+  int status;
+  const char* out;  // a part of standard output
+  const char* err;  // a part of standard error; "" for none at all
+};
+
+void PrintTo(const OutcomeCase& c, std::ostream* os) { *os << c.name; }
+
+class ToolOutcomeTest : public ToolsTest, public testing::WithParamInterface<OutcomeCase> {};
+
+TEST_P(ToolOutcomeTest, SaysWhatTheResultIs) {
+  const OutcomeCase& c = GetParam();
+  if (std::string(c.args).find("grid.dat") != std::string::npos) write_long_grid();
+  write_file(dir_.path() / "apart.dat", "3\n1 2 1 1\n");
+  const ProgramRun run = c.sweep ? sweep(c.args) : solve(c.args);
+  EXPECT_EQ(run.status, c.status) << run.err;
+  EXPECT_NE(run.out.find(c.out), std::string::npos) << run.out.substr(0, 2000);
+  if (*c.err == '\0')
+    EXPECT_EQ(run.err, "");
+  else
+    EXPECT_NE(run.err.find(c.err), std::string::npos) << run.err;
+  // Progress never goes into the data.
+  EXPECT_EQ(run.out.find("vertices taken"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Solve, ToolOutcomeTest,
+    testing::Values(
+        OutcomeCase{"unreachable", false, "apart.dat", 0, "first,second,path\n",
+                    "mospp_solve: warning: vertex 3 cannot be reached from vertex 1; there is no solution\n"},
+        OutcomeCase{"max_size_zero", false, "tiny.dat --max-size 0", 0, "first,second,path\n",
+                    "mospp_solve: warning: with --max-size 0 no vertex but the origin keeps a label, so vertex 4 holds "
+                    "no solution\n"},
+        OutcomeCase{"max_size_zero_at_the_origin", false, "tiny.dat --max-size 0 --to 1 -q", 0,
+                    "first,second,path\n0,0,1\n", ""},
+        OutcomeCase{"time_limit_not_reached", false, "tiny.dat --time-limit 60 --format json -q", 0,
+                    "\"stopped\": false", ""},
+        OutcomeCase{"time_limit", false, "grid.dat --time-limit 0.001 --format json", 3, "\"stopped\": true",
+                    "mospp_solve: warning: the search stopped at the time limit of 0.001 s after "},
+        OutcomeCase{"progress", false, "grid.dat --time-limit 1.5 --progress", 3, "first,second,path\n",
+                    "mospp_solve: search: 1 s, "},
+        OutcomeCase{"standard_input", false, "- <tiny.dat", 0, tiny_solutions_csv,
+                    "mospp_solve: read 4 vertices and 5 arcs from standard input\n"},
+        OutcomeCase{"standard_input_quiet", false, "- -q <tiny.dat", 0, tiny_solutions_csv, ""},
+        OutcomeCase{"dimacs_standard_input", false, "--dimacs three-d.gr - --max-size 10 <three-t.gr", 0,
+                    "first,second,path\n4,9,1 2 4 5\n5,6,1 3 4 5\n7,4,1 3 5\n",
+                    "mospp_solve: read 5 vertices and 7 arcs from three-d.gr and standard input\n"}),
+    [](const testing::TestParamInfo<OutcomeCase>& info) { return std::string(info.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(
+    Sweep, ToolOutcomeTest,
+    testing::Values(
+        OutcomeCase{"unreachable", true, "apart.dat --limits 1 --runs 1 -q", 0,
+                    ",false,false,0,geometric,1,3,apart.dat\n",
+                    "mospp_sweep: warning: vertex 3 cannot be reached from vertex 1; the quality columns stay empty\n"},
+        OutcomeCase{"time_limit", true, "grid.dat --limits 50 --runs 3 --time-limit 0.001 -q", 3,
+                    ",true,,geometric,1,22500,grid.dat\n",
+                    "mospp_sweep: warning: the search for the exact front stopped at the time limit of 0.001 s"},
+        OutcomeCase{"time_limit_of_a_row", true, "grid.dat --limits 50 --runs 3 --time-limit 0.001 -q", 3, "",
+                    "mospp_sweep: warning: with max_size 50 the search stopped at the time limit of 0.001 s"},
+        OutcomeCase{"progress", true, "grid.dat --limits 1 --runs 1 --time-limit 1.5 --progress -q", 3,
+                    ",false,,geometric,1,22500,grid.dat\n", "mospp_sweep: exact front: 1 s, "},
+        OutcomeCase{"standard_input", true, "- --limits 3 --runs 1 -q <tiny.dat", 0, ",false,false,3,geometric,1,4,-\n",
+                    ""}),
+    [](const testing::TestParamInfo<OutcomeCase>& info) { return std::string(info.param.name); });
+
+TEST_F(ToolsTest, SweepQuotesAnInstanceNameThatNeedsIt) {
+  write_file(dir_.path() / "a,\"b\".dat", tiny_instance);
+  const ProgramRun run = sweep("'a,\"b\".dat' --limits 3 --runs 1 -q");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find(",false,false,3,geometric,1,4,\"a,\"\"b\"\".dat\"\n"), std::string::npos) << run.out;
+}
+
+// The output without its timings, which differ from run to run.
+std::string untimed(const std::string& text) {
+  if (text.rfind("{", 0) == 0) {
+    nlohmann::json doc = nlohmann::json::parse(text);
+    doc.erase("cpu_seconds");
+    return doc.dump();
+  }
+  std::string rest;
+  for (auto row : csv_rows(text)) {
+    row.at(1).clear();
+    for (const std::string& field : row) rest += field + ',';
+    rest += '\n';
+  }
+  return rest;
+}
+
+TEST_F(ToolsTest, OutputFileHoldsWhatStandardOutputWould) {
+  for (const bool is_sweep : {false, true}) {
+    const std::string args = is_sweep ? "tiny.dat --limits 3 --runs 1 -q" : "tiny.dat --format json";
+    const ProgramRun plain = is_sweep ? sweep(args) : solve(args);
+    const ProgramRun to_file = is_sweep ? sweep(args + " -o 'out put.txt'") : solve(args + " --output 'out put.txt'");
+    ASSERT_EQ(to_file.status, 0) << to_file.err;
+    EXPECT_EQ(to_file.out, "");
+    EXPECT_EQ(to_file.err, plain.err);
+    const std::string written = read_file(dir_.path() / "out put.txt");
+    EXPECT_EQ(untimed(written), untimed(plain.out)) << written;
+  }
+}
+
+TEST_F(ToolsTest, SolveJsonHasOneSolutionALine) {
+  const ProgramRun run = solve("tiny.dat --format json");
+  ASSERT_EQ(run.status, 0) << run.err;
+  const nlohmann::json doc = nlohmann::json::parse(run.out);
+  std::istringstream lines(run.out);
+  std::size_t solution_lines = 0;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("    {", 0) != 0) continue;
+    if (line.back() == ',') line.pop_back();
+    EXPECT_EQ(nlohmann::json::parse(line), doc.at("solutions").at(solution_lines)) << line;
+    ++solution_lines;
+  }
+  EXPECT_EQ(solution_lines, 3u);
+  // Eleven members, the braces and the two lines that close the array.
+  EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 3 + 11 + 2);
+  EXPECT_EQ(doc.at("stopped"), false);
+}
+
+TEST_F(ToolsTest, SweepJsonHoldsTheCsvRows) {
+  const ProgramRun csv = sweep("tiny.dat --limits 1:3 --runs 1 -q");
+  const ProgramRun json = sweep("tiny.dat --limits 1:3 --runs 1 -q --format json");
+  ASSERT_EQ(json.status, 0) << json.err;
+  const auto rows = csv_rows(csv.out);
+  const nlohmann::ordered_json doc = nlohmann::ordered_json::parse(json.out);
+  ASSERT_EQ(doc.size(), rows.size() - 1);
+  EXPECT_EQ(std::count(json.out.begin(), json.out.end(), '\n'), static_cast<long>(rows.size() + 1));
+  for (std::size_t i = 0; i < doc.size(); ++i) {
+    std::size_t column = 0;
+    for (const auto& [key, value] : doc[i].items()) {
+      ASSERT_LT(column, rows[0].size());
+      EXPECT_EQ(key, rows[0][column]);
+      const std::string& field = rows[i + 1][column];
+      if (key == "cpu_seconds") {
+        EXPECT_TRUE(value.is_number());
+      } else if (value.is_string()) {
+        EXPECT_EQ(value.get<std::string>(), field);
+      } else if (value.is_number_float()) {
+        EXPECT_EQ(value.get<double>(), std::stod(field)) << key;
+      } else {
+        EXPECT_EQ(value.dump(), field) << key;
+      }
+      ++column;
+    }
+    EXPECT_EQ(column, rows[0].size());
+  }
 }
 
 TEST_F(ToolsTest, HelpGoesToStandardOutput) {
@@ -263,7 +441,118 @@ TEST_F(ToolsTest, HelpGoesToStandardOutput) {
     EXPECT_EQ(run.status, 0);
     EXPECT_NE(run.out.find("Usage:"), std::string::npos);
     EXPECT_NE(run.out.find("--dimacs"), std::string::npos);
+    EXPECT_NE(run.out.find("--quiet"), std::string::npos);
+    // The rule of the costs, for both kinds of input.
+    EXPECT_NE(run.out.find("(distance, length * |to - from|)"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("both costs as they stand"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("stopped at --time-limit"), std::string::npos) << run.out;
     EXPECT_EQ(run.err, "");
+  }
+}
+
+// Successful runs: what the tools say on standard error about what they read.
+struct ReportCase {
+  const char* name;
+  bool sweep;
+  const char* args;
+  std::optional<std::string> out;  // all of standard output; none: not checked
+  std::optional<std::string> err;  // all of standard error; none: `err_start` starts it
+  std::string err_start;
+};
+
+void PrintTo(const ReportCase& c, std::ostream* os) { *os << c.name; }
+
+class ToolReportTest : public ToolsTest, public testing::WithParamInterface<ReportCase> {
+ protected:
+  ToolReportTest() {
+    // tiny.dat with classic Mac line ends, and with a second record on its
+    // second line (2 -> 4, lost).
+    write_file(dir_.path() / "mac.dat", "4 tiny\r1 2 1 1\r2 4 1 1\r1 3 2 0.5\r3 4 0.5 1\r1 4 5 0.1\r");
+    write_file(dir_.path() / "lost.dat", "4 tiny\n1 2 1 1 2 4 1 1\n1 3 2 0.5\n3 4 0.5 1\n1 4 5 0.1\n");
+    write_file(dir_.path() / "one.dat", "1\n");
+  }
+};
+
+TEST_P(ToolReportTest, SaysWhatWasRead) {
+  const ReportCase& c = GetParam();
+  const ProgramRun run = c.sweep ? sweep(c.args) : solve(c.args);
+  EXPECT_EQ(run.status, 0) << run.err;
+  if (c.out) {
+    EXPECT_EQ(run.out, *c.out);
+  }
+  if (c.err)
+    EXPECT_EQ(run.err, *c.err);
+  else
+    EXPECT_EQ(run.err.rfind(c.err_start, 0), 0u) << run.err;
+}
+
+constexpr const char* lost_warning =
+    "warning: lost.dat:2: the rest of the line holds another record, which is skipped (one record a line, none on "
+    "the count line); 1 such line in all\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Reading, ToolReportTest,
+    testing::Values(ReportCase{"solve_quiet", false, "tiny.dat --quiet", tiny_solutions_csv, "", ""},
+                    ReportCase{"solve_dimacs_quiet", false, "--dimacs three-d.gr three-t.gr -q", std::nullopt, "", ""},
+                    ReportCase{"solve_dimacs", false, "--dimacs three-d.gr three-t.gr", std::nullopt,
+                               "mospp_solve: read 5 vertices and 7 arcs from three-d.gr and three-t.gr\n", ""},
+                    ReportCase{"solve_one_vertex", false, "one.dat", "first,second,path\n0,0,1\n",
+                               "mospp_solve: read 1 vertex and 0 arcs from one.dat\n", ""},
+                    ReportCase{"solve_cr_only", false, "mac.dat", tiny_solutions_csv,
+                               "mospp_solve: read 4 vertices and 5 arcs from mac.dat\n", ""},
+                    ReportCase{"solve_lost_record", false, "lost.dat", "first,second,path\n2.5,2,1 3 4\n5,0.3,1 4\n",
+                               std::string("mospp_solve: ") + lost_warning +
+                                   "mospp_solve: read 4 vertices and 4 arcs from lost.dat\n",
+                               ""},
+                    ReportCase{"solve_lost_record_quiet", false, "lost.dat -q", std::nullopt,
+                               std::string("mospp_solve: ") + lost_warning, ""},
+                    ReportCase{"sweep_read_line", true, "tiny.dat --limits 1 --runs 1", std::nullopt, std::nullopt,
+                               "mospp_sweep: read 4 vertices and 5 arcs from tiny.dat\nmospp_sweep: exact front"},
+                    ReportCase{"sweep_lost_record_quiet", true, "lost.dat --limits 1 --runs 1 --quiet", std::nullopt,
+                               std::string("mospp_sweep: ") + lost_warning, ""}),
+    [](const testing::TestParamInfo<ReportCase>& info) { return std::string(info.param.name); });
+
+// `text` as one word of a shell command line.
+std::string shell_word(const std::string& text) {
+  std::string word = "'";
+  for (const char c : text) word += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return word + "'";
+}
+
+bool is_png(const std::filesystem::path& file) {
+  const std::string bytes = read_file(file);
+  return bytes.size() > 8 && bytes.substr(1, 3) == "PNG";
+}
+
+TEST_F(ToolsTest, MakePlotsTakesAnyNameAndFailsClearly) {
+  if (std::system("command -v gnuplot >/dev/null 2>&1") != 0) GTEST_SKIP() << "gnuplot is not installed";
+  const std::string script = shell_word(std::string(MOSPP_SOURCE_DIR) + "/scripts/make_plots.sh");
+  const std::string bin = shell_word(std::filesystem::path(solve_program).parent_path().string());
+  const std::string instance = "in 'st\"ance, one.dat";
+  const std::string out = "o'd \"dir\"/pics";
+  write_file(dir_.path() / instance, tiny_instance);
+  const ProgramRun run =
+      run_program(script + " " + bin + " " + shell_word(instance) + " " + shell_word(out) + " 2 1:3 1", dir_.path());
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(is_png(dir_.path() / out / "sweep.png"));
+  EXPECT_TRUE(is_png(dir_.path() / out / "front.png"));
+  EXPECT_TRUE(is_png(dir_.path() / out / "rules.png"));
+
+  // A missing instance, and one whose destination cannot be reached (no
+  // limited front to draw): status 1, a message, and no picture.
+  write_file(dir_.path() / "apart.dat", "3\n1 2 1 1\n");
+  const struct {
+    const char* instance;
+    const char* message;
+  } failures[] = {{"missing.dat", "make_plots.sh: the instance 'missing.dat' does not exist\n"},
+                  {"apart.dat", "no solutions read from"}};
+  for (const auto& failure : failures) {
+    const ProgramRun failed = run_program(script + " " + bin + " " + failure.instance + " fresh 2 1:3 1", dir_.path());
+    EXPECT_EQ(failed.status, 1) << failure.instance;
+    EXPECT_NE(failed.err.find(failure.message), std::string::npos) << failed.err;
+    EXPECT_FALSE(std::filesystem::exists(dir_.path() / "fresh" / "sweep.png")) << failure.instance;
+    EXPECT_FALSE(std::filesystem::exists(dir_.path() / "fresh" / "front.png")) << failure.instance;
+    EXPECT_FALSE(std::filesystem::exists(dir_.path() / "fresh" / "rules.png")) << failure.instance;
   }
 }
 

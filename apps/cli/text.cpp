@@ -5,7 +5,7 @@
 
 std::string seconds_text(double seconds) {
   char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%#.9g", seconds);
+  std::snprintf(buffer, sizeof buffer, "%.9f", seconds);
   return buffer;
 }
 

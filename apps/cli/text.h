@@ -7,7 +7,7 @@
 
 #include "number_text.h"
 
-// Seconds with nine significant digits, trailing zeros kept ("%#.9g").
+// Seconds in fixed notation with nine decimals ("%.9f").
 std::string seconds_text(double seconds);
 // A route's vertices as 1-based numbers separated by single spaces.
 std::string path_text(const std::vector<int>& path);

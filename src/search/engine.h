@@ -28,6 +28,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <stdexcept>
 #include <vector>
 
@@ -76,10 +77,16 @@ class Search {
 
   void run(int origin, const SearchBudget& budget) {
     start(origin, 0.0f, 0.0f, no_record);
+    // The budget is looked at only from this count of taken vertices on:
+    // one comparison a vertex, and none of the budget's work, without one.
+    std::int64_t next_look = first_look(budget);
     while (!frontier_.empty()) {
-      if (budget.vertices_taken >= 0 && stats_.vertices_taken >= budget.vertices_taken) {
-        stats_.stopped = true;
-        break;
+      if (stats_.vertices_taken >= next_look) {
+        next_look = look_at_budget(budget);
+        if (next_look < 0) {
+          stats_.stopped = true;
+          break;
+        }
       }
       if (scoring_ && replacing_) check_for_repeat();
       if (records_.compaction_due()) records_.compact(sets_);
@@ -115,6 +122,35 @@ class Search {
   const SearchStats& stats() const { return stats_; }
 
  private:
+  static constexpr std::int64_t never = std::numeric_limits<std::int64_t>::max();
+
+  static std::int64_t first_look(const SearchBudget& budget) {
+    if (budget.watch) return 0;
+    return budget.vertices_taken >= 0 ? budget.vertices_taken : never;
+  }
+
+  // Before a vertex is taken, once `first_look` or the last call says so:
+  // the count of taken vertices at which to look again, or -1 to stop.
+  [[gnu::noinline]] std::int64_t look_at_budget(const SearchBudget& budget) {
+    if (budget.vertices_taken >= 0 && stats_.vertices_taken >= budget.vertices_taken) return -1;
+    if (!budget.watch) return budget.vertices_taken;
+    if (stats_.offers >= next_watch_offers_ || stats_.vertices_taken >= next_watch_vertices_) {
+      next_watch_offers_ = stats_.offers + budget.watch_offers;
+      next_watch_vertices_ = stats_.vertices_taken + std::max<std::int64_t>(1, budget.watch_vertices);
+      const SearchProgress progress(stats_.vertices_taken, stats_.offers, this, [](const void* search) {
+        return static_cast<const Search*>(search)->labels_stored();
+      });
+      if (!budget.watch(progress)) return -1;
+    }
+    return stats_.vertices_taken + 1;
+  }
+
+  std::uint64_t labels_stored() const {
+    std::uint64_t labels = 0;
+    for (const Set& set : sets_) labels += set.size;
+    return labels;
+  }
+
   // Copies the labels of `v`, which is being taken, for extension (the pool
   // may move while they are offered), giving each its own record on the way.
   // Returns their number.
@@ -491,6 +527,9 @@ class Search {
   std::vector<std::uint32_t> taken_record_;
   Frontier frontier_;
   SearchStats stats_;
+  // When the budget's watch is next due (SearchBudget).
+  std::uint64_t next_watch_offers_ = 0;
+  std::int64_t next_watch_vertices_ = 0;
   // Full sets give up labels: until a repeat is found.
   bool replacing_ = true;
   std::vector<bool> taken_;  // vertices taken at least once

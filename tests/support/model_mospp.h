@@ -8,7 +8,8 @@
 
 namespace model {
 
-// Same contract as the library's mospp_search.
+// Same contract as the library's mospp_search, except that of the budget
+// only the bound on taken vertices counts, not the watch.
 SearchResult mospp_search(const Graph& graph, int origin, int destination, int max_size,
                           const SearchBudget& budget = {});
 

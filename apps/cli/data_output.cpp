@@ -1,0 +1,39 @@
+// Standard output or the file of -o FILE, and its write errors.
+#include "data_output.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include "exit_status.h"
+
+namespace {
+
+OutputError write_error(const std::string& path) {
+  if (path.empty()) return OutputError("cannot write to standard output");
+  const int reason = errno;
+  return OutputError("cannot write to '" + path + "'" + (reason != 0 ? ": " + std::string(std::strerror(reason)) : ""));
+}
+
+}  // namespace
+
+DataOutput::DataOutput(const std::string& path) : path_(path) {
+  if (path_.empty()) return;
+  file_.open(path_, std::ios::binary | std::ios::trunc);
+  if (!file_.is_open()) throw OutputError("cannot open '" + path_ + "' for writing: " + std::strerror(errno));
+}
+
+void DataOutput::check() {
+  if (!stream()) throw write_error(path_);
+}
+
+void DataOutput::finish() {
+  if (path_.empty()) {
+    finish_output();
+    return;
+  }
+  errno = 0;
+  file_.flush();
+  if (!file_) throw write_error(path_);
+  file_.close();
+  if (!file_) throw write_error(path_);
+}

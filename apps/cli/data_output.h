@@ -1,0 +1,25 @@
+// Where a tool's data goes: standard output, or the file of -o FILE.
+#pragma once
+
+#include <fstream>
+#include <iostream>
+#include <ostream>
+#include <string>
+
+class DataOutput {
+ public:
+  // Standard output when `path` is empty, else the file, created or
+  // emptied. Throws OutputError ("cannot open 'FILE' for writing: REASON").
+  explicit DataOutput(const std::string& path);
+  DataOutput(const DataOutput&) = delete;
+  DataOutput& operator=(const DataOutput&) = delete;
+  std::ostream& stream() { return path_.empty() ? static_cast<std::ostream&>(std::cout) : file_; }
+  // Throws OutputError when a write has failed so far.
+  void check();
+  // Flushes (and closes the file); throws OutputError when writing failed.
+  void finish();
+
+ private:
+  std::string path_;
+  std::ofstream file_;
+};

@@ -1,0 +1,47 @@
+// Long searches: a time limit and a progress display on standard error.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "mospp.h"
+#include "query_options.h"
+
+namespace CLI {
+class App;
+}
+
+// The exit status of a tool whose search stopped at --time-limit.
+constexpr int stopped_exit_status = 3;
+
+struct LongRunOptions {
+  std::string time_limit_text;  // as given, or empty
+  double time_limit = 0.0;      // wall-clock seconds per search; 0: none
+  bool progress = false;        // --progress
+};
+// Registers --time-limit and --progress on `app`.
+void add_long_run_options(CLI::App& app, LongRunOptions& options);
+// After parsing: --time-limit is a positive finite number. Throws UsageError.
+void check_long_run_options(LongRunOptions& options);
+
+// True when standard error is a terminal.
+bool standard_error_is_terminal();
+
+// Runs searches under the time limit and shows their progress: a line on
+// standard error about every second once a search has run for a second,
+// rewritten in place on a terminal. Without a time limit and without
+// progress, a search runs with no budget at all.
+class SearchWatch {
+ public:
+  SearchWatch(std::string_view program, const LongRunOptions& options, bool show_progress);
+  // `what` names the search in the progress lines; `rule` picks the label of
+  // a full set that gives way.
+  SearchResult search(const ArcGraph& graph, const Query& query, int max_size, std::string_view what,
+                      ReplacementRule rule = ReplacementRule::geometric) const;
+
+ private:
+  std::string program_;
+  double time_limit_;
+  bool show_progress_;
+  bool terminal_;
+};

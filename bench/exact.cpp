@@ -1,0 +1,360 @@
+// mospp_exact_bench: the exact front solver and the bounded search without a
+// limit side by side, on the shipped instance and on generated lot-sizing
+// networks, grids and random graphs, in one run. Each solver runs in a
+// child process of its own, so that its CPU time and peak memory are its
+// own and the bounded search can be cut off at a CPU budget; the fronts of
+// both are compared label by label.
+//
+//   mospp_exact_bench [INSTANCE] [--bounded-budget SECONDS] [--runs N] [--cases NAME,...] [--list]
+//
+// INSTANCE is the shipped instance (default: the copy in the source tree).
+// --bounded-budget: CPU seconds the bounded search may take per case (default
+// 30; -1 for no limit, 0 to time the exact solver alone); a search cut off is
+// reported as such, with the ratio as a lower bound. --runs: runs of each solver per case, the median is
+// reported (default 3; the exact solver repeats only while a run takes under
+// 10 s, the bounded search under 1 s). --cases: only these cases (see --list).
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <iostream>
+#include <new>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "generate.h"
+#include "instance.h"
+#include "instance_path.h"
+#include "mospp.h"
+#include "pareto_front.h"
+
+namespace {
+
+double cpu_seconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+struct Case {
+  std::string name;
+  std::function<ArcGraph()> build;
+  int origin;       // 1-based; 0: the first vertex
+  int destination;  // 1-based; 0: the last vertex
+  bool bounded = true;  // false: time the exact solver alone
+};
+
+ArcGraph generated(const GeneratorOptions& options) {
+  std::istringstream in(instance_text(options));
+  return read_instance_arcs(in, command_line(options));
+}
+
+GeneratorOptions lot_sizing(int periods) {
+  GeneratorOptions o;
+  o.family = Family::lot_sizing;
+  o.lot_sizing.periods = periods;
+  o.lot_sizing.demand_low = 1;
+  o.lot_sizing.demand_high = 7;
+  o.lot_sizing.holding_low = 0;
+  o.lot_sizing.holding_high = 1;
+  return o;
+}
+
+GeneratorOptions grid(int side) {
+  GeneratorOptions o;
+  o.family = Family::grid;
+  o.grid.width = side;
+  o.grid.height = side;
+  return o;
+}
+
+GeneratorOptions random_graph(int vertices, std::int64_t arcs) {
+  GeneratorOptions o;
+  o.family = Family::random;
+  o.random.vertices = vertices;
+  o.random.arcs = arcs;
+  return o;
+}
+
+// The vertex in the middle of a side x side grid, numbered as in the files.
+int centre(int side) { return (side / 2) * side + side / 2; }
+
+std::vector<Case> cases(const std::string& shipped) {
+  std::vector<Case> all;
+  all.push_back({"shipped", [shipped] { return read_instance_arcs_file(shipped); }, 0, 0});
+  all.push_back({"lot-sizing-500", [] { return generated(lot_sizing(500)); }, 0, 0});
+  all.push_back({"lot-sizing-1000", [] { return generated(lot_sizing(1000)); }, 0, 0});
+  all.push_back({"lot-sizing-2000", [] { return generated(lot_sizing(2000)); }, 0, 0, false});
+  all.push_back({"grid-100-corner", [] { return generated(grid(100)); }, 1, 10000});
+  all.push_back({"grid-100-centre", [] { return generated(grid(100)); }, centre(100), 1});
+  all.push_back({"grid-300-corner", [] { return generated(grid(300)); }, 1, 90000});
+  all.push_back({"grid-300-centre", [] { return generated(grid(300)); }, centre(300), 1});
+  all.push_back({"random-100k", [] { return generated(random_graph(100000, 400000)); }, 0, 0});
+  return all;
+}
+
+// What one solver run in a child process gave.
+struct Outcome {
+  enum class Status { done, cut_off, failed } status = Status::failed;
+  double seconds = 0;       // CPU time of the solver call, measured by the child
+  long peak_kilobytes = 0;  // the child's peak resident set
+  std::vector<Label> labels;
+  std::string problem;
+};
+
+bool read_all(int fd, std::string& data) {
+  char buffer[1 << 16];
+  for (;;) {
+    const ssize_t got = read(fd, buffer, sizeof buffer);
+    if (got == 0) return true;
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data.append(buffer, static_cast<std::size_t>(got));
+  }
+}
+
+void write_all(int fd, const void* data, std::size_t size) {
+  const char* p = static_cast<const char*>(data);
+  while (size > 0) {
+    const ssize_t put = write(fd, p, size);
+    if (put < 0) {
+      if (errno == EINTR) continue;
+      _exit(4);
+    }
+    p += put;
+    size -= static_cast<std::size_t>(put);
+  }
+}
+
+// Runs `solve` in a child process under a CPU budget (seconds, < 0: none).
+Outcome in_child(const std::function<SolutionSet()>& solve, double budget) {
+  Outcome outcome;
+  int fds[2];
+  if (pipe(fds) != 0) {
+    outcome.problem = std::strerror(errno);
+    return outcome;
+  }
+  std::fflush(stdout);
+  const pid_t pid = fork();
+  if (pid < 0) {
+    outcome.problem = std::strerror(errno);
+    return outcome;
+  }
+  if (pid == 0) {
+    close(fds[0]);
+    if (budget >= 0) {
+      const rlim_t soft = static_cast<rlim_t>(std::ceil(budget));
+      const rlimit limit{soft, soft + 5};
+      setrlimit(RLIMIT_CPU, &limit);
+    }
+    try {
+      const double begin = cpu_seconds();
+      const SolutionSet solutions = solve();
+      const double seconds = cpu_seconds() - begin;
+      std::vector<float> members;
+      members.reserve(2 * solutions.size());
+      for (const Solution& s : solutions) members.insert(members.end(), {s.first.first, s.first.second});
+      const std::uint64_t count = solutions.size();
+      write_all(fds[1], &seconds, sizeof seconds);
+      write_all(fds[1], &count, sizeof count);
+      write_all(fds[1], members.data(), members.size() * sizeof(float));
+    } catch (const std::bad_alloc&) {
+      _exit(3);
+    } catch (...) {
+      _exit(5);
+    }
+    _exit(0);
+  }
+  close(fds[1]);
+  std::string data;
+  const bool complete = read_all(fds[0], data);
+  close(fds[0]);
+  int status = 0;
+  rusage usage{};
+  while (wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
+  }
+  outcome.peak_kilobytes = usage.ru_maxrss;
+  if (WIFSIGNALED(status) && (WTERMSIG(status) == SIGXCPU || WTERMSIG(status) == SIGKILL)) {
+    outcome.status = Outcome::Status::cut_off;
+    outcome.seconds = static_cast<double>(usage.ru_utime.tv_sec) + static_cast<double>(usage.ru_utime.tv_usec) * 1e-6 +
+                      static_cast<double>(usage.ru_stime.tv_sec) + static_cast<double>(usage.ru_stime.tv_usec) * 1e-6;
+    return outcome;
+  }
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !complete || data.size() < 16) {
+    outcome.problem = WIFEXITED(status) && WEXITSTATUS(status) == 3 ? "out of memory" : "the child failed";
+    return outcome;
+  }
+  std::uint64_t count = 0;
+  std::memcpy(&outcome.seconds, data.data(), 8);
+  std::memcpy(&count, data.data() + 8, 8);
+  if (data.size() != 16 + count * 2 * sizeof(float)) {
+    outcome.problem = "short result";
+    return outcome;
+  }
+  std::vector<float> members(2 * count);
+  std::memcpy(members.data(), data.data() + 16, count * 2 * sizeof(float));
+  for (std::size_t k = 0; k < count; ++k) outcome.labels.push_back({members[2 * k], members[2 * k + 1]});
+  outcome.status = Outcome::Status::done;
+  return outcome;
+}
+
+// Runs a solver `runs` times (fewer when `repeat_only_below` seconds are
+// exceeded) and keeps the run of median time.
+Outcome median_of(const std::function<SolutionSet()>& solve, double budget, int runs, double repeat_only_below) {
+  std::vector<Outcome> outcomes;
+  for (int run = 0; run < runs; ++run) {
+    outcomes.push_back(in_child(solve, budget));
+    const Outcome& last = outcomes.back();
+    if (last.status != Outcome::Status::done) return last;
+    if (last.seconds >= repeat_only_below) break;
+  }
+  std::sort(outcomes.begin(), outcomes.end(), [](const Outcome& a, const Outcome& b) { return a.seconds < b.seconds; });
+  long peak = 0;
+  for (const Outcome& o : outcomes) peak = std::max(peak, o.peak_kilobytes);
+  Outcome median = outcomes[outcomes.size() / 2];
+  median.peak_kilobytes = peak;
+  return median;
+}
+
+std::string seconds_text(const Outcome& o) {
+  char text[64];
+  switch (o.status) {
+    case Outcome::Status::done: std::snprintf(text, sizeof text, "%.3f", o.seconds); break;
+    case Outcome::Status::cut_off: std::snprintf(text, sizeof text, ">%.1f", o.seconds); break;
+    case Outcome::Status::failed: std::snprintf(text, sizeof text, "failed"); break;
+  }
+  return text;
+}
+
+std::string megabytes_text(const Outcome& o) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.0f", static_cast<double>(o.peak_kilobytes) / 1024.0);
+  return text;
+}
+
+std::vector<std::string> split(const std::string& list) {
+  std::vector<std::string> parts;
+  std::stringstream in(list);
+  for (std::string part; std::getline(in, part, ',');)
+    if (!part.empty()) parts.push_back(part);
+  return parts;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  double budget = 30;
+  int runs = 3;
+  std::vector<std::string> selected;
+  bool list = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    const auto value = [&]() -> std::string {
+      if (i + 1 >= argc) {
+        std::cerr << "mospp_exact_bench: " << arg << " needs a value\n";
+        std::exit(2);
+      }
+      return argv[++i];
+    };
+    if (arg == "--bounded-budget") {
+      budget = std::atof(value().c_str());
+    } else if (arg == "--runs") {
+      runs = std::max(1, std::atoi(value().c_str()));
+    } else if (arg == "--cases") {
+      selected = split(value());
+    } else if (arg == "--list") {
+      list = true;
+    } else if (arg[0] == '-') {
+      std::cerr << "mospp_exact_bench: unknown option " << arg
+                << "\nusage: mospp_exact_bench [INSTANCE] [--bounded-budget SECONDS] [--runs N] [--cases NAME,...] [--list]\n";
+      return 2;
+    }
+  }
+  // Skip the values of options when looking for the instance path.
+  std::string shipped = MOSPP_INSTANCE;
+  for (int i = 1; i < argc; ++i) {
+    if (argv[i][0] == '-') {
+      if (std::strcmp(argv[i], "--list") != 0) ++i;
+      continue;
+    }
+    shipped = argv[i];
+  }
+  const std::vector<Case> all = cases(shipped);
+  if (list) {
+    for (const Case& c : all) std::cout << c.name << (c.bounded ? "" : " (exact solver only)") << '\n';
+    return 0;
+  }
+  for (const std::string& name : selected)
+    if (std::none_of(all.begin(), all.end(), [&](const Case& c) { return c.name == name; })) {
+      std::cerr << "mospp_exact_bench: no case '" << name << "' (see --list)\n";
+      return 2;
+    }
+
+  std::printf("%-16s %8s %9s %7s %7s %6s %10s %8s %10s %8s %9s %s\n", "case", "vertices", "arcs", "from", "to", "front",
+              "exact_s", "exact_MB", "bounded_s", "bound_MB", "ratio", "fronts");
+  bool all_equal = true;
+  for (const Case& c : all) {
+    if (!selected.empty() && std::find(selected.begin(), selected.end(), c.name) == selected.end()) continue;
+    std::cerr << c.name << ": building\n";
+    ArcGraph graph;
+    try {
+      graph = c.build();
+    } catch (const std::exception& e) {
+      std::cerr << "mospp_exact_bench: " << c.name << ": " << e.what() << '\n';
+      return 1;
+    }
+    const int n = graph.vertex_count();
+    const int origin = c.origin > 0 ? c.origin - 1 : 0;
+    const int destination = c.destination > 0 ? c.destination - 1 : n - 1;
+    std::cerr << c.name << ": exact solver\n";
+    const Outcome exact =
+        median_of([&] { return pareto_front(graph, origin, destination); }, -1, runs, 10.0);
+    Outcome bounded;
+    std::string ratio = "-";
+    std::string fronts = "not compared";
+    if (c.bounded && budget != 0) {
+      std::cerr << c.name << ": bounded search without a limit"
+                << (budget >= 0 ? " (budget " + std::to_string(static_cast<long>(std::ceil(budget))) + " CPU s)" : "")
+                << '\n';
+      bounded = median_of([&] { return mospp_search(graph, origin, destination, -1).solutions; }, budget, runs, 1.0);
+      if (exact.status == Outcome::Status::done && bounded.status != Outcome::Status::failed) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%s%.1f", bounded.status == Outcome::Status::cut_off ? ">" : "",
+                      bounded.seconds / std::max(exact.seconds, 1e-6));
+        ratio = text;
+      }
+      if (exact.status == Outcome::Status::done && bounded.status == Outcome::Status::done) {
+        const bool equal = exact.labels == bounded.labels;
+        fronts = equal ? "equal" : "DIFFERENT";
+        all_equal = all_equal && equal;
+      } else if (bounded.status == Outcome::Status::cut_off) {
+        fronts = "bounded search cut off";
+      }
+    } else {
+      bounded.status = Outcome::Status::failed;
+    }
+    if (exact.status == Outcome::Status::failed) std::cerr << c.name << ": exact solver: " << exact.problem << '\n';
+    const bool timed = c.bounded && budget != 0;
+    if (timed && bounded.status == Outcome::Status::failed)
+      std::cerr << c.name << ": bounded search: " << bounded.problem << '\n';
+    std::printf("%-16s %8d %9zu %7d %7d %6zu %10s %8s %10s %8s %9s %s\n", c.name.c_str(), n, graph.arcs.size(),
+                origin + 1, destination + 1, exact.labels.size(), seconds_text(exact).c_str(),
+                megabytes_text(exact).c_str(), timed ? seconds_text(bounded).c_str() : "-",
+                timed ? megabytes_text(bounded).c_str() : "-", ratio.c_str(), fronts.c_str());
+    std::fflush(stdout);
+  }
+  if (!all_equal) std::cerr << "mospp_exact_bench: the fronts differ\n";
+  return all_equal ? 0 : 1;
+}

@@ -1,0 +1,43 @@
+// Exact bi-objective fronts: every non-dominated cost pair of the routes
+// from an origin to a destination, each with one route, found by a
+// label-setting search in lexicographic order with lower bounds towards the
+// destination. An algorithm of its own, beside the bounded search of mospp.h;
+// it shares only the graph and the label types.
+#pragma once
+
+#include <cstdint>
+
+#include "mospp.h"
+
+// How an exact search went.
+struct ParetoFrontStats {
+  // Labels taken from the queue that were not dominated at their vertex.
+  std::uint64_t labels_settled = 0;
+  // Settled labels extended along their vertex's arcs (the others cannot
+  // improve the front).
+  std::uint64_t labels_extended = 0;
+  // Labels put on the queue, or offered to a successor's staircase.
+  std::uint64_t labels_queued = 0;
+  // Most labels on the queue at one time.
+  std::uint64_t largest_queue = 0;
+};
+
+struct ParetoFrontResult {
+  SolutionSet solutions;
+  ParetoFrontStats stats;
+};
+
+// The non-dominated costs of the routes from `origin` to `destination`, a
+// route's cost being its arc costs summed in order from (0, 0) in single
+// precision. As a set of labels this is what mospp(graph, origin,
+// destination, -1) returns; each label comes with one route of the graph
+// that sums to it exactly (any one when several do). Empty when the
+// destination cannot be reached; ((0, 0), [origin]) when it is the origin.
+// Preconditions (asserted in debug builds): origin, destination and every
+// successor lie in 0..n-1; arc costs are non-negative (infinity allowed, NaN
+// not). Throws std::length_error beyond 2^32 - 1 settled labels.
+SolutionSet pareto_front(const ArcGraph& graph, int origin, int destination);
+SolutionSet pareto_front(const Graph& graph, int origin, int destination);
+
+// The same search, with its statistics.
+ParetoFrontResult pareto_front_search(const ArcGraph& graph, int origin, int destination);
