@@ -2,7 +2,10 @@
 // to 1 on the instance ../input/DLP_210.dat, as a CSV table on stdout.
 #include <cstdint>
 #include <ctime>
+#include <filesystem>
 #include <iostream>
+#include <string>
+#include <string_view>
 
 #include "cli/exit_status.h"
 #include "cli/label_limits.h"
@@ -15,17 +18,63 @@ namespace {
 constexpr const char* program = "mospp_benchmark";
 constexpr const char* instance_path = "../input/DLP_210.dat";
 
-int run() {
-  ArcGraph graph;
-  try {
-    graph = flatten(read_instance_file(instance_path));
-  } catch (const InstanceOpenError&) {
-    std::cout << "Unable to open file" << std::endl;
-    throw;
-  }
+constexpr const char* usage =
+    "Usage: mospp_benchmark [--help]\n"
+    "Run 'mospp_benchmark --help' for more information.\n";
+constexpr const char* help =
+    "Times the bounded bi-objective label search on the shipped instance.\n"
+    "Usage: mospp_benchmark [--help]\n"
+    "\n"
+    "Reads ../input/DLP_210.dat, relative to the directory it is started in: start it in a directory\n"
+    "beside input/, such as src/. For every label limit from 50 down to 1 it runs the search ten times\n"
+    "from the first vertex to the last, each run on a fresh copy of the graph, and writes the mean\n"
+    "processor time of one run in seconds as the CSV line 'LIMIT, SECONDS' (six decimals) to standard\n"
+    "output, after the header 'max_number_of_label, time': 51 lines in all. Messages go to standard error.\n"
+    "\n"
+    "The instance holds the vertex count, then records 'from to distance length'; the arc from -> to gets\n"
+    "the costs (distance, length * |to - from|).\n"
+    "\n"
+    "Exit status: 0 the table was written; 1 the instance cannot be opened ('Unable to open file' on\n"
+    "standard output) or is malformed, memory ran out, or standard output could not be written;\n"
+    "2 any argument but --help.\n";
 
+// Ends a line of the table and flushes it, as soon as it is complete.
+void end_line() {
+  std::cout << std::endl;
+  if (!std::cout) throw OutputError("cannot write to standard output");
+}
+
+// The working directory, from which ../input/ is looked for.
+std::string working_directory() {
+  std::error_code error;
+  const std::filesystem::path here = std::filesystem::current_path(error);
+  return error ? std::string("an unknown directory") : here.string();
+}
+
+ArcGraph read_graph() {
+  try {
+    ReadNotes notes;
+    ArcGraph graph = flatten(read_instance_file(instance_path, &notes));
+    const std::string lost = lost_record_warning(instance_path, notes);
+    if (!lost.empty()) std::cerr << program << ": warning: " << lost << '\n';
+    return graph;
+  } catch (const InstanceOpenError& e) {
+    const std::string what = std::string(e.what()) + " (looked from " + working_directory() + "; start " + program +
+                             " in a directory beside input/, such as src/)";
+    std::cout << "Unable to open file" << std::endl;
+    if (!std::cout) {
+      std::cerr << program << ": " << what << '\n';
+      throw OutputError("cannot write to standard output");
+    }
+    throw InstanceOpenError(what);
+  }
+}
+
+int run() {
+  const ArcGraph graph = read_graph();
   std::cout << std::fixed;
-  std::cout << "max_number_of_label, time" << std::endl;
+  std::cout << "max_number_of_label, time";
+  end_line();
   for (int i = largest_benchmark_limit; i > 0; --i) {
     const std::clock_t begin_time = std::clock();
     for (int j = 0; j < runs_per_batch; ++j) {
@@ -36,18 +85,32 @@ int run() {
     }
     std::cout << i << ", ";
     const auto elapsed = static_cast<std::int64_t>(std::clock() - begin_time);
-    std::cout << format_seconds(mean_run_seconds(elapsed)) << std::endl;
+    std::cout << format_seconds(mean_run_seconds(elapsed));
+    end_line();
   }
   return 0;
 }
 
+// True when the command line asks for the help; throws UsageError on any
+// other argument.
+bool wants_help(int argc, char** argv) {
+  if (argc <= 1) return false;
+  const std::string_view first = argv[1];
+  if (argc == 2 && (first == "--help" || first == "-h")) return true;
+  throw UsageError("takes no arguments, but was given '" + std::string(first) + "'" + (argc > 2 ? " and more" : ""));
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
   try {
+    if (wants_help(argc, argv)) {
+      std::cout << help;
+      finish_output();
+      return 0;
+    }
     return run();
   } catch (...) {
-    // The benchmark takes no arguments, so it has no usage to show.
-    return failure_exit_status(program, "");
+    return failure_exit_status(program, usage);
   }
 }

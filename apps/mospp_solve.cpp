@@ -2,8 +2,8 @@
 // front solver, its solutions as CSV or JSON.
 #include <CLI/CLI.hpp>
 #include <charconv>
+#include <climits>
 #include <iostream>
-#include <limits>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -23,19 +23,20 @@ namespace {
 constexpr const char* program = "mospp_solve";
 constexpr const char* usage =
     "Usage: mospp_solve (INSTANCE | --dimacs DISTANCE.gr TIME.gr) [--from V] [--to V] [--max-size K | --exact] "
-    "[--format csv|json] [--best-subset K] [-o FILE] [--time-limit SECONDS] [--progress]\n"
+    "[--format csv|json] [--best-subset K] [-o FILE] [--time-limit SECONDS] [--progress] [--quiet]\n"
     "Run 'mospp_solve --help' for more information.\n";
 
 enum class Format { csv, json };
 
 struct SolveOptions {
   QueryOptions query;
-  int max_size = -1;  // negative: no limit
+  int max_size = -1;   // negative: no limit
   bool exact = false;  // --exact: the exact front solver in place of the bounded search
   Format format = Format::csv;
   int best_subset = 0;  // positive: print only the K solutions of the largest hypervolume
   std::string output;   // -o FILE; empty: standard output
   LongRunOptions long_run;
+  bool quiet = false;  // no line on what was read
 };
 
 // The options, or nothing when the help was asked for and has been printed.
@@ -48,10 +49,11 @@ std::optional<SolveOptions> parse_options(int argc, char** argv) {
       program);
   add_query_options(app, options.query);
   CLI::Option* max_size =
-      app.add_option("--max-size", options.max_size,
-                     "Label limit per vertex of the bounded search; negative: no limit (the benchmark's solver, "
-                     "slow on large graphs)")
-          ->capture_default_str()
+      add_integer_option(
+          app, "--max-size", [&options](int k) { options.max_size = k; }, INT_MIN, INT_MAX,
+          "Label limit per vertex of the bounded search; negative: no limit (the benchmark's solver, slow on large "
+          "graphs)")
+          ->default_str(std::to_string(options.max_size))
           ->type_name("K");
   app.add_flag("--exact", options.exact,
                "The exact front from the exact front solver: the same labels as --max-size -1, found much faster")
@@ -63,18 +65,19 @@ std::optional<SolveOptions> parse_options(int argc, char** argv) {
           ""))
       ->capture_default_str()
       ->type_name("csv|json");
-  app.add_option("--best-subset", options.best_subset,
-                 "Print only the K solutions that together reach the largest hypervolume, normalised by all "
-                 "solutions found")
-      ->check(CLI::Range(1, std::numeric_limits<int>::max()))
+  add_integer_option(
+      app, "--best-subset", [&options](int k) { options.best_subset = k; }, 1, INT_MAX,
+      "Print only the K solutions that together reach the largest hypervolume, normalised by all "
+      "solutions found")
       ->type_name("K");
   app.add_option("-o,--output", options.output, "Write the solutions to FILE instead of standard output")
       ->type_name("FILE");
   add_long_run_options(app, options.long_run);
-  app.footer(
-      "INSTANCE '-' reads standard input.\n"
-      "Exit status: 0 success, 1 bad or missing instance or unwritable output, 2 bad usage, 3 stopped at "
-      "--time-limit.");
+  app.add_flag("--quiet,-q", options.quiet, "No line on standard error about what was read; warnings stay");
+  app.footer(std::string(cost_rule_note) +
+             "\nINSTANCE '-' reads standard input.\n"
+             "Exit status: 0 success, 1 bad or missing instance or unwritable output, 2 bad usage, 3 stopped at "
+             "--time-limit.");
   if (!parse_query_command_line(app, options.query, argc, argv)) return std::nullopt;
   check_long_run_options(options.long_run);
   if (options.exact && options.long_run.time_limit > 0.0)
@@ -103,8 +106,8 @@ void write_csv(std::ostream& out, const SolutionSet& solutions) {
 // `result` is the bounded search's, or empty for the exact front solver,
 // whose statistics are `exact_stats`.
 void write_json(std::ostream& out, const SolveOptions& options, const Query& query,
-                const std::optional<SearchResult>& result, const ParetoFrontStats& exact_stats, const SolutionSet& shown,
-                double cpu_seconds) {
+                const std::optional<SearchResult>& result, const ParetoFrontStats& exact_stats,
+                const SolutionSet& shown, double cpu_seconds) {
   using Json = nlohmann::ordered_json;
   const auto text = [](const Json& value) { return value.dump(-1, ' ', false, Json::error_handler_t::replace); };
   Json doc;
@@ -188,7 +191,7 @@ SolutionSet best_solutions(const SolutionSet& solutions, int k) {
 }
 
 int run(const SolveOptions& options) {
-  const ArcGraph graph = load_graph(options.query);
+  const ArcGraph graph = load_graph(options.query, program, options.quiet);
   const Query query = resolve_query(options.query, graph.vertex_count());
   DataOutput data(options.output);
   const SearchWatch watch(program, options.long_run, options.long_run.progress || standard_error_is_terminal());

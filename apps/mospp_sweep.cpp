@@ -3,6 +3,7 @@
 // (computed by the exact front solver, or read from a file).
 #include <CLI/CLI.hpp>
 #include <charconv>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <iostream>
@@ -57,9 +58,9 @@ std::optional<SweepOptions> parse_options(int argc, char** argv) {
   app.add_option("--limits", limits, "Label limits, in this order: K, A:B (inclusive, up or down), comma-separated")
       ->capture_default_str()
       ->type_name("LIST");
-  app.add_option("--runs", options.runs, "Timed solver calls per limit")
-      ->check(CLI::PositiveNumber)
-      ->capture_default_str()
+  add_integer_option(
+      app, "--runs", [&options](int n) { options.runs = n; }, 1, INT_MAX, "Timed solver calls per limit")
+      ->default_str(std::to_string(options.runs))
       ->type_name("N");
   std::string format = "csv";
   app.add_option("--format", format, "Output format: CSV rows, or a JSON array with one object a row")
@@ -75,11 +76,12 @@ std::optional<SweepOptions> parse_options(int argc, char** argv) {
   app.add_option("-o,--output", options.output, "Write the rows to FILE instead of standard output")->type_name("FILE");
   add_long_run_options(app, options.long_run);
   app.add_flag("--quiet,-q", options.quiet,
-               "No progress lines on standard error (--progress still shows the progress of long searches)");
-  app.footer(
-      "INSTANCE '-' reads standard input.\n"
-      "Exit status: 0 success, 1 bad or missing instance or unwritable output, 2 bad usage, 3 a search "
-      "stopped at --time-limit.");
+               "No progress lines and no line about what was read on standard error (--progress still shows the "
+               "progress of long searches)");
+  app.footer(std::string(cost_rule_note) +
+             "\nINSTANCE '-' reads standard input.\n"
+             "Exit status: 0 success, 1 bad or missing instance or unwritable output, 2 bad usage, 3 a search "
+             "stopped at --time-limit.");
   if (!parse_query_command_line(app, options.query, argc, argv)) return std::nullopt;
   check_long_run_options(options.long_run);
   options.limits = parse_limits(limits);
@@ -188,9 +190,8 @@ class RowWriter {
 std::vector<Label> read_exact_front(const SweepOptions& options, const Query& query, int vertex_count) {
   const FrontFile file = read_front_file(options.front, query, vertex_count);
   if (file.front.size() < file.rows)
-    std::cerr << program << ": warning: " << file.rows - file.front.size() << " of the " << file.rows
-              << " points in '" << options.front
-              << "' are dominated by or equal to another of its points and are left out\n";
+    std::cerr << program << ": warning: " << file.rows - file.front.size() << " of the " << file.rows << " points in '"
+              << options.front << "' are dominated by or equal to another of its points and are left out\n";
   if (!options.quiet)
     std::cerr << program << ": exact front: " << file.front.size() << " points read from '" << options.front << "'\n";
   if (file.front.empty())
@@ -216,7 +217,7 @@ std::vector<Label> compute_exact_front(const SweepOptions& options, const Query&
 }
 
 int run(const SweepOptions& options) {
-  const ArcGraph graph = load_graph(options.query);
+  const ArcGraph graph = load_graph(options.query, program, options.quiet);
   const Query query = resolve_query(options.query, graph.vertex_count());
   const SearchWatch watch(program, options.long_run,
                           options.long_run.progress || (!options.quiet && standard_error_is_terminal()));

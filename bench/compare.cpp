@@ -2,29 +2,73 @@
 // ten runs each, a fresh copy of the graph per run) for the library's solver
 // and for the reference model, side by side, with offers counted. The two
 // take turns limit by limit, and each sums the CPU time of its own runs.
+#include <CLI/CLI.hpp>
+#include <climits>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <iostream>
+#include <optional>
+#include <string>
 
 #include "cli/cpu_clock.h"
+#include "cli/exit_status.h"
 #include "cli/label_limits.h"
+#include "cli/query_options.h"
 #include "instance.h"
-#include "instance_path.h"
 #include "model_mospp.h"
 #include "mospp.h"
 
 namespace {
+
+constexpr const char* program = "mospp_compare";
+constexpr const char* usage =
+    "Usage: mospp_compare [INSTANCE] [--runs N] [--quiet]\n"
+    "Run 'mospp_compare --help' for more information.\n";
+
+struct CompareOptions {
+  std::string instance = MOSPP_INSTANCE;
+  int runs = runs_per_batch;  // runs per limit and solver
+  bool quiet = false;
+};
+
+// The options, or nothing when the help was asked for and has been printed.
+// Throws UsageError.
+std::optional<CompareOptions> parse_options(int argc, char** argv) {
+  CompareOptions options;
+  CLI::App app(
+      "Runs the benchmark's sweep (label limits 50 down to 1, a fresh copy of the graph per run) with the "
+      "library's solver and with the reference model, taking turns limit by limit, and prints the CPU "
+      "time, the offered labels and the nanoseconds per offer of each.",
+      program);
+  app.add_option("INSTANCE", options.instance, "Instance file")->capture_default_str()->type_name("FILE");
+  add_integer_option(
+      app, "--runs", [&options](int n) { options.runs = n; }, 1, INT_MAX, "Runs per limit and solver")
+      ->default_str(std::to_string(options.runs))
+      ->type_name("N");
+  app.add_flag("--quiet,-q", options.quiet, "No line on standard error about what was read; warnings stay");
+  app.footer(std::string(instance_cost_note) +
+             "\nExit status: 0 success; 1 a bad or missing instance, the two solvers offered different numbers of "
+             "labels, or standard output could not be written; 2 bad usage.");
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::Success&) {
+    std::cout << app.help();
+    finish_output();
+    return std::nullopt;
+  } catch (const CLI::ParseError& e) {
+    throw UsageError(e.what());
+  }
+  return options;
+}
 
 struct Sweep {
   double seconds = 0;
   std::uint64_t offers = 0;
 };
 
-// Both solvers take turns limit by limit, the library's ten runs first, as
-// the benchmark makes them: a slow spell of a shared machine then falls on
-// both alike.
+// Both solvers take turns limit by limit, the library's runs first, as the
+// benchmark makes them: a slow spell of a shared machine then falls on both
+// alike.
 template <class Library, class Model>
 void sweep(int runs, Library library, Model model, Sweep& fast, Sweep& slow) {
   for (int limit = largest_benchmark_limit; limit > 0; --limit) {
@@ -38,29 +82,23 @@ void sweep(int runs, Library library, Model model, Sweep& fast, Sweep& slow) {
 }
 
 void report(const char* name, const Sweep& s) {
-  std::printf("%-8s %10.3f s  %12llu offers  %7.2f ns/offer\n", name, s.seconds,
-              static_cast<unsigned long long>(s.offers), s.seconds * 1e9 / static_cast<double>(s.offers));
+  char line[160];
+  std::snprintf(line, sizeof line, "%-8s %10.3f s  %12llu offers  %7.2f ns/offer\n", name, s.seconds,
+                static_cast<unsigned long long>(s.offers), s.seconds * 1e9 / static_cast<double>(s.offers));
+  std::cout << line;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  int runs = runs_per_batch;
-  for (int i = 1; i + 1 < argc; ++i)
-    if (std::strcmp(argv[i], "--runs") == 0) runs = std::atoi(argv[i + 1]);
-  Graph graph;
-  try {
-    graph = read_instance_file(instance_path(argc, argv));
-  } catch (const std::exception& e) {
-    std::cerr << "mospp_compare: " << e.what() << '\n';
-    return 1;
-  }
+int run(const CompareOptions& options) {
+  ReadNotes notes;
+  const Graph graph = read_instance_file(options.instance, &notes);
   const ArcGraph flat = flatten(graph);
+  report_reading(program, options.instance, notes, flat.vertex_count(), flat.arcs.size(), options.quiet);
   const int last = flat.vertex_count() - 1;
-  std::printf("sweep: limits %d..1, %d runs each, a fresh copy of the graph per run\n", largest_benchmark_limit, runs);
+  std::cout << "sweep: limits " << largest_benchmark_limit << "..1, " << options.runs
+            << (options.runs == 1 ? " run" : " runs") << " each, a fresh copy of the graph per run" << std::endl;
   Sweep library, model;
   sweep(
-      runs,
+      options.runs,
       [&](int limit) {
         const ArcGraph copy = flat;
         return mospp_search(copy, 0, last, limit).stats.offers;
@@ -72,6 +110,26 @@ int main(int argc, char** argv) {
       library, model);
   report("library", library);
   report("model", model);
-  std::printf("speed-up %.1f\n", model.seconds / library.seconds);
-  return library.offers == model.offers ? 0 : 1;
+  char line[64];
+  std::snprintf(line, sizeof line, "speed-up %.1f\n", model.seconds / library.seconds);
+  std::cout << line;
+  finish_output();
+  if (library.offers != model.offers) {
+    std::cerr << program << ": the library offered " << library.offers << " labels and the model " << model.offers
+              << ": the two searches differ\n";
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    const std::optional<CompareOptions> options = parse_options(argc, argv);
+    if (!options) return 0;
+    return run(*options);
+  } catch (...) {
+    return failure_exit_status(program, usage);
+  }
 }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <iostream>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "instance.h"
@@ -22,7 +23,16 @@ std::size_t vertex_count_of(const ArcGraph& graph) { return static_cast<std::siz
 std::size_t vertex_count_of(const Graph& graph) { return graph.size(); }
 
 const Graph& instance() {
-  static const Graph graph = read_instance_file(path);
+  static const Graph graph = [] {
+    ReadNotes notes;
+    Graph read = read_instance_file(path, &notes);
+    const std::string lost = lost_record_warning(path, notes);
+    if (!lost.empty()) std::cerr << "mospp_microbench: warning: " << lost << '\n';
+    std::size_t arcs = 0;
+    for (const auto& successors : read) arcs += successors.size();
+    std::cerr << "mospp_microbench: read " << read.size() << " vertices and " << arcs << " arcs from " << path << '\n';
+    return read;
+  }();
   return graph;
 }
 

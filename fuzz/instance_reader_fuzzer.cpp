@@ -2,8 +2,8 @@
 // become a graph that keeps the reader's promises or end in an
 // InstanceError naming the input and a line; any other outcome (a crash,
 // another exception, undefined behaviour, a leak, a hang) is a finding. The
-// flat reader must give flatten() of the map reader's graph, or the same
-// error.
+// flat reader must give flatten() of the map reader's graph and the same
+// notes on lost records, or the same error.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -51,9 +51,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string name = "fuzz.dat";
   std::string flat_error;
   ArcGraph flat;
+  ReadNotes flat_notes, notes;
   try {
     std::istringstream in(text);
-    flat = read_instance_arcs(in, name);
+    flat = read_instance_arcs(in, name, &flat_notes);
   } catch (const InstanceError& e) {
     flat_error = e.what();
   }
@@ -61,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::istringstream in(text);
   Graph graph;
   try {
-    graph = read_instance(in, name);
+    graph = read_instance(in, name, &notes);
   } catch (const InstanceError& e) {
     if (flat_error != e.what()) finding("the flat reader's error differs: '" + flat_error + "' and '" + e.what() + "'");
     const std::string what = e.what();
@@ -75,6 +76,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // every cost finite and non-negative.
   if (!flat_error.empty()) finding("only the flat reader fails: '" + flat_error + "'");
   if (!(flat == flatten(graph))) finding("the flat reader gives another graph");
+  if (!(flat_notes == notes)) finding("the flat reader notes other lost records");
+  if ((notes.lost_record_lines == 0) != (notes.first_lost_record_line == 0) || notes.first_lost_record_line < 0)
+    finding("lost records without a first line, or a first line without lost records");
   if (graph.empty()) finding("a graph without vertices");
   if (static_cast<long long>(graph.size()) != count) finding("vertex count differs from the file's");
   for (const auto& successors : graph)

@@ -56,15 +56,15 @@ class FileReader {
   DimacsFile read() {
     std::string text;
     while (std::getline(in_, text)) {
-      ++line_;
-      const std::vector<std::string_view> tokens = split(text);
-      if (tokens.empty() || tokens[0][0] == 'c') continue;
-      if (tokens[0] == "p") {
-        problem(tokens);
-      } else if (tokens[0] == "a") {
-        arc(tokens);
-      } else {
-        fail(line_, "unknown line type " + quoted(tokens[0]) + ": expected 'c', 'p' or 'a'");
+      // A line ends with LF, CR LF or a CR alone: what getline gives may
+      // hold several lines that end with a CR.
+      std::string_view rest(text);
+      if (!rest.empty() && rest.back() == '\r') rest.remove_suffix(1);
+      while (true) {
+        const std::size_t cr = rest.find('\r');
+        line(rest.substr(0, cr));
+        if (cr == std::string_view::npos) break;
+        rest.remove_prefix(cr + 1);
       }
     }
     if (in_.bad()) fail(line_, "read error");
@@ -78,6 +78,19 @@ class FileReader {
  private:
   [[noreturn]] void fail(std::int64_t line, const std::string& what) const { throw InstanceError(name_, line, what); }
 
+  void line(std::string_view text) {
+    ++line_;
+    const std::vector<std::string_view> tokens = split(text);
+    if (tokens.empty() || tokens[0][0] == 'c') return;
+    if (tokens[0] == "p") {
+      problem(tokens);
+    } else if (tokens[0] == "a") {
+      arc(tokens);
+    } else {
+      fail(line_, "unknown line type " + quoted(tokens[0]) + ": expected 'c', 'p' or 'a'");
+    }
+  }
+
   void problem(const std::vector<std::string_view>& tokens) {
     if (file_.problem_line != 0)
       fail(line_, "a second problem line (the first is line " + std::to_string(file_.problem_line) + ")");
@@ -88,8 +101,10 @@ class FileReader {
       fail(line_, "the vertex count " + quoted(tokens[2]) + " is not an integer in 1.." + std::to_string(INT_MAX));
     if (!parse_integer(tokens[3], m) || m < 0)
       fail(line_, "the arc count " + quoted(tokens[3]) + " is not a non-negative integer");
-    // As in instance files, a vertex count whose table would not fit is refused at once.
-    if (const auto problem = vertex_count_beyond_memory(tokens[2], static_cast<std::uint64_t>(n)))
+    // As in instance files, a vertex count whose reading and search would
+    // not fit is refused at once.
+    if (const auto problem =
+            vertex_count_beyond_memory(tokens[2], static_cast<std::uint64_t>(n), vertex_bytes_for_maps()))
       fail(line_, *problem);
     file_.vertex_count = static_cast<int>(n);
     file_.declared_arcs = m;

@@ -1,6 +1,7 @@
 // Road networks in the DIMACS shortest-path format, one file per cost: a
 // problem line "p sp N M", then M arc lines "a U V W" with vertex numbers
-// 1..N; lines starting with "c" are comments, blank lines are skipped.
+// 1..N; lines starting with "c" are comments, blank lines are skipped. A
+// line ends with LF, CR LF or a CR alone.
 #pragma once
 
 #include <istream>

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -58,21 +59,27 @@ class Scanner {
   explicit Scanner(std::string_view text) : text_(text) {}
 
   // Skips white space, line ends included; false at the end of the text.
+  // A line ends with a line feed, a carriage return and a line feed, or a
+  // carriage return alone.
   bool skip_space() {
     while (pos_ < text_.size() && is_space(text_[pos_])) {
-      if (text_[pos_] == '\n') ++line_;
+      if (text_[pos_] == '\n' || (text_[pos_] == '\r' && !line_feed_follows())) ++line_;
       ++pos_;
     }
     return pos_ < text_.size();
   }
 
-  // Skips the rest of the current line and its line end.
-  void skip_line() {
-    while (pos_ < text_.size() && text_[pos_] != '\n') ++pos_;
+  // Skips the rest of the current line and its line end; returns that rest.
+  std::string_view rest_of_line() {
+    const std::size_t start = pos_;
+    while (pos_ < text_.size() && text_[pos_] != '\n' && text_[pos_] != '\r') ++pos_;
+    const std::string_view rest = text_.substr(start, pos_ - start);
     if (pos_ < text_.size()) {
+      if (text_[pos_] == '\r' && line_feed_follows()) ++pos_;
       ++pos_;
       ++line_;
     }
+    return rest;
   }
 
   // The next run of non-space characters; call after skip_space().
@@ -85,6 +92,8 @@ class Scanner {
   std::int64_t line() const { return line_; }
 
  private:
+  bool line_feed_follows() const { return pos_ + 1 < text_.size() && text_[pos_ + 1] == '\n'; }
+
   std::string_view text_;
   std::size_t pos_ = 0;
   std::int64_t line_ = 1;
@@ -112,12 +121,47 @@ float float_value(std::string_view t) {
   return std::strtof(t.data(), nullptr);
 }
 
+// The vertex number of `t` when it is one in 1..n.
+std::optional<int> vertex_value(std::string_view t, int n) {
+  if (!is_integer_text(t)) return std::nullopt;
+  const long long v = integer_value(t);
+  if (v < 1 || v > n) return std::nullopt;
+  return static_cast<int>(v);
+}
+
+// The cost of `t` when it is a number that a record accepts.
+std::optional<float> cost_value(std::string_view t) {
+  if (!is_real_text(t)) return std::nullopt;
+  const float value = float_value(t);
+  if (!std::isfinite(value) || value < 0.0f) return std::nullopt;
+  return value;
+}
+
+// True when the first four fields of `text` (a part of one line) would be
+// read as a record of a graph with n vertices.
+bool holds_record(std::string_view text, int n) {
+  std::string_view fields[4];
+  std::size_t pos = 0;
+  for (std::string_view& field : fields) {
+    while (pos < text.size() && is_space(text[pos])) ++pos;
+    if (pos == text.size()) return false;
+    const std::size_t start = pos;
+    while (pos < text.size() && !is_space(text[pos])) ++pos;
+    field = text.substr(start, pos - start);
+  }
+  const auto from = vertex_value(fields[0], n);
+  const auto to = vertex_value(fields[1], n);
+  const auto distance = cost_value(fields[2]);
+  const auto length = cost_value(fields[3]);
+  return from && to && distance && length && std::isfinite(*length * static_cast<float>(std::abs(*to - *from)));
+}
+
 // Parses an instance and hands its vertex count and arc records to a sink:
 // successor maps, or the records of a flat ArcGraph.
 class Reader {
  public:
   // `text` must be null-terminated (a std::string's contents).
-  Reader(std::string_view text, const std::string& name) : scan_(text), name_(name) {}
+  Reader(std::string_view text, const std::string& name, ReadNotes& notes) : scan_(text), name_(name), notes_(notes) {}
 
   // Calls sink.vertices(n) once, then sink.arc(from, to, cost) for every
   // record in file order (0-based vertex indices).
@@ -132,9 +176,11 @@ class Reader {
     const int vertex_count = static_cast<int>(count);
     // Refuse at once what could only end in swapping or in the system
     // killing the process.
-    if (const auto problem = vertex_count_beyond_memory(count_text, static_cast<std::uint64_t>(count))) fail(*problem);
+    if (const auto problem =
+            vertex_count_beyond_memory(count_text, static_cast<std::uint64_t>(count), Sink::bytes_per_vertex()))
+      fail(*problem);
     sink.vertices(vertex_count);
-    scan_.skip_line();
+    skip_rest_of_line(vertex_count);
 
     while (scan_.skip_space()) {
       const std::int64_t record_line = scan_.line();
@@ -149,13 +195,21 @@ class Reader {
         fail(record_line, "the length " + quoted(length_text) + " times |to - from| = " +
                               std::to_string(std::abs(to - from)) + " is too large for a 32-bit float");
       sink.arc(from - 1, to - 1, Label{distance, second});
-      scan_.skip_line();
+      skip_rest_of_line(vertex_count);
     }
   }
 
  private:
   [[noreturn]] void fail(std::int64_t line, const std::string& what) const { throw InstanceError(name_, line, what); }
   [[noreturn]] void fail(const std::string& what) const { fail(scan_.line(), what); }
+
+  // The format skips the rest of the count's line and of a record's line;
+  // a rest that holds a further record is noted, since that record is lost.
+  void skip_rest_of_line(int vertex_count) {
+    const std::int64_t line = scan_.line();
+    if (!holds_record(scan_.rest_of_line(), vertex_count)) return;
+    if (notes_.lost_record_lines++ == 0) notes_.first_lost_record_line = line;
+  }
 
   // The next field of the record that began on `record_line`.
   std::string_view field(const char* what, std::int64_t record_line) {
@@ -187,10 +241,12 @@ class Reader {
 
   Scanner scan_;
   const std::string& name_;
+  ReadNotes& notes_;
 };
 
 // Arcs into successor maps; the first record of a pair wins.
 struct GraphSink {
+  static std::uint64_t bytes_per_vertex() { return vertex_bytes_for_maps(); }
   Graph graph;
   void vertices(int n) { graph.resize(static_cast<std::size_t>(n)); }
   void arc(int from, int to, Label cost) { graph[static_cast<std::size_t>(from)].emplace(to, cost); }
@@ -205,6 +261,7 @@ struct FlatSink {
     int from;
     ArcGraph::Arc arc;
   };
+  static std::uint64_t bytes_per_vertex() { return vertex_bytes_for_flat_reading(); }
   int n = 0;
   std::vector<Record> records;
 
@@ -279,30 +336,43 @@ std::ifstream open_input_file(const std::string& path) {
   return in;
 }
 
-Graph read_instance(std::istream& in, const std::string& name) {
+Graph read_instance(std::istream& in, const std::string& name, ReadNotes* notes) {
   const std::string text = read_text(in, name);
   GraphSink sink;
-  Reader(text, name).read(sink);
+  ReadNotes own;
+  Reader(text, name, notes != nullptr ? *notes : own).read(sink);
   return std::move(sink.graph);
 }
 
-Graph read_instance_file(const std::string& path) {
+Graph read_instance_file(const std::string& path, ReadNotes* notes) {
   std::ifstream in = open_input_file(path);
-  return read_instance(in, path);
+  return read_instance(in, path, notes);
 }
 
-ArcGraph read_instance_arcs(std::istream& in, const std::string& name) {
+ArcGraph read_instance_arcs(std::istream& in, const std::string& name, ReadNotes* notes) {
   FlatSink sink;
   {
     const std::string text = read_text(in, name);
     // One record per line, mostly: room for them at once, not by doubling.
-    sink.records.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')));
-    Reader(text, name).read(sink);
+    auto lines = std::count(text.begin(), text.end(), '\n');
+    if (lines == 0) lines = std::count(text.begin(), text.end(), '\r');
+    sink.records.reserve(static_cast<std::size_t>(lines));
+    ReadNotes own;
+    Reader(text, name, notes != nullptr ? *notes : own).read(sink);
   }
   return sink.graph();
 }
 
-ArcGraph read_instance_arcs_file(const std::string& path) {
+ArcGraph read_instance_arcs_file(const std::string& path, ReadNotes* notes) {
   std::ifstream in = open_input_file(path);
-  return read_instance_arcs(in, path);
+  return read_instance_arcs(in, path, notes);
+}
+
+std::string lost_record_warning(const std::string& name, const ReadNotes& notes) {
+  if (notes.lost_record_lines == 0) return "";
+  const std::int64_t k = notes.lost_record_lines;
+  return name + ":" + std::to_string(notes.first_lost_record_line) +
+         ": the rest of the line holds another record, which is skipped (one record a line, none on the count "
+         "line); " +
+         std::to_string(k) + (k == 1 ? " such line" : " such lines") + " in all";
 }

@@ -1,4 +1,8 @@
-// The exact front by a label-setting search.
+// The exact front, by one of two searches. When the vertices on routes from
+// the origin to the destination hold no cycle (self-loops aside), they are
+// taken once each in topological order and the staircases of labels are
+// merged along the arcs (see DagMerge). Otherwise a label-setting search
+// runs, described here.
 //
 // Labels leave one queue in lexicographic order of (key, first, second),
 // where the key is a lower bound on the first cost of every completion of the
@@ -173,7 +177,6 @@ struct Bounds {
   double factor = 0.0;           // for the relative bound; 0 when useless
   std::vector<float> first;      // min(H, T) of the first member
   std::vector<float> second;     // min(H, T) of the second member
-  std::vector<double> first_relative;   // H of the first member, double
   std::vector<double> second_relative;  // H of the second member, double
   std::vector<char> reach;
 };
@@ -194,13 +197,13 @@ Bounds bounds_towards(const ArcGraph& graph, const Reverse& r, const std::vector
   b.reach = reach;
   b.limit_first = exactness_limit(graph, false);
   b.limit_second = exactness_limit(graph, true);
-  b.first_relative = distances_to(r, destination, false);
+  const std::vector<double> first = distances_to(r, destination, false);
   b.second_relative = distances_to(r, destination, true);
-  const std::size_t n = b.first_relative.size();
+  const std::size_t n = first.size();
   b.first.resize(n);
   b.second.resize(n);
   for (std::size_t v = 0; v < n; ++v) {
-    b.first[v] = static_cast<float>(std::min(b.first_relative[v], static_cast<double>(b.limit_first)));
+    b.first[v] = static_cast<float>(std::min(first[v], static_cast<double>(b.limit_first)));
     b.second[v] = static_cast<float>(std::min(b.second_relative[v], static_cast<double>(b.limit_second)));
   }
   const double m = static_cast<double>(std::count(b.reach.begin(), b.reach.end(), 1));
@@ -228,9 +231,7 @@ struct Entry {
 // current key. When the labels of the current key are used up, the lowest
 // non-empty bucket gives the next key; its labels of that key are sorted by
 // (first, second), the others move to lower buckets. Labels that enter with
-// the current key wait in a small heap beside the sorted ones. The labels to
-// be taken next are then known, so the search can ask for their memory
-// early.
+// the current key wait in a small heap beside the sorted ones.
 class LabelQueue {
  public:
   bool empty() const { return size_ == 0; }
@@ -259,15 +260,6 @@ class LabelQueue {
     const Entry e = now_.back();
     now_.pop_back();
     return e;
-  }
-
-  // True when a label of this key would be taken before every label now
-  // in the buckets.
-  bool current(std::uint32_t key) const { return key == key_; }
-
-  // The label `ahead` places behind the next one to be taken, if known.
-  const Entry* peek(std::size_t ahead) const {
-    return ahead < now_.size() ? &now_[now_.size() - 1 - ahead] : nullptr;
   }
 
  private:
@@ -361,23 +353,6 @@ class Search {
            (static_cast<double>(g) + static_cast<double>(v.second_relative)) * bounds_.factor >= static_cast<double>(best);
   }
 
-  // Asks for the memory of the labels to be taken next, a step further for
-  // each: the arcs of the next label's vertex were asked for one step ago,
-  // so their heads are known.
-  void prefetch_ahead() const {
-    if (const Entry* e = queue_.peek(1)) {
-      const std::size_t v = static_cast<std::size_t>(e->vertex);
-      for (std::uint32_t k = graph_.first_out[v]; k < graph_.first_out[v + 1]; ++k)
-        __builtin_prefetch(&vertices_[static_cast<std::size_t>(graph_.arcs[k].head)]);
-    }
-    if (const Entry* e = queue_.peek(3)) {
-      const std::size_t v = static_cast<std::size_t>(e->vertex);
-      __builtin_prefetch(&graph_.arcs[graph_.first_out[v]]);
-      __builtin_prefetch(&vertices_[v]);
-    }
-    if (const Entry* e = queue_.peek(5)) __builtin_prefetch(&graph_.first_out[static_cast<std::size_t>(e->vertex)]);
-  }
-
   void push(const Entry& e) {
     queue_.push(e);
     ++stats_.labels_queued;
@@ -433,7 +408,6 @@ ParetoFrontResult Search::run() {
   push({bits_of(0.0f), bits_of(0.0f), key(origin_, 0.0f), origin_, no_record});
   while (!queue_.empty()) {
     const Entry e = queue_.pop();
-    prefetch_ahead();
     const std::size_t v = static_cast<std::size_t>(e.vertex);
     if (e.second >= vertices_[v].best) continue;
     vertices_[v].best = e.second;
@@ -459,8 +433,6 @@ ParetoFrontResult Search::run() {
       w.queued_first = b1;
       w.queued_second = b2;
       const std::uint32_t k1 = key(a.head, h1);
-      // A label of the current key will be taken soon: ask for its arcs.
-      if (queue_.current(k1)) __builtin_prefetch(&graph_.arcs[graph_.first_out[static_cast<std::size_t>(a.head)]]);
       push({b2, b1, k1, a.head, here});
     }
   }

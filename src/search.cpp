@@ -51,6 +51,11 @@ void assert_vertex(int vertex_count, int v) {
 
 }  // namespace
 
+std::size_t search_bytes_per_vertex() {
+  // Rounded up to a byte for the two bits.
+  return sizeof(bounded_search::Set) + sizeof(std::uint32_t) + 1;
+}
+
 SearchResult mospp_search(const ArcGraph& graph, int origin, int destination, int max_size,
                           const SearchBudget& budget) {
   assert(is_well_formed(graph) && "the graph breaks the rules of ArcGraph or has a negative cost");

@@ -2,6 +2,7 @@
 // what a caller may bound.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <set>
@@ -98,6 +99,12 @@ SolutionSet mospp(Graph graph, int origin, int destination, int max_size);
 SearchResult mospp_search(const ArcGraph& graph, int origin, int destination, int max_size,
                           const SearchBudget& budget = {});
 SearchResult mospp_search(const Graph& graph, int origin, int destination, int max_size);
+
+// Bytes a search takes per vertex of its graph before it stores any label:
+// the header of every vertex's label set, the size that the repeat detection
+// saves of it, and a bit each in the frontier and among the taken vertices.
+// The readers refuse a vertex count whose search would not fit into memory.
+std::size_t search_bytes_per_vertex();
 
 // The label sets of every vertex when the search ends, each label with the
 // predecessor it was extended from (the origin's label has (-1, (0, 0))).

@@ -21,6 +21,27 @@ TEST(DimacsTest, MatchesArcsByTheirEndVertices) {
   EXPECT_EQ(g, make_graph(3, {{0, 1, 10, 5}, {1, 2, 20, 4.5f}, {0, 2, 35, 7}}));
 }
 
+TEST(DimacsTest, CarriageReturnAloneEndsALine) {
+  // Classic Mac line ends in one file, mixed ones in the other.
+  const Graph g =
+      read_pair("c distances\rp sp 3 3\ra 1 2 10\r\ra 2 3 20\ra 1 3 35\r", "p sp 3 3\r\na 1 3 7\ra 2 3 4.5\na 1 2 5");
+  EXPECT_EQ(g, make_graph(3, {{0, 1, 10, 5}, {1, 2, 20, 4.5f}, {0, 2, 35, 7}}));
+  // Line numbers count every line end.
+  const std::pair<const char*, const char*> cases[] = {
+      {"p sp 3 1\ra 1 4 1\r", "dist.gr:2: vertex number '4' is outside 1..3"},
+      {"c\r\rp sp 3 1\r\r\na 1 4 1\n", "dist.gr:5: vertex number '4' is outside 1..3"},
+      {"p sp 3 1\ra 1 2\r", "dist.gr:2: an arc line must read 'a U V W'"},
+  };
+  for (const auto& [text, message] : cases) {
+    try {
+      read_pair(text, "p sp 3 1\na 1 2 1\n");
+      ADD_FAILURE() << "accepted: " << text;
+    } catch (const InstanceError& e) {
+      EXPECT_EQ(e.what(), std::string(message));
+    }
+  }
+}
+
 TEST(DimacsTest, FirstArcOfAPairWins) {
   // The k-th arc 1 -> 2 of one file matches the k-th of the other.
   EXPECT_EQ(read_pair("p sp 2 3\na 1 2 3\na 2 1 6\na 1 2 1\n", "p sp 2 3\na 1 2 8\na 1 2 9\na 2 1 2\n"),

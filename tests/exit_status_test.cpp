@@ -4,11 +4,20 @@
 // it, and the usage lines exactly when the status is 2.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <filesystem>
+#include <functional>
+#include <iostream>
+#include <new>
+#include <sstream>
+#include <stdexcept>
 #include <string>
 
+#include "cli/exit_status.h"
 #include "fixtures.h"
+#include "mospp.h"
 #include "program_runner.h"
+#include "reader_text.h"
 
 #ifndef MOSPP_GENERATE_PROGRAM
 #define MOSPP_GENERATE_PROGRAM ""
@@ -60,9 +69,9 @@ std::string path_of(Program program) {
 std::string usage_of(Program program) {
   switch (program) {
     case Program::benchmark:
-      return "\nUsage";  // the benchmark takes no arguments and has none
+      return "\nUsage: mospp_benchmark [--help]\n";
     case Program::generate:
-      return "\nusage: mospp_generate ";
+      return "\nUsage: mospp_generate ";
     case Program::solve:
       return "\nUsage: mospp_solve ";
     case Program::sweep:
@@ -135,13 +144,52 @@ std::string case_name(const testing::TestParamInfo<ExitCase>& info) { return inf
 INSTANTIATE_TEST_SUITE_P(
     Benchmark, ExitStatusTest,
     testing::Values(
+        // benchmark_program_test.cpp checks the directory it names.
         ExitCase{.name = "missing_instance",
                  .program = Program::benchmark,
                  .args = "",
                  .status = 1,
-                 .err = "mospp_benchmark: cannot open '../input/DLP_210.dat': No such file or directory\n",
-                 .whole_err = true,
+                 .err = "mospp_benchmark: cannot open '../input/DLP_210.dat': No such file or directory (looked from /",
+                 .err_part = "; start mospp_benchmark in a directory beside input/, such as src/)\n",
                  .out = "Unable to open file\n"},
+        ExitCase{.name = "argument",
+                 .program = Program::benchmark,
+                 .args = "50",
+                 .status = 2,
+                 .err = "mospp_benchmark: takes no arguments, but was given '50'\nUsage: mospp_benchmark [--help]\n"
+                        "Run 'mospp_benchmark --help' for more information.\n",
+                 .whole_err = true,
+                 .benchmark_instance = tiny_instance},
+        ExitCase{.name = "unknown_option",
+                 .program = Program::benchmark,
+                 .args = "--runs 3",
+                 .status = 2,
+                 .err = "mospp_benchmark: takes no arguments, but was given '--runs' and more\n",
+                 .benchmark_instance = tiny_instance},
+        ExitCase{.name = "help_and_more",
+                 .program = Program::benchmark,
+                 .args = "--help x",
+                 .status = 2,
+                 .err = "mospp_benchmark: takes no arguments, but was given '--help' and more\n"},
+        ExitCase{.name = "unwritable_output",
+                 .program = Program::benchmark,
+                 .args = ">/dev/full",
+                 .status = 1,
+                 .err = "mospp_benchmark: cannot write to standard output\n",
+                 .whole_err = true,
+                 .benchmark_instance = tiny_instance},
+        ExitCase{.name = "unwritable_output_no_instance",
+                 .program = Program::benchmark,
+                 .args = ">/dev/full",
+                 .status = 1,
+                 .err = "mospp_benchmark: cannot open '../input/DLP_210.dat'",
+                 .err_part = "such as src/)\nmospp_benchmark: cannot write to standard output\n"},
+        ExitCase{.name = "unwritable_help",
+                 .program = Program::benchmark,
+                 .args = "--help >/dev/full",
+                 .status = 1,
+                 .err = "mospp_benchmark: cannot write to standard output\n",
+                 .whole_err = true},
         ExitCase{
             .name = "bad_instance",
             .program = Program::benchmark,
@@ -170,67 +218,75 @@ INSTANTIATE_TEST_SUITE_P(
 
 INSTANTIATE_TEST_SUITE_P(
     Generator, ExitStatusTest,
-    testing::Values(ExitCase{.name = "no_family",
-                             .program = Program::generate,
-                             .args = "",
-                             .status = 2,
-                             .err = "mospp_generate: ",
-                             .err_part = "expected a family"},
-                    ExitCase{.name = "unknown_family",
-                             .program = Program::generate,
-                             .args = "tree --size 3",
-                             .status = 2,
-                             .err = "mospp_generate: ",
-                             .err_part = "'tree'"},
-                    ExitCase{.name = "missing_required",
-                             .program = Program::generate,
-                             .args = "lot-sizing",
-                             .status = 2,
-                             .err = "mospp_generate: ",
-                             .err_part = "--periods"},
-                    ExitCase{.name = "not_a_number",
-                             .program = Program::generate,
-                             .args = "lot-sizing --periods ten",
-                             .status = 2,
-                             .err = "mospp_generate: ",
-                             .err_part = "'ten'"},
-                    ExitCase{.name = "leading_zero",
-                             .program = Program::generate,
-                             .args = "grid --width 08 --height 2",
-                             .status = 2,
-                             .err = "mospp_generate: ",
-                             .err_part = "'08'"},
-                    ExitCase{.name = "negative_seed",
-                             .program = Program::generate,
-                             .args = "lot-sizing --periods 4 --seed -1",
-                             .status = 2,
-                             .err = "mospp_generate: ",
-                             .err_part = "--seed"},
-                    ExitCase{.name = "horizon_too_long",
-                             .program = Program::generate,
-                             .args = "lot-sizing --periods 4 --horizon 5",
-                             .status = 2,
-                             .err = "mospp_generate: ",
-                             .err_part = "--horizon"},
-                    ExitCase{.name = "option_of_other_family",
-                             .program = Program::generate,
-                             .args = "grid --width 2 --height 2 --arcs 3",
-                             .status = 2,
-                             .err = "mospp_generate: ",
-                             .err_part = "--arcs"},
-                    ExitCase{.name = "stray_argument",
-                             .program = Program::generate,
-                             .args = "random --vertices 3 --arcs 2 extra -o x.dat",
-                             .status = 2,
-                             .err = "mospp_generate: ",
-                             .err_part = "extra"},
-                    ExitCase{
-                        .name = "unwritable_output_file",
-                        .program = Program::generate,
-                        .args = "lot-sizing --periods 3 -o missing/out.dat",
-                        .status = 1,
-                        .err = "mospp_generate: cannot open 'missing/out.dat' for writing: No such file or directory\n",
-                        .whole_err = true}),
+    testing::Values(
+        ExitCase{.name = "no_family",
+                 .program = Program::generate,
+                 .args = "",
+                 .status = 2,
+                 .err = "mospp_generate: ",
+                 .err_part = "expected a family"},
+        ExitCase{.name = "unknown_family",
+                 .program = Program::generate,
+                 .args = "tree --size 3",
+                 .status = 2,
+                 .err = "mospp_generate: ",
+                 .err_part = "'tree'"},
+        ExitCase{.name = "missing_required",
+                 .program = Program::generate,
+                 .args = "lot-sizing",
+                 .status = 2,
+                 .err = "mospp_generate: ",
+                 .err_part = "--periods"},
+        ExitCase{.name = "not_a_number",
+                 .program = Program::generate,
+                 .args = "lot-sizing --periods ten",
+                 .status = 2,
+                 .err = "mospp_generate: --periods: 'ten' is not a decimal integer in 1..2147483647\n"},
+        ExitCase{.name = "zero_periods",
+                 .program = Program::generate,
+                 .args = "lot-sizing --periods 0",
+                 .status = 2,
+                 .err = "mospp_generate: --periods: '0' is not a decimal integer in 1..2147483647\n"},
+        ExitCase{.name = "correlation_not_a_number",
+                 .program = Program::generate,
+                 .args = "grid --width 2 --height 2 --correlation x",
+                 .status = 2,
+                 .err = "mospp_generate: --correlation: 'x' is not a decimal number in -1..1\n"},
+        ExitCase{.name = "leading_zero",
+                 .program = Program::generate,
+                 .args = "grid --width 08 --height 2",
+                 .status = 2,
+                 .err = "mospp_generate: ",
+                 .err_part = "'08'"},
+        ExitCase{.name = "negative_seed",
+                 .program = Program::generate,
+                 .args = "lot-sizing --periods 4 --seed -1",
+                 .status = 2,
+                 .err = "mospp_generate: --seed: '-1' is not a decimal integer in 0..18446744073709551615\n"},
+        ExitCase{.name = "horizon_too_long",
+                 .program = Program::generate,
+                 .args = "lot-sizing --periods 4 --horizon 5",
+                 .status = 2,
+                 .err = "mospp_generate: ",
+                 .err_part = "--horizon"},
+        ExitCase{.name = "option_of_other_family",
+                 .program = Program::generate,
+                 .args = "grid --width 2 --height 2 --arcs 3",
+                 .status = 2,
+                 .err = "mospp_generate: ",
+                 .err_part = "--arcs"},
+        ExitCase{.name = "stray_argument",
+                 .program = Program::generate,
+                 .args = "random --vertices 3 --arcs 2 extra -o x.dat",
+                 .status = 2,
+                 .err = "mospp_generate: ",
+                 .err_part = "extra"},
+        ExitCase{.name = "unwritable_output_file",
+                 .program = Program::generate,
+                 .args = "lot-sizing --periods 3 -o missing/out.dat",
+                 .status = 1,
+                 .err = "mospp_generate: cannot open 'missing/out.dat' for writing: No such file or directory\n",
+                 .whole_err = true}),
     case_name);
 
 INSTANTIATE_TEST_SUITE_P(
@@ -254,7 +310,7 @@ INSTANTIATE_TEST_SUITE_P(
                              .program = Program::solve,
                              .args = "tiny.dat --best-subset 0",
                              .status = 2,
-                             .err = "mospp_solve: --best-subset"},
+                             .err = "mospp_solve: --best-subset: 0 is not in 1..2147483647\n"},
                     ExitCase{.name = "both_sources",
                              .program = Program::solve,
                              .args = "tiny.dat --dimacs three-d.gr three-t.gr",
@@ -262,19 +318,29 @@ INSTANTIATE_TEST_SUITE_P(
                              .err = "mospp_solve: "},
                     ExitCase{.name = "destination_outside",
                              .program = Program::solve,
-                             .args = "tiny.dat --to 5",
+                             .args = "tiny.dat --to 5 --quiet",
                              .status = 2,
                              .err = "mospp_solve: --to 5 is not a vertex: the graph has vertices 1..4"},
                     ExitCase{.name = "origin_outside",
                              .program = Program::solve,
-                             .args = "tiny.dat --from 9",
+                             .args = "tiny.dat --from 9 --quiet",
                              .status = 2,
                              .err = "mospp_solve: --from 9 is not a vertex"},
                     ExitCase{.name = "max_size_not_an_integer",
                              .program = Program::solve,
                              .args = "tiny.dat --max-size abc",
                              .status = 2,
-                             .err = "mospp_solve: Could not convert"},
+                             .err = "mospp_solve: --max-size: 'abc' is not an integer in -2147483648..2147483647\n"},
+                    ExitCase{.name = "max_size_too_large",
+                             .program = Program::solve,
+                             .args = "tiny.dat --max-size 2147483648",
+                             .status = 2,
+                             .err = "mospp_solve: --max-size: 2147483648 is not in -2147483648..2147483647\n"},
+                    ExitCase{.name = "origin_not_a_number",
+                             .program = Program::solve,
+                             .args = "tiny.dat --from one",
+                             .status = 2,
+                             .err = "mospp_solve: --from: 'one' is not an integer in -2147483648..2147483647\n"},
                     ExitCase{.name = "exact_with_max_size",
                              .program = Program::solve,
                              .args = "tiny.dat --exact --max-size -1",
@@ -300,7 +366,17 @@ INSTANTIATE_TEST_SUITE_P(
                              .program = Program::sweep,
                              .args = "tiny.dat --runs 0",
                              .status = 2,
-                             .err = "mospp_sweep: "},
+                             .err = "mospp_sweep: --runs: 0 is not in 1..2147483647\n"},
+                    ExitCase{.name = "negative_runs",
+                             .program = Program::sweep,
+                             .args = "tiny.dat --runs -3",
+                             .status = 2,
+                             .err = "mospp_sweep: --runs: -3 is not in 1..2147483647\n"},
+                    ExitCase{.name = "runs_not_a_number",
+                             .program = Program::sweep,
+                             .args = "tiny.dat --runs=2x",
+                             .status = 2,
+                             .err = "mospp_sweep: --runs: '2x' is not an integer in 1..2147483647\n"},
                     ExitCase{.name = "limit_zero",
                              .program = Program::sweep,
                              .args = "tiny.dat --limits 3:0",
@@ -376,64 +452,64 @@ INSTANTIATE_TEST_SUITE_P(
                  .err = "mospp_solve: standard input:3: vertex number '5' in the field 'to' is outside 1..3\n"},
         ExitCase{.name = "front_missing",
                  .program = Program::sweep,
-                 .args = "tiny.dat --front missing.csv",
+                 .args = "tiny.dat --front missing.csv -q",
                  .status = 1,
                  .err = "mospp_sweep: cannot open 'missing.csv': No such file or directory\n",
                  .whole_err = true},
         ExitCase{.name = "front_empty",
                  .program = Program::sweep,
-                 .args = "tiny.dat --front front-empty.csv",
+                 .args = "tiny.dat --front front-empty.csv -q",
                  .status = 1,
                  .err = "mospp_sweep: front-empty.csv:1: the file is empty: expected the header "
                         "'first,second,path'\n"},
         ExitCase{.name = "front_without_header",
                  .program = Program::sweep,
-                 .args = "tiny.dat --front front-header.csv",
+                 .args = "tiny.dat --front front-header.csv -q",
                  .status = 1,
                  .err = "mospp_sweep: front-header.csv:1: expected the header 'first,second,path', not "
                         "'2,3,1 2 4'\n"},
         ExitCase{.name = "front_short_line",
                  .program = Program::sweep,
-                 .args = "tiny.dat --front front-short.csv",
+                 .args = "tiny.dat --front front-short.csv -q",
                  .status = 1,
                  .err = "mospp_sweep: front-short.csv:3: expected the three fields 'first,second,path', found 2: "
                         "'2.5,2'\n"},
         ExitCase{.name = "front_bad_number",
                  .program = Program::sweep,
-                 .args = "tiny.dat --front front-number.csv",
+                 .args = "tiny.dat --front front-number.csv -q",
                  .status = 1,
                  .err = "mospp_sweep: front-number.csv:2: the field 'second' is not a number: '3x'\n"},
         ExitCase{.name = "front_negative_cost",
                  .program = Program::sweep,
-                 .args = "tiny.dat --front front-negative.csv",
+                 .args = "tiny.dat --front front-negative.csv -q",
                  .status = 1,
                  .err = "mospp_sweep: front-negative.csv:2: the cost '-2' in the field 'first' is negative\n"},
         ExitCase{.name = "front_cost_beyond_float",
                  .program = Program::sweep,
-                 .args = "tiny.dat --front front-float.csv",
+                 .args = "tiny.dat --front front-float.csv -q",
                  .status = 1,
                  .err = "mospp_sweep: front-float.csv:2: the cost '1e39' in the field 'first' is out of the range "
                         "of a 32-bit float\n"},
         ExitCase{.name = "front_bad_path",
                  .program = Program::sweep,
-                 .args = "tiny.dat --front front-path.csv",
+                 .args = "tiny.dat --front front-path.csv -q",
                  .status = 1,
                  .err = "mospp_sweep: front-path.csv:2: the field 'path' is not a list of vertex numbers: "
                         "'1 2  4'\n"},
         ExitCase{.name = "front_vertex_outside",
                  .program = Program::sweep,
-                 .args = "tiny.dat --front front-vertex.csv",
+                 .args = "tiny.dat --front front-vertex.csv -q",
                  .status = 1,
                  .err = "mospp_sweep: front-vertex.csv:2: vertex number '9' in the field 'path' is outside 1..4\n"},
         ExitCase{.name = "front_of_another_query",
                  .program = Program::sweep,
-                 .args = "tiny.dat --front front-query.csv",
+                 .args = "tiny.dat --front front-query.csv -q",
                  .status = 1,
                  .err = "mospp_sweep: front-query.csv:2: the path runs from vertex 2 to vertex 4, but the query is "
                         "from 1 to 4\n"},
         ExitCase{.name = "output_directory_missing",
                  .program = Program::solve,
-                 .args = "tiny.dat -o missing/out.csv",
+                 .args = "tiny.dat -o missing/out.csv -q",
                  .status = 1,
                  .err = "mospp_solve: cannot open 'missing/out.csv' for writing: No such file or directory\n",
                  .whole_err = true},
@@ -486,7 +562,7 @@ INSTANTIATE_TEST_SUITE_P(
                              .needs_real_allocator = true},
                     ExitCase{.name = "unwritable_output_solve",
                              .program = Program::solve,
-                             .args = "tiny.dat >/dev/full",
+                             .args = "tiny.dat --quiet >/dev/full",
                              .status = 1,
                              .err = "mospp_solve: cannot write to standard output\n"},
                     ExitCase{.name = "unwritable_output_sweep",
@@ -496,7 +572,7 @@ INSTANTIATE_TEST_SUITE_P(
                              .err = "mospp_sweep: cannot write to standard output\n"},
                     ExitCase{.name = "output_file_full_solve",
                              .program = Program::solve,
-                             .args = "tiny.dat -o /dev/full",
+                             .args = "tiny.dat -o /dev/full -q",
                              .status = 1,
                              .err = "mospp_solve: cannot write to '/dev/full': No space left on device\n",
                              .whole_err = true},
@@ -507,5 +583,62 @@ INSTANTIATE_TEST_SUITE_P(
                              .err = "mospp_sweep: cannot write to '/dev/full': No space left on device\n",
                              .whole_err = true}),
     case_name);
+
+// A vertex count whose successor maps alone would fit into the memory
+// available, but not with what the search needs per vertex, is refused
+// before anything is allocated.
+TEST(VertexCountCheckTest, CountWhoseSearchWouldNotFitIsRefusedAtOnce) {
+#ifdef __SANITIZE_ADDRESS__
+  GTEST_SKIP() << "AddressSanitizer needs more address space than the limit below allows";
+#endif
+  const std::string program = path_of(Program::solve);
+  if (program.empty()) GTEST_SKIP() << "the program is not built";
+  const AvailableMemory memory = available_memory();
+  const std::uint64_t count = memory.bytes / (sizeof(Graph::value_type) + 4);
+  if (memory.bytes == 0 || count > INT_MAX) GTEST_SKIP() << "more memory than 2^31 - 1 vertices need";
+  ASSERT_GT(count * vertex_bytes_for_flat_reading(), memory.bytes + memory.bytes / 4);
+  const ScratchDirectory dir;
+  write_file(dir.path() / "large.dat", std::to_string(count) + "\n1 2 1 1\n");
+  // Should the check let it pass, the limit on the address space ends the
+  // run soon instead of letting it take the machine's memory.
+  const ProgramRun run = run_program("ulimit -v 4000000 && '" + program + "' large.dat", dir.path());
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err.rfind("mospp_solve: large.dat:1: the vertex count '" + std::to_string(count) + "' needs about ", 0),
+            0u)
+      << run.err;
+  EXPECT_NE(run.err.find(" of memory to be read and searched ("), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("more than is available ("), std::string::npos) << run.err;
+}
+
+// What a program writes when it fails, for each kind of failure.
+TEST(FailureStatusTest, SaysWhatHappened) {
+  const struct {
+    std::function<void()> fail;
+    int status;
+    const char* message;
+  } cases[] = {
+      {[] { throw std::length_error("too many labels at one vertex"); }, 1,
+       "mospp_solve: too many labels at one vertex\n"},
+      {[] { throw std::bad_alloc(); }, 1, "mospp_solve: out of memory\n"},
+      {[] { throw OutputError("cannot write to standard output"); }, 1,
+       "mospp_solve: cannot write to standard output\n"},
+      {[] { throw UsageError("--runs: 0 is not in 1..2147483647"); }, 2,
+       "mospp_solve: --runs: 0 is not in 1..2147483647\nUsage: mospp_solve X\n"},
+  };
+  for (const auto& c : cases) {
+    std::ostringstream err;
+    std::streambuf* const saved = std::cerr.rdbuf(err.rdbuf());
+    int status = -1;
+    try {
+      c.fail();
+    } catch (...) {
+      status = failure_exit_status("mospp_solve", "Usage: mospp_solve X\n");
+    }
+    std::cerr.rdbuf(saved);
+    EXPECT_EQ(status, c.status) << c.message;
+    EXPECT_EQ(err.str(), c.message);
+  }
+}
 
 }  // namespace

@@ -59,9 +59,10 @@ TEST(LotSizingRangesTest, NoHoldingCostMeansEveryArcOfAPeriodCostsItsSetup) {
 TEST(LotSizingRangesTest, BadRangesAreUsageErrors) {
   const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
       {{"lot-sizing", "--periods", "5", "--demand", "7:1"}, "--demand must be a range LO:HI"},
-      {{"lot-sizing", "--periods", "5", "--demand", "7"}, "--demand: not a range LO:HI"},
-      {{"lot-sizing", "--periods", "5", "--holding", "-1:2"}, "--holding: not a range LO:HI"},
-      {{"lot-sizing", "--periods", "5", "--holding", "0:16777217"}, "--holding: not a range LO:HI"},
+      {{"lot-sizing", "--periods", "5", "--demand", "7"},
+       "--demand: '7' is not a range LO:HI of decimal integers in 0..16777216"},
+      {{"lot-sizing", "--periods", "5", "--holding", "-1:2"}, "--holding: '-1:2' is not a range LO:HI"},
+      {{"lot-sizing", "--periods", "5", "--holding", "0:16777217"}, "--holding: '0:16777217' is not a range LO:HI"},
   };
   for (const auto& [args, message] : cases) {
     const ParsedArguments parsed = parse_arguments(args);

@@ -39,6 +39,9 @@ INSTANTIATE_TEST_SUITE_P(
                     AcceptCase{"no_final_line_end", "3\n3 1 2.5 4\n1 2 1 0.5", 3, two_arcs},
                     AcceptCase{"blank_lines_and_trailing", "3\n\n3 1 2.5 4\n   \n\t\n1 2 1 0.5\n\n\n", 3, two_arcs},
                     AcceptCase{"crlf", "3\r\n3 1 2.5 4\r\n1 2 1 0.5\r\n", 3, two_arcs},
+                    AcceptCase{"cr_only", "3\r3 1 2.5 4\r1 2 1 0.5\r", 3, two_arcs},
+                    AcceptCase{"cr_only_count_line_text", "3 made on a Mac\r3 1 2.5 4 note\r1 2 1 0.5", 3, two_arcs},
+                    AcceptCase{"mixed_line_ends", "3\r\n3 1 2.5 4\r1 2 1 0.5\n", 3, two_arcs},
                     AcceptCase{"record_over_lines", "3\n3\n1 2.5\n  4\n1 2 1 0.5\n", 3, two_arcs},
                     AcceptCase{"text_after_fields", "3 made by hand\n3 1 2.5 4 comment\n1 2 1 0.5 2 3 9 9\n", 3,
                                two_arcs},
@@ -99,6 +102,12 @@ INSTANTIATE_TEST_SUITE_P(
         RejectCase{"incomplete_at_end", "3\n1 2 1 1\n2 3 1", 3,
                    "incomplete record: the file ends before the field 'length'"},
         RejectCase{"incomplete_over_lines", "3\n1 2 1 1\n2\n\n", 3, "before the field 'to'"},
+        // Line numbers count every line end: LF, CR LF and a CR alone.
+        RejectCase{"cr_only_line", "3\r1 2 0 0\r1 4 1 1\r", 3, "vertex number '4' in the field 'to'"},
+        RejectCase{"cr_only_blank_lines", "3\r\r\r1 4 1 1", 4, "vertex number '4'"},
+        RejectCase{"cr_then_crlf", "3\r\r\n1 4 1 1\n", 3, "vertex number '4'"},
+        RejectCase{"cr_only_record_over_lines", "3\r1 2 1 1\r2\r3\r1\rx\r", 6, "the field 'length' is not a number"},
+        RejectCase{"cr_only_blank", " \r\r", 3, "expected the vertex count"},
         // Bytes a terminal cannot show appear as \xNN.
         RejectCase{"unprintable_bytes_as_hex", "3\n1 2 1 1\n\x01\x7f\xff 2 3 4\n", 3,
                    "the field 'from' is not an integer: '\\x01\\x7f\\xff'"}),
@@ -120,6 +129,62 @@ TEST(ReaderTest, ReadErrorIsReported) {
   } catch (const InstanceError& e) {
     EXPECT_STREQ(e.what(), "t.dat:1: read error");
   }
+}
+
+// Records lost because the format skips the rest of a line: both readers
+// count the lines whose rest reads as a complete record, and name the first.
+struct LostRecordCase {
+  const char* name;
+  const char* text;
+  std::int64_t lines;
+  std::int64_t first_line;
+};
+
+void PrintTo(const LostRecordCase& c, std::ostream* os) { *os << c.name; }
+
+class LostRecordTest : public testing::TestWithParam<LostRecordCase> {};
+
+TEST_P(LostRecordTest, BothReadersCountTheLines) {
+  const LostRecordCase& c = GetParam();
+  const ReadNotes expected{c.lines, c.first_line};
+  ReadNotes maps, flat;
+  std::istringstream a(c.text), b(c.text);
+  const Graph graph = read_instance(a, "test.dat", &maps);
+  EXPECT_EQ(read_instance_arcs(b, "test.dat", &flat), flatten(graph));
+  EXPECT_EQ(maps, expected);
+  EXPECT_EQ(flat, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, LostRecordTest,
+    testing::Values(LostRecordCase{"none", "3\n1 2 1 1\n2 3 1 1\n", 0, 0},
+                    LostRecordCase{"on_the_count_line", "3 1 2 7 7\n3 1 2.5 4\n", 1, 1},
+                    LostRecordCase{"second_record_on_a_line", "3\n1 2 1 1\n1 3 1 1 2 3 9 9\n", 1, 3},
+                    LostRecordCase{"several", "3\n1 2 1 1\n2 3 1 1 3 1 1 1 more\n3 1 1 1\n1 3 1 1 2 3 1 1 2 1 1 1\n", 2,
+                                   3},
+                    LostRecordCase{"count_line_and_records", "3 3 1 1 1\n1 2 1 1 2 3 1e-3 +4\n", 2, 1},
+                    LostRecordCase{"generated_first_line",
+                                   "3 mospp_generate random --vertices 3 --arcs 1 --seed 1\n1 3 1 1\n", 0, 0},
+                    LostRecordCase{"words", "3 made by hand\n1 2 1 1 comment 2 3 4\n", 0, 0},
+                    LostRecordCase{"three_fields", "3\n1 2 1 1 2 3 9\n", 0, 0},
+                    LostRecordCase{"vertex_outside", "3\n1 2 1 1 2 4 9 9\n", 0, 0},
+                    LostRecordCase{"negative_cost", "3\n1 2 1 1 2 3 -1 9\n", 0, 0},
+                    LostRecordCase{"scaled_cost_too_large", "3\n1 2 1 1 1 3 1 3e38\n", 0, 0},
+                    LostRecordCase{"fraction_as_vertex", "3\n1 2 1 1 1.5 3 1 1\n", 0, 0},
+                    LostRecordCase{"record_over_lines", "3\n1 2\n1\n1 2 3 9 9\n", 1, 4},
+                    LostRecordCase{"cr_only", "3\r1 2 1 1 2 3 9 9\r2 3 1 1\r", 1, 2},
+                    LostRecordCase{"crlf", "3\r\n1 2 1 1\r\n2 3 1 1 1 3 1 1\r\n", 1, 3},
+                    LostRecordCase{"no_final_line_end", "3\n1 2 1 1 2 3 1 1", 1, 2}),
+    [](const testing::TestParamInfo<LostRecordCase>& info) { return std::string(info.param.name); });
+
+TEST(LostRecordWarningTest, NamesTheFirstLineAndTheNumber) {
+  EXPECT_EQ(lost_record_warning("x.dat", ReadNotes{}), "");
+  EXPECT_EQ(lost_record_warning("x.dat", ReadNotes{1, 4}),
+            "x.dat:4: the rest of the line holds another record, which is skipped (one record a line, none on the "
+            "count line); 1 such line in all");
+  EXPECT_EQ(lost_record_warning("x.dat", ReadNotes{12, 1}),
+            "x.dat:1: the rest of the line holds another record, which is skipped (one record a line, none on the "
+            "count line); 12 such lines in all");
 }
 
 TEST(ReaderTest, MissingFileNamesPathAndReason) {

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iostream>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -91,7 +92,7 @@ TEST_F(ToolsTest, SolvePrintsCsv) {
   const ProgramRun run = solve("tiny.dat");
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out, tiny_solutions_csv);
-  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.err, "mospp_solve: read 4 vertices and 5 arcs from tiny.dat\n");
   EXPECT_EQ(solve("tiny.dat --from 2 --to 4 --max-size 5").out, "first,second,path\n1,2,2 4\n");
   EXPECT_EQ(solve("--dimacs three-d.gr three-t.gr --max-size 10").out,
             "first,second,path\n4,9,1 2 4 5\n5,6,1 3 4 5\n7,4,1 3 5\n");
@@ -145,7 +146,7 @@ TEST_F(ToolsTest, SolveWarnsWhenTheSearchCycled) {
   EXPECT_FALSE(doc.at("solutions").empty());
   EXPECT_NE(run.err.find("mospp_solve: warning:"), std::string::npos) << run.err;
 
-  const ProgramRun calm = solve("--dimacs cycle-d.gr cycle-t.gr --to 6 --max-size 4 --format json");
+  const ProgramRun calm = solve("--dimacs cycle-d.gr cycle-t.gr --to 6 --max-size 4 --format json --quiet");
   EXPECT_EQ(nlohmann::json::parse(calm.out).at("cycled"), false);
   EXPECT_EQ(calm.err, "");
 }
@@ -209,10 +210,10 @@ TEST_F(ToolsTest, ExactEqualsTheSearchWithoutALimit) {
     EXPECT_EQ(exact.err, unlimited.err);
     EXPECT_EQ(costs_of_csv(exact.out), costs_of_csv(unlimited.out));
     const std::string instance = c.instance == nullptr ? "" : c.instance;
-    const Graph graph = instance.empty()               ? cycling_graph()
-                        : instance == "three-d.gr"     ? read_dimacs_pair_files((dir_.path() / "three-d.gr").string(),
-                                                                                (dir_.path() / "three-t.gr").string())
-                                                       : read_instance_file((dir_.path() / instance).string());
+    const Graph graph = instance.empty()           ? cycling_graph()
+                        : instance == "three-d.gr" ? read_dimacs_pair_files((dir_.path() / "three-d.gr").string(),
+                                                                            (dir_.path() / "three-t.gr").string())
+                                                   : read_instance_file((dir_.path() / instance).string());
     EXPECT_EQ(check_solutions(graph, c.origin, c.destination, -1, solutions_of_csv(exact.out)), "");
   }
 }
@@ -344,21 +345,24 @@ INSTANTIATE_TEST_SUITE_P(
         OutcomeCase{"max_size_zero", false, "tiny.dat --max-size 0", 0, "first,second,path\n",
                     "mospp_solve: warning: with --max-size 0 no vertex but the origin keeps a label, so vertex 4 holds "
                     "no solution\n"},
-        OutcomeCase{"max_size_zero_at_the_origin", false, "tiny.dat --max-size 0 --to 1", 0,
+        OutcomeCase{"max_size_zero_at_the_origin", false, "tiny.dat --max-size 0 --to 1 -q", 0,
                     "first,second,path\n0,0,1\n", ""},
-        OutcomeCase{"time_limit_not_reached", false, "tiny.dat --time-limit 60 --format json", 0, "\"stopped\": false",
-                    ""},
+        OutcomeCase{"time_limit_not_reached", false, "tiny.dat --time-limit 60 --format json -q", 0,
+                    "\"stopped\": false", ""},
         OutcomeCase{"time_limit", false, "grid.dat --time-limit 0.001 --format json", 3, "\"stopped\": true",
                     "mospp_solve: warning: the search stopped at the time limit of 0.001 s after "},
         OutcomeCase{"progress", false, "grid.dat --time-limit 1.5 --progress", 3, "first,second,path\n",
                     "mospp_solve: search: 1 s, "},
-        OutcomeCase{"standard_input", false, "- <tiny.dat", 0, tiny_solutions_csv, ""},
+        OutcomeCase{"standard_input", false, "- <tiny.dat", 0, tiny_solutions_csv,
+                    "mospp_solve: read 4 vertices and 5 arcs from standard input\n"},
+        OutcomeCase{"standard_input_quiet", false, "- -q <tiny.dat", 0, tiny_solutions_csv, ""},
         OutcomeCase{"exact_unreachable", false, "apart.dat --exact", 0, "first,second,path\n",
                     "mospp_solve: warning: vertex 3 cannot be reached from vertex 1; there is no solution\n"},
-        OutcomeCase{"exact_at_the_origin", false, "tiny.dat --exact --to 1 --progress", 0, "first,second,path\n0,0,1\n",
-                    ""},
+        OutcomeCase{"exact_at_the_origin", false, "tiny.dat --exact --to 1 --progress -q", 0,
+                    "first,second,path\n0,0,1\n", ""},
         OutcomeCase{"dimacs_standard_input", false, "--dimacs three-d.gr - --max-size 10 <three-t.gr", 0,
-                    "first,second,path\n4,9,1 2 4 5\n5,6,1 3 4 5\n7,4,1 3 5\n", ""}),
+                    "first,second,path\n4,9,1 2 4 5\n5,6,1 3 4 5\n7,4,1 3 5\n",
+                    "mospp_solve: read 5 vertices and 7 arcs from three-d.gr and standard input\n"}),
     [](const testing::TestParamInfo<OutcomeCase>& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
@@ -373,11 +377,11 @@ INSTANTIATE_TEST_SUITE_P(
         OutcomeCase{"time_limit_of_a_row", true, "grid.dat --limits 50 --runs 3 --time-limit 0.001 -q", 3, "",
                     "mospp_sweep: warning: with max_size 50 the search stopped at the time limit of 0.001 s"},
         OutcomeCase{"standard_input", true, "- --limits 3 --runs 1 -q <tiny.dat", 0, ",false,false,3,1,4,-\n", ""},
-        OutcomeCase{"front_without_points", true,
-                    "apart.dat --limits 1 --runs 1 -q --front empty.csv", 0, ",false,false,0,1,3,apart.dat\n",
+        OutcomeCase{"front_without_points", true, "apart.dat --limits 1 --runs 1 -q --front empty.csv", 0,
+                    ",false,false,0,1,3,apart.dat\n",
                     "mospp_sweep: warning: 'empty.csv' holds no point; the quality columns stay empty\n"},
-        OutcomeCase{"front_read", true, "tiny.dat --limits 3 --runs 1 --front tiny.csv", 0, ",false,false,3,1,4,tiny.dat\n",
-                    "mospp_sweep: exact front: 3 points read from 'tiny.csv'\n"},
+        OutcomeCase{"front_read", true, "tiny.dat --limits 3 --runs 1 --front tiny.csv", 0,
+                    ",false,false,3,1,4,tiny.dat\n", "mospp_sweep: exact front: 3 points read from 'tiny.csv'\n"},
         OutcomeCase{"exact_front_timed", true, "tiny.dat --limits 3 --runs 1", 0, ",false,false,3,1,4,tiny.dat\n",
                     "mospp_sweep: exact front ...\nmospp_sweep: exact front: 3 points in "}),
     [](const testing::TestParamInfo<OutcomeCase>& info) { return std::string(info.param.name); });
@@ -532,10 +536,76 @@ TEST_F(ToolsTest, HelpGoesToStandardOutput) {
     EXPECT_EQ(run.status, 0);
     EXPECT_NE(run.out.find("Usage:"), std::string::npos);
     EXPECT_NE(run.out.find("--dimacs"), std::string::npos);
+    EXPECT_NE(run.out.find("--quiet"), std::string::npos);
+    // The rule of the costs, for both kinds of input.
+    EXPECT_NE(run.out.find("(distance, length * |to - from|)"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("both costs as they stand"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("stopped at --time-limit"), std::string::npos) << run.out;
     EXPECT_EQ(run.err, "");
   }
 }
+
+// Successful runs: what the tools say on standard error about what they read.
+struct ReportCase {
+  const char* name;
+  bool sweep;
+  const char* args;
+  std::optional<std::string> out;  // all of standard output; none: not checked
+  std::optional<std::string> err;  // all of standard error; none: `err_start` starts it
+  std::string err_start;
+};
+
+void PrintTo(const ReportCase& c, std::ostream* os) { *os << c.name; }
+
+class ToolReportTest : public ToolsTest, public testing::WithParamInterface<ReportCase> {
+ protected:
+  ToolReportTest() {
+    // tiny.dat with classic Mac line ends, and with a second record on its
+    // second line (2 -> 4, lost).
+    write_file(dir_.path() / "mac.dat", "4 tiny\r1 2 1 1\r2 4 1 1\r1 3 2 0.5\r3 4 0.5 1\r1 4 5 0.1\r");
+    write_file(dir_.path() / "lost.dat", "4 tiny\n1 2 1 1 2 4 1 1\n1 3 2 0.5\n3 4 0.5 1\n1 4 5 0.1\n");
+    write_file(dir_.path() / "one.dat", "1\n");
+  }
+};
+
+TEST_P(ToolReportTest, SaysWhatWasRead) {
+  const ReportCase& c = GetParam();
+  const ProgramRun run = c.sweep ? sweep(c.args) : solve(c.args);
+  EXPECT_EQ(run.status, 0) << run.err;
+  if (c.out) {
+    EXPECT_EQ(run.out, *c.out);
+  }
+  if (c.err)
+    EXPECT_EQ(run.err, *c.err);
+  else
+    EXPECT_EQ(run.err.rfind(c.err_start, 0), 0u) << run.err;
+}
+
+constexpr const char* lost_warning =
+    "warning: lost.dat:2: the rest of the line holds another record, which is skipped (one record a line, none on "
+    "the count line); 1 such line in all\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Reading, ToolReportTest,
+    testing::Values(ReportCase{"solve_quiet", false, "tiny.dat --quiet", tiny_solutions_csv, "", ""},
+                    ReportCase{"solve_dimacs_quiet", false, "--dimacs three-d.gr three-t.gr -q", std::nullopt, "", ""},
+                    ReportCase{"solve_dimacs", false, "--dimacs three-d.gr three-t.gr", std::nullopt,
+                               "mospp_solve: read 5 vertices and 7 arcs from three-d.gr and three-t.gr\n", ""},
+                    ReportCase{"solve_one_vertex", false, "one.dat", "first,second,path\n0,0,1\n",
+                               "mospp_solve: read 1 vertex and 0 arcs from one.dat\n", ""},
+                    ReportCase{"solve_cr_only", false, "mac.dat", tiny_solutions_csv,
+                               "mospp_solve: read 4 vertices and 5 arcs from mac.dat\n", ""},
+                    ReportCase{"solve_lost_record", false, "lost.dat", "first,second,path\n2.5,2,1 3 4\n5,0.3,1 4\n",
+                               std::string("mospp_solve: ") + lost_warning +
+                                   "mospp_solve: read 4 vertices and 4 arcs from lost.dat\n",
+                               ""},
+                    ReportCase{"solve_lost_record_quiet", false, "lost.dat -q", std::nullopt,
+                               std::string("mospp_solve: ") + lost_warning, ""},
+                    ReportCase{"sweep_read_line", true, "tiny.dat --limits 1 --runs 1", std::nullopt, std::nullopt,
+                               "mospp_sweep: read 4 vertices and 5 arcs from tiny.dat\nmospp_sweep: exact front"},
+                    ReportCase{"sweep_lost_record_quiet", true, "lost.dat --limits 1 --runs 1 --quiet", std::nullopt,
+                               std::string("mospp_sweep: ") + lost_warning, ""}),
+    [](const testing::TestParamInfo<ReportCase>& info) { return std::string(info.param.name); });
 
 // `text` as one word of a shell command line.
 std::string shell_word(const std::string& text) {

@@ -26,7 +26,7 @@ int failure_exit_status(std::string_view program, std::string_view usage) {
   } catch (const std::bad_alloc&) {
     std::cerr << program << ": out of memory\n";
   } catch (const std::length_error& e) {
-    std::cerr << program << ": out of memory (" << e.what() << ")\n";
+    std::cerr << program << ": " << e.what() << '\n';
   }
   return 1;
 }

@@ -107,8 +107,9 @@ FrontFile read_front_file(const std::string& path, const Query& query, int verte
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (!header) {
       if (line != front_file_header)
-        throw InstanceError(path, number,
-                            "expected the header '" + std::string(front_file_header) + "', not " + quoted(line));
+        throw InstanceError(
+            path, number,
+            "expected the header '" + std::string(front_file_header) + "', not " + quoted(std::string_view(line)));
       header = true;
       continue;
     }

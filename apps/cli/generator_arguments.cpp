@@ -156,7 +156,8 @@ ParsedArguments parse_arguments(const std::vector<std::string>& args) {
   std::string bad;
   const auto integer = [&bad](const char* name, const std::string& text, auto lo, auto hi, auto& value) {
     if (bad.empty() && !parse_integer(text, lo, hi, value))
-      bad = std::string(name) + ": not a decimal integer in range: '" + text + "'";
+      bad = std::string(name) + ": '" + text + "' is not a decimal integer in " + std::to_string(lo) + ".." +
+            std::to_string(hi);
   };
   // LO:HI, each a decimal integer in 0..2^24; the order is checked later.
   const auto range = [&bad](const char* name, const std::string& text, int& low, int& high) {
@@ -164,8 +165,8 @@ ParsedArguments parse_arguments(const std::vector<std::string>& args) {
     const int most = static_cast<int>(largest_exact_cost);
     if (bad.empty() && (colon == std::string::npos || !parse_integer(text.substr(0, colon), 0, most, low) ||
                         !parse_integer(text.substr(colon + 1), 0, most, high)))
-      bad = std::string(name) + ": not a range LO:HI of decimal integers in 0.." + std::to_string(most) + ": '" + text +
-            "'";
+      bad =
+          std::string(name) + ": '" + text + "' is not a range LO:HI of decimal integers in 0.." + std::to_string(most);
   };
   integer("--seed", t.seed, std::uint64_t{0}, std::numeric_limits<std::uint64_t>::max(), o.seed);
   if (lot->parsed()) {
@@ -180,7 +181,7 @@ ParsedArguments parse_arguments(const std::vector<std::string>& args) {
     integer("--height", t.height, 1, INT_MAX, o.grid.height);
     integer("--max-cost", t.grid_max_cost, 1, INT_MAX, o.grid.max_cost);
     if (bad.empty() && !parse_real(t.correlation, o.grid.correlation))
-      bad = "--correlation: not a decimal number: '" + t.correlation + "'";
+      bad = "--correlation: '" + t.correlation + "' is not a decimal number in -1..1";
   } else if (road_app->parsed()) {
     o.family = Family::road;
     integer("--width", t.road_width, 1, INT_MAX, o.road.width);

@@ -8,7 +8,7 @@
 
 // The usage lines written after a wrong command line.
 inline constexpr const char* generator_usage =
-    "usage: mospp_generate {lot-sizing|grid|random} [family options] [--seed INT] [-o FILE]\n"
+    "Usage: mospp_generate {lot-sizing|grid|random|road} [family options] [--seed INT] [-o FILE]\n"
     "Run 'mospp_generate --help' or 'mospp_generate FAMILY --help' for the options.\n";
 
 // The outcome of reading the generator's command line.

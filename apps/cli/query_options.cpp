@@ -2,12 +2,50 @@
 #include "query_options.h"
 
 #include <CLI/CLI.hpp>
+#include <charconv>
+#include <climits>
 #include <fstream>
 #include <iostream>
+#include <system_error>
 
 #include "dimacs.h"
 #include "exit_status.h"
 #include "instance.h"
+
+const char* const instance_cost_note =
+    "An instance file holds the vertex count, then records 'from to distance length'; the arc from -> to gets\n"
+    "the costs (distance, length * |to - from|).";
+
+const char* const cost_rule_note =
+    "An instance file holds the vertex count, then records 'from to distance length'; the arc from -> to gets\n"
+    "the costs (distance, length * |to - from|). A DIMACS pair gives both costs as they stand: the weight in\n"
+    "the first file is the first cost, the weight in the second file the second.";
+
+CLI::Option* add_integer_option(CLI::App& app, const std::string& name, std::function<void(int)> store, int lo, int hi,
+                                const std::string& description) {
+  const std::string range = std::to_string(lo) + ".." + std::to_string(hi);
+  const auto value_of = [](const std::string& text, long long& value) {
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return ec == std::errc() && end == text.data() + text.size() && !text.empty();
+  };
+  return app
+      .add_option_function<std::string>(
+          name,
+          [store, value_of](const std::string& text) {
+            long long value = 0;
+            value_of(text, value);
+            store(static_cast<int>(value));
+          },
+          description)
+      ->check(CLI::Validator(
+          [lo, hi, range, value_of](std::string& text) -> std::string {
+            long long value = 0;
+            if (!value_of(text, value)) return "'" + text + "' is not an integer in " + range;
+            if (value < lo || value > hi) return text + " is not in " + range;
+            return std::string();
+          },
+          ""));
+}
 
 void add_query_options(CLI::App& app, QueryOptions& options) {
   CLI::Option* instance =
@@ -18,9 +56,13 @@ void add_query_options(CLI::App& app, QueryOptions& options) {
           ->expected(2)
           ->type_name("FILE");
   instance->excludes(dimacs);
-  app.add_option("--from", options.from, "Origin vertex, counted from 1")->capture_default_str()->type_name("V");
-  app.add_option_function<int>(
-         "--to", [&options](const int& v) { options.to = v; }, "Destination vertex, counted from 1 [default: the last]")
+  add_integer_option(
+      app, "--from", [&options](int v) { options.from = v; }, INT_MIN, INT_MAX, "Origin vertex, counted from 1")
+      ->default_str(std::to_string(options.from))
+      ->type_name("V");
+  add_integer_option(
+      app, "--to", [&options](int v) { options.to = v; }, INT_MIN, INT_MAX,
+      "Destination vertex, counted from 1 [default: the last]")
       ->type_name("V");
 }
 
@@ -58,22 +100,38 @@ std::string input_name(const std::string& path) { return path == "-" ? standard_
 
 }  // namespace
 
-ArcGraph load_graph(const QueryOptions& options) {
+ArcGraph load_graph(const QueryOptions& options, std::string_view program, bool quiet) {
   if (!options.dimacs.empty()) {
     const std::string& first = options.dimacs.at(0);
     const std::string& second = options.dimacs.at(1);
     if (first == "-" && second == "-")
       throw UsageError("--dimacs: only one of the two files can be standard input ('-')");
     InputFile first_in(first), second_in(second);
-    return flatten(read_dimacs_pair(first_in.stream(), input_name(first), second_in.stream(), input_name(second)));
+    ArcGraph graph =
+        flatten(read_dimacs_pair(first_in.stream(), input_name(first), second_in.stream(), input_name(second)));
+    report_reading(program, input_name(first) + " and " + input_name(second), ReadNotes{}, graph.vertex_count(),
+                   graph.arcs.size(), quiet);
+    return graph;
   }
   InputFile in(options.instance);
-  return read_instance_arcs(in.stream(), input_name(options.instance));
+  ReadNotes notes;
+  ArcGraph graph = read_instance_arcs(in.stream(), input_name(options.instance), &notes);
+  report_reading(program, input_name(options.instance), notes, graph.vertex_count(), graph.arcs.size(), quiet);
+  return graph;
 }
 
 std::string graph_name(const QueryOptions& options) {
   if (options.dimacs.empty()) return options.instance;
   return options.dimacs.at(0) + ' ' + options.dimacs.at(1);
+}
+
+void report_reading(std::string_view program, const std::string& source, const ReadNotes& notes, int vertices,
+                    std::size_t arcs, bool quiet) {
+  const std::string lost = lost_record_warning(source, notes);
+  if (!lost.empty()) std::cerr << program << ": warning: " << lost << '\n';
+  if (!quiet)
+    std::cerr << program << ": read " << vertices << (vertices == 1 ? " vertex and " : " vertices and ") << arcs
+              << (arcs == 1 ? " arc" : " arcs") << " from " << source << '\n';
 }
 
 Query resolve_query(const QueryOptions& options, int vertex_count) {

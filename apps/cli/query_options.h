@@ -1,16 +1,34 @@
 // The query options of mospp_solve and mospp_sweep: where the graph comes
-// from, the origin and the destination.
+// from, the origin and the destination; integer options with their range,
+// and what the programs that read graphs say about what they read.
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "instance.h"
 #include "mospp.h"
 
 namespace CLI {
 class App;
-}
+class Option;
+}  // namespace CLI
+
+// The rule of the costs, for the help of every program that reads graphs:
+// of instance files alone, and of both instance files and DIMACS pairs.
+extern const char* const instance_cost_note;
+extern const char* const cost_rule_note;
+
+// Registers an integer option NAME that takes values in lo..hi and hands
+// them to `store`. Anything else is a usage error that names the option and
+// the range: "--runs: 0 is not in 1..2147483647", "--runs: 'x' is not an
+// integer in 1..2147483647".
+CLI::Option* add_integer_option(CLI::App& app, const std::string& name, std::function<void(int)> store, int lo, int hi,
+                                const std::string& description);
 
 // Where the graph comes from and which query to run. Vertex numbers here are
 // the files' own, counted from 1.
@@ -30,13 +48,19 @@ void add_query_options(CLI::App& app, QueryOptions& options);
 // when not exactly one graph source was given.
 bool parse_query_command_line(CLI::App& app, const QueryOptions& options, int argc, char** argv);
 
-// Reads the instance file or the DIMACS pair; a file named "-" is standard
-// input, which only one of them may be. Throws InstanceOpenError,
-// InstanceError or UsageError.
-ArcGraph load_graph(const QueryOptions& options);
+// Reads the instance file or the DIMACS pair, and reports on standard error
+// (see report_reading); a file named "-" is standard input, which only one of
+// them may be. Throws InstanceOpenError, InstanceError or UsageError.
+ArcGraph load_graph(const QueryOptions& options, std::string_view program, bool quiet);
 // The graph's name for the output: the instance path, or both DIMACS paths
 // separated by a space.
 std::string graph_name(const QueryOptions& options);
+
+// Writes to standard error what the reading of `source` gave: the warning
+// about records lost on skipped lines, if any, and, unless `quiet`, the line
+// "PROGRAM: read N vertices and M arcs from SOURCE".
+void report_reading(std::string_view program, const std::string& source, const ReadNotes& notes, int vertices,
+                    std::size_t arcs, bool quiet);
 
 // The query with 0-based vertex indices.
 struct Query {
