@@ -41,11 +41,12 @@ trap 'rm -rf "$work"' EXIT
 
 "$bin/mospp_sweep" "$instance" "${sweep_options[@]}" -o "$work/sweep.csv" ||
   fail "mospp_sweep failed on '$instance' (status $?)"
-"$bin/mospp_solve" "$instance" -o "$work/exact.csv" || fail "mospp_solve failed on '$instance' (status $?)"
+"$bin/mospp_solve" "$instance" --exact -o "$work/exact.csv" ||
+  fail "mospp_solve --exact failed on '$instance' (status $?)"
 "$bin/mospp_solve" "$instance" --max-size "$max_size" -o "$work/limited.csv" ||
   fail "mospp_solve --max-size $max_size failed on '$instance' (status $?)"
-"$bin/mospp_solve" "$instance" --best-subset "$max_size" -o "$work/best.csv" ||
-  fail "mospp_solve --best-subset $max_size failed on '$instance' (status $?)"
+"$bin/mospp_solve" "$instance" --exact --best-subset "$max_size" -o "$work/best.csv" ||
+  fail "mospp_solve --exact --best-subset $max_size failed on '$instance' (status $?)"
 
 name=$(basename -- "$instance")
 # The title names the limits as the table holds them, first to last.
