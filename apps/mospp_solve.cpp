@@ -1,4 +1,5 @@
-// mospp_solve: one query of the bounded search, its solutions as CSV or JSON.
+// mospp_solve: one query of the bounded search, or with --exact of the exact
+// front solver, its solutions as CSV or JSON.
 #include <CLI/CLI.hpp>
 #include <charconv>
 #include <climits>
@@ -15,13 +16,14 @@
 #include "cli/rule_option.h"
 #include "cli/text.h"
 #include "mospp.h"
+#include "pareto_front.h"
 #include "quality.h"
 
 namespace {
 
 constexpr const char* program = "mospp_solve";
 constexpr const char* usage =
-    "Usage: mospp_solve (INSTANCE | --dimacs DISTANCE.gr TIME.gr) [--from V] [--to V] [--max-size K] "
+    "Usage: mospp_solve (INSTANCE | --dimacs DISTANCE.gr TIME.gr) [--from V] [--to V] [--max-size K | --exact] "
     "[--format csv|json] [--best-subset K] [--rule NAME] [-o FILE] [--time-limit SECONDS] [--progress] [--quiet]\n"
     "Run 'mospp_solve --help' for more information.\n";
 
@@ -29,7 +31,8 @@ enum class Format { csv, json };
 
 struct SolveOptions {
   QueryOptions query;
-  int max_size = -1;  // negative: no limit
+  int max_size = -1;   // negative: no limit
+  bool exact = false;  // --exact: the exact front solver in place of the bounded search
   Format format = Format::csv;
   int best_subset = 0;  // positive: print only the K solutions of the largest hypervolume
   std::string output;   // -o FILE; empty: standard output
@@ -43,15 +46,20 @@ struct SolveOptions {
 std::optional<SolveOptions> parse_options(int argc, char** argv) {
   SolveOptions options;
   CLI::App app(
-      "Runs one query of the bounded bi-objective label search and prints the destination's "
-      "solutions: both costs and the route.",
+      "Runs one query of the bounded bi-objective label search, or with --exact of the exact front solver, "
+      "and prints the destination's solutions: both costs and the route.",
       program);
   add_query_options(app, options.query);
-  add_integer_option(
-      app, "--max-size", [&options](int k) { options.max_size = k; }, INT_MIN, INT_MAX,
-      "Label limit per vertex; negative: no limit")
-      ->default_str(std::to_string(options.max_size))
-      ->type_name("K");
+  CLI::Option* max_size =
+      add_integer_option(
+          app, "--max-size", [&options](int k) { options.max_size = k; }, INT_MIN, INT_MAX,
+          "Label limit per vertex of the bounded search; negative: no limit (the benchmark's solver, slow on large "
+          "graphs)")
+          ->default_str(std::to_string(options.max_size))
+          ->type_name("K");
+  app.add_flag("--exact", options.exact,
+               "The exact front from the exact front solver: the same labels as --max-size -1, found much faster")
+      ->excludes(max_size);
   std::string format = "csv";
   app.add_option("--format", format, "Output format")
       ->check(CLI::Validator(
@@ -75,6 +83,8 @@ std::optional<SolveOptions> parse_options(int argc, char** argv) {
              "--time-limit.");
   if (!parse_query_command_line(app, options.query, argc, argv)) return std::nullopt;
   check_long_run_options(options.long_run);
+  if (options.exact && options.long_run.time_limit > 0.0)
+    throw UsageError("--time-limit does not apply to --exact: the exact front solver cannot be stopped");
   options.format = format == "json" ? Format::json : Format::csv;
   return options;
 }
@@ -96,7 +106,10 @@ void write_csv(std::ostream& out, const SolutionSet& solutions) {
 }
 
 // One object, one member a line, and one line for each solution.
-void write_json(std::ostream& out, const SolveOptions& options, const Query& query, const SearchResult& result,
+// `result` is the bounded search's, or empty for the exact front solver,
+// whose statistics are `exact_stats`.
+void write_json(std::ostream& out, const SolveOptions& options, const Query& query,
+                const std::optional<SearchResult>& result, const ParetoFrontStats& exact_stats,
                 const SolutionSet& shown, double cpu_seconds) {
   using Json = nlohmann::ordered_json;
   const auto text = [](const Json& value) { return value.dump(-1, ' ', false, Json::error_handler_t::replace); };
@@ -104,12 +117,23 @@ void write_json(std::ostream& out, const SolveOptions& options, const Query& que
   doc["instance"] = options.query.dimacs.empty() ? Json(options.query.instance) : Json(options.query.dimacs);
   doc["from"] = query.origin + 1;
   doc["to"] = query.destination + 1;
-  doc["max_size"] = options.max_size;
-  doc["rule"] = rule_name(options.rule);
+  if (result) {
+    doc["max_size"] = options.max_size;
+    doc["rule"] = rule_name(options.rule);
+  } else {
+    doc["solver"] = "exact";
+  }
   if (options.best_subset > 0) doc["best_subset"] = options.best_subset;
-  doc["cycled"] = result.stats.cycled;
-  doc["stopped"] = result.stats.stopped;
-  doc["offers"] = result.stats.offers;
+  if (result) {
+    doc["cycled"] = result->stats.cycled;
+    doc["stopped"] = result->stats.stopped;
+    doc["offers"] = result->stats.offers;
+  } else {
+    doc["stopped"] = false;
+    doc["labels_settled"] = exact_stats.labels_settled;
+    doc["labels_extended"] = exact_stats.labels_extended;
+    doc["labels_queued"] = exact_stats.labels_queued;
+  }
   doc["cpu_seconds"] = number_of(seconds_text(cpu_seconds));
   out << "{\n";
   for (const auto& [key, value] : doc.items()) out << "  " << text(Json(key)) << ": " << text(value) << ",\n";
@@ -123,6 +147,11 @@ void write_json(std::ostream& out, const SolveOptions& options, const Query& que
     first = false;
   }
   out << (first ? "]" : "\n  ]") << "\n}\n";
+}
+
+void warn_unreachable(const Query& query) {
+  std::cerr << program << ": warning: vertex " << query.destination + 1 << " cannot be reached from vertex "
+            << query.origin + 1 << "; there is no solution\n";
 }
 
 // Warnings about a result that needs a word: the search stopped, cycled, or
@@ -142,8 +171,7 @@ void warn_about(const SolveOptions& options, const Query& query, const SearchRes
     std::cerr << program << ": warning: with --max-size 0 no vertex but the origin keeps a label, so vertex "
               << query.destination + 1 << " holds no solution\n";
   else
-    std::cerr << program << ": warning: vertex " << query.destination + 1 << " cannot be reached from vertex "
-              << query.origin + 1 << "; there is no solution\n";
+    warn_unreachable(query);
 }
 
 // The k solutions whose hypervolume, normalised by all of `solutions`, is
@@ -171,18 +199,26 @@ int run(const SolveOptions& options) {
   const Query query = resolve_query(options.query, graph.vertex_count());
   DataOutput data(options.output);
   const SearchWatch watch(program, options.long_run, options.long_run.progress || standard_error_is_terminal());
+  std::optional<SearchResult> result;  // the bounded search's
+  ExactFront exact;                    // the exact front solver's
   const double begin = process_cpu_seconds();
-  const SearchResult result = watch.search(graph, query, options.max_size, "search", options.rule);
+  if (options.exact)
+    exact = watch.exact_front(graph, query, "exact front");
+  else
+    result = watch.search(graph, query, options.max_size, "search", options.rule);
   const double cpu_seconds = process_cpu_seconds() - begin;
-  warn_about(options, query, result);
-  const SolutionSet shown =
-      options.best_subset > 0 ? best_solutions(result.solutions, options.best_subset) : result.solutions;
+  const SolutionSet& solutions = result ? result->solutions : exact.result.solutions;
+  if (result)
+    warn_about(options, query, *result);
+  else if (solutions.empty())
+    warn_unreachable(query);
+  const SolutionSet shown = options.best_subset > 0 ? best_solutions(solutions, options.best_subset) : solutions;
   if (options.format == Format::csv)
     write_csv(data.stream(), shown);
   else
-    write_json(data.stream(), options, query, result, shown, cpu_seconds);
+    write_json(data.stream(), options, query, result, exact.result.stats, shown, cpu_seconds);
   data.finish();
-  return result.stats.stopped ? stopped_exit_status : 0;
+  return result && result->stats.stopped ? stopped_exit_status : 0;
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 // mospp_sweep: CPU time and solution quality of the bounded search across
-// label limits, as CSV or JSON, against the exact front of the same query.
+// label limits, as CSV or JSON, against the exact front of the same query
+// (computed by the exact front solver, or read from a file).
 #include <CLI/CLI.hpp>
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <iostream>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -13,6 +15,7 @@
 #include "cli/cpu_clock.h"
 #include "cli/data_output.h"
 #include "cli/exit_status.h"
+#include "cli/front_file.h"
 #include "cli/label_limits.h"
 #include "cli/long_run.h"
 #include "cli/query_options.h"
@@ -27,7 +30,8 @@ constexpr const char* program = "mospp_sweep";
 const std::string usage =
     "Usage: mospp_sweep (INSTANCE | --dimacs DISTANCE.gr TIME.gr) [--from V] [--to V] [--limits " + benchmark_limits() +
     "] [--runs " + std::to_string(runs_per_batch) +
-    "] [--rule NAME|all]... [--format csv|json] [-o FILE] [--time-limit SECONDS] [--progress] [--quiet]\n"
+    "] [--rule NAME|all]... [--front FILE] [--format csv|json] [-o FILE] [--time-limit SECONDS] [--progress] "
+    "[--quiet]\n"
     "Run 'mospp_sweep --help' for more information.\n";
 
 enum class Format { csv, json };
@@ -37,6 +41,7 @@ struct SweepOptions {
   std::vector<int> limits = parse_limits(benchmark_limits());
   int runs = runs_per_batch;  // timed solver calls per limit
   bool quiet = false;         // no progress on standard error
+  std::string front;          // --front FILE: the exact front from a CSV of mospp_solve; empty: computed
   Format format = Format::csv;
   std::string output;  // -o FILE; empty: standard output
   LongRunOptions long_run;
@@ -51,7 +56,7 @@ std::optional<SweepOptions> parse_options(int argc, char** argv) {
   std::string limits = benchmark_limits();
   CLI::App app(
       "Times the bounded bi-objective label search for each label limit and measures how close its "
-      "solutions come to the exact front (the search without a limit).",
+      "solutions come to the exact front (from the exact front solver, or from --front FILE).",
       program);
   add_query_options(app, options.query);
   app.add_option("--limits", limits, "Label limits, in this order: K, A:B (inclusive, up or down), comma-separated")
@@ -69,6 +74,10 @@ std::optional<SweepOptions> parse_options(int argc, char** argv) {
       ->capture_default_str()
       ->type_name("csv|json");
   add_rules_option(app, options.rules);
+  app.add_option("--front", options.front,
+                 "Read the exact front from FILE, a CSV of mospp_solve (first,second,path) for the same query, "
+                 "instead of computing it")
+      ->type_name("FILE");
   app.add_option("-o,--output", options.output, "Write the rows to FILE instead of standard output")->type_name("FILE");
   add_long_run_options(app, options.long_run);
   app.add_flag("--quiet,-q", options.quiet,
@@ -184,33 +193,51 @@ class RowWriter {
   bool first_ = true;
 };
 
+// The exact front from --front FILE, reduced to its non-dominated points.
+std::vector<Label> read_exact_front(const SweepOptions& options, const Query& query, int vertex_count) {
+  const FrontFile file = read_front_file(options.front, query, vertex_count);
+  if (file.front.size() < file.rows)
+    std::cerr << program << ": warning: " << file.rows - file.front.size() << " of the " << file.rows << " points in '"
+              << options.front << "' are dominated by or equal to another of its points and are left out\n";
+  if (!options.quiet)
+    std::cerr << program << ": exact front: " << file.front.size() << " points read from '" << options.front << "'\n";
+  if (file.front.empty())
+    std::cerr << program << ": warning: '" << options.front << "' holds no point; the quality columns stay empty\n";
+  return file.front;
+}
+
+// The exact front from the exact front solver, with the time it took.
+std::vector<Label> compute_exact_front(const SweepOptions& options, const Query& query, const ArcGraph& graph,
+                                       const SearchWatch& watch) {
+  if (!options.quiet) std::cerr << program << ": exact front ...\n";
+  const ExactFront computed = watch.exact_front(graph, query, "exact front");
+  std::vector<Label> exact = front_of(computed.result.solutions);
+  if (!options.quiet) {
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%.3f", computed.seconds);
+    std::cerr << program << ": exact front: " << exact.size() << " points in " << seconds << " s\n";
+  }
+  if (exact.empty())
+    std::cerr << program << ": warning: vertex " << query.destination + 1 << " cannot be reached from vertex "
+              << query.origin + 1 << "; the quality columns stay empty\n";
+  return exact;
+}
+
 int run(const SweepOptions& options) {
   const ArcGraph graph = load_graph(options.query, program, options.quiet);
   const Query query = resolve_query(options.query, graph.vertex_count());
-  DataOutput data(options.output);
   const SearchWatch watch(program, options.long_run,
                           options.long_run.progress || (!options.quiet && standard_error_is_terminal()));
+  // Read before the output is created, so that a bad file leaves it as it was.
+  std::optional<std::vector<Label>> given;
+  if (!options.front.empty()) given = read_exact_front(options, query, graph.vertex_count());
+  DataOutput data(options.output);
   bool stopped = false;
+  // The time limit applies to the timed calls only: the exact front solver
+  // cannot be stopped.
+  const std::vector<Label> exact = given ? std::move(*given) : compute_exact_front(options, query, graph, watch);
 
-  if (!options.quiet) std::cerr << program << ": exact front (no label limit) ...\n";
-  const SearchResult exact_search = watch.search(graph, query, -1, "exact front");
-  // A front cut short by the time limit is no exact front: nothing is
-  // measured against it.
-  std::optional<std::vector<Label>> exact;
-  if (exact_search.stats.stopped) {
-    stopped = true;
-    std::cerr << program << ": warning: the search for the exact front stopped at the time limit of "
-              << options.long_run.time_limit_text << " s after " << exact_search.stats.vertices_taken
-              << " vertices taken; the columns exact_front_size and quality stay empty\n";
-  } else {
-    exact = front_of(exact_search.solutions);
-    if (!options.quiet) std::cerr << program << ": exact front: " << exact->size() << " solutions\n";
-    if (exact->empty())
-      std::cerr << program << ": warning: vertex " << query.destination + 1 << " cannot be reached from vertex "
-                << query.origin + 1 << "; the quality columns stay empty\n";
-  }
-
-  RowWriter rows(data.stream(), options, query, exact ? std::optional<std::size_t>(exact->size()) : std::nullopt);
+  RowWriter rows(data.stream(), options, query, exact.size());
   rows.begin();
   data.check();
   // Every limit in turn, and for each the rules in turn.
@@ -236,10 +263,9 @@ int run(const SweepOptions& options) {
       if (cut) break;
     }
     const double cpu_seconds = (process_cpu_seconds() - begin) / calls;
-    const Quality quality = exact ? measure_quality(front_of(kept->solutions), *exact) : Quality{};
+    const Quality quality = measure_quality(front_of(kept->solutions), exact);
     // The ceiling: the best that any max_size points of E reach.
-    const std::optional<double> best_ratio =
-        exact ? best_hypervolume_ratio(*exact, static_cast<std::size_t>(max_size)) : std::nullopt;
+    const std::optional<double> best_ratio = best_hypervolume_ratio(exact, static_cast<std::size_t>(max_size));
     if (kept->stats.stopped) {
       stopped = true;
       std::cerr << program << ": warning: with " << what << " the search stopped at the time limit of "

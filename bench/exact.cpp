@@ -1,6 +1,6 @@
 // mospp_exact_bench: the exact front solver and the bounded search without a
 // limit side by side, on the shipped instance and on generated lot-sizing
-// networks, grids and random graphs, in one run. Each solver runs in a
+// networks, grids, random graphs and road networks, in one run. Each solver runs in a
 // child process of its own, so that its CPU time and peak memory are its
 // own and the bounded search can be cut off at a CPU budget; the fronts of
 // both are compared label by label.
@@ -86,8 +86,17 @@ GeneratorOptions random_graph(int vertices, std::int64_t arcs) {
   return o;
 }
 
-// The vertex in the middle of a side x side grid, numbered as in the files.
-int centre(int side) { return (side / 2) * side + side / 2; }
+GeneratorOptions road(int width, int height) {
+  GeneratorOptions o;
+  o.family = Family::road;
+  o.road.width = width;
+  o.road.height = height;
+  return o;
+}
+
+// The vertex in the middle of a width x height grid, numbered as in the files.
+int centre(int width, int height) { return (height / 2) * width + width / 2; }
+int centre(int side) { return centre(side, side); }
 
 std::vector<Case> cases(const std::string& shipped) {
   std::vector<Case> all;
@@ -100,6 +109,10 @@ std::vector<Case> cases(const std::string& shipped) {
   all.push_back({"grid-300-corner", [] { return generated(grid(300)); }, 1, 90000});
   all.push_back({"grid-300-centre", [] { return generated(grid(300)); }, centre(300), 1});
   all.push_back({"random-100k", [] { return generated(random_graph(100000, 400000)); }, 0, 0});
+  all.push_back({"road-10k-corner", [] { return generated(road(100, 100)); }, 1, 10000});
+  all.push_back({"road-10k-centre", [] { return generated(road(100, 100)); }, centre(100), 1});
+  all.push_back({"road-200k-corner", [] { return generated(road(500, 400)); }, 1, 200000});
+  all.push_back({"road-200k-centre", [] { return generated(road(500, 400)); }, centre(500, 400), 1});
   return all;
 }
 

@@ -42,14 +42,16 @@ trap 'rm -rf "$work"' EXIT
 
 "$bin/mospp_sweep" "$instance" "${sweep_options[@]}" -o "$work/sweep.csv" ||
   fail "mospp_sweep failed on '$instance' (status $?)"
-"$bin/mospp_solve" "$instance" -o "$work/exact.csv" || fail "mospp_solve failed on '$instance' (status $?)"
+"$bin/mospp_solve" "$instance" --exact -o "$work/exact.csv" ||
+  fail "mospp_solve --exact failed on '$instance' (status $?)"
 "$bin/mospp_solve" "$instance" --max-size "$max_size" -o "$work/limited.csv" ||
   fail "mospp_solve --max-size $max_size failed on '$instance' (status $?)"
-"$bin/mospp_solve" "$instance" --best-subset "$max_size" -o "$work/best.csv" ||
-  fail "mospp_solve --best-subset $max_size failed on '$instance' (status $?)"
-# The rules' picture shows quality only: one timed run each.
-"$bin/mospp_sweep" "$instance" ${limits:+--limits "$limits"} --runs 1 --rule all --quiet -o "$work/rules.csv" ||
-  fail "mospp_sweep --rule all failed on '$instance' (status $?)"
+"$bin/mospp_solve" "$instance" --exact --best-subset "$max_size" -o "$work/best.csv" ||
+  fail "mospp_solve --exact --best-subset $max_size failed on '$instance' (status $?)"
+# The rules' picture shows quality only: one timed run each, against the
+# exact front already found.
+"$bin/mospp_sweep" "$instance" ${limits:+--limits "$limits"} --runs 1 --rule all --front "$work/exact.csv" --quiet \
+  -o "$work/rules.csv" || fail "mospp_sweep --rule all failed on '$instance' (status $?)"
 
 name=$(basename -- "$instance")
 # The title names the limits as the table holds them, first to last.

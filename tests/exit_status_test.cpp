@@ -91,6 +91,16 @@ void write_tool_files(const std::filesystem::path& dir) {
   write_file(dir / "three-d.gr", three_solutions_distance);
   write_file(dir / "three-t.gr", three_solutions_time);
   write_file(dir / "cycle-t.gr", cycling_dimacs(true));
+  // Exact fronts of tiny.dat that mospp_sweep --front refuses.
+  write_file(dir / "front-empty.csv", "");
+  write_file(dir / "front-header.csv", "2,3,1 2 4\n");
+  write_file(dir / "front-short.csv", "first,second,path\n2,3,1 2 4\n2.5,2\n");
+  write_file(dir / "front-number.csv", "first,second,path\n2,3x,1 2 4\n");
+  write_file(dir / "front-negative.csv", "first,second,path\n-2,3,1 2 4\n");
+  write_file(dir / "front-float.csv", "first,second,path\n1e39,3,1 2 4\n");
+  write_file(dir / "front-path.csv", "first,second,path\n2,3,1 2  4\n");
+  write_file(dir / "front-vertex.csv", "first,second,path\n2,3,1 9 4\n");
+  write_file(dir / "front-query.csv", "first,second,path\n2,3,2 4\n");
 }
 
 class ExitStatusTest : public testing::TestWithParam<ExitCase> {};
@@ -337,6 +347,17 @@ INSTANTIATE_TEST_SUITE_P(
                              .args = "tiny.dat --from one",
                              .status = 2,
                              .err = "mospp_solve: --from: 'one' is not an integer in -2147483648..2147483647\n"},
+                    ExitCase{.name = "exact_with_max_size",
+                             .program = Program::solve,
+                             .args = "tiny.dat --exact --max-size -1",
+                             .status = 2,
+                             .err = "mospp_solve: --max-size excludes --exact\n"},
+                    ExitCase{.name = "exact_with_time_limit",
+                             .program = Program::solve,
+                             .args = "tiny.dat --time-limit 5 --exact",
+                             .status = 2,
+                             .err = "mospp_solve: --time-limit does not apply to --exact: the exact front solver "
+                                    "cannot be stopped\n"},
                     ExitCase{.name = "dimacs_one_file",
                              .program = Program::solve,
                              .args = "--dimacs huge.gr",
@@ -442,6 +463,63 @@ INSTANTIATE_TEST_SUITE_P(
                  .args = "- <bad.dat",
                  .status = 1,
                  .err = "mospp_solve: standard input:3: vertex number '5' in the field 'to' is outside 1..3\n"},
+        ExitCase{.name = "front_missing",
+                 .program = Program::sweep,
+                 .args = "tiny.dat --front missing.csv -q",
+                 .status = 1,
+                 .err = "mospp_sweep: cannot open 'missing.csv': No such file or directory\n",
+                 .whole_err = true},
+        ExitCase{.name = "front_empty",
+                 .program = Program::sweep,
+                 .args = "tiny.dat --front front-empty.csv -q",
+                 .status = 1,
+                 .err = "mospp_sweep: front-empty.csv:1: the file is empty: expected the header "
+                        "'first,second,path'\n"},
+        ExitCase{.name = "front_without_header",
+                 .program = Program::sweep,
+                 .args = "tiny.dat --front front-header.csv -q",
+                 .status = 1,
+                 .err = "mospp_sweep: front-header.csv:1: expected the header 'first,second,path', not "
+                        "'2,3,1 2 4'\n"},
+        ExitCase{.name = "front_short_line",
+                 .program = Program::sweep,
+                 .args = "tiny.dat --front front-short.csv -q",
+                 .status = 1,
+                 .err = "mospp_sweep: front-short.csv:3: expected the three fields 'first,second,path', found 2: "
+                        "'2.5,2'\n"},
+        ExitCase{.name = "front_bad_number",
+                 .program = Program::sweep,
+                 .args = "tiny.dat --front front-number.csv -q",
+                 .status = 1,
+                 .err = "mospp_sweep: front-number.csv:2: the field 'second' is not a number: '3x'\n"},
+        ExitCase{.name = "front_negative_cost",
+                 .program = Program::sweep,
+                 .args = "tiny.dat --front front-negative.csv -q",
+                 .status = 1,
+                 .err = "mospp_sweep: front-negative.csv:2: the cost '-2' in the field 'first' is negative\n"},
+        ExitCase{.name = "front_cost_beyond_float",
+                 .program = Program::sweep,
+                 .args = "tiny.dat --front front-float.csv -q",
+                 .status = 1,
+                 .err = "mospp_sweep: front-float.csv:2: the cost '1e39' in the field 'first' is out of the range "
+                        "of a 32-bit float\n"},
+        ExitCase{.name = "front_bad_path",
+                 .program = Program::sweep,
+                 .args = "tiny.dat --front front-path.csv -q",
+                 .status = 1,
+                 .err = "mospp_sweep: front-path.csv:2: the field 'path' is not a list of vertex numbers: "
+                        "'1 2  4'\n"},
+        ExitCase{.name = "front_vertex_outside",
+                 .program = Program::sweep,
+                 .args = "tiny.dat --front front-vertex.csv -q",
+                 .status = 1,
+                 .err = "mospp_sweep: front-vertex.csv:2: vertex number '9' in the field 'path' is outside 1..4\n"},
+        ExitCase{.name = "front_of_another_query",
+                 .program = Program::sweep,
+                 .args = "tiny.dat --front front-query.csv -q",
+                 .status = 1,
+                 .err = "mospp_sweep: front-query.csv:2: the path runs from vertex 2 to vertex 4, but the query is "
+                        "from 1 to 4\n"},
         ExitCase{.name = "output_directory_missing",
                  .program = Program::solve,
                  .args = "tiny.dat -o missing/out.csv -q",

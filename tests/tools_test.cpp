@@ -1,8 +1,11 @@
 // End-to-end runs of mospp_solve and mospp_sweep on small instances.
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iostream>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <sstream>
@@ -62,6 +65,12 @@ class ToolsTest : public testing::Test {
     const ParsedArguments parsed = parse_arguments({"grid", "--width", "150", "--height", "150"});
     ASSERT_EQ(parsed.status, ParsedArguments::Status::run) << parsed.message;
     write_file(dir_.path() / "grid.dat", instance_text(parsed.options));
+  }
+  // `file`: the instance that mospp_generate writes for `args`.
+  void write_generated(const std::string& file, const std::vector<std::string>& args) const {
+    const ParsedArguments parsed = parse_arguments(args);
+    ASSERT_EQ(parsed.status, ParsedArguments::Status::run) << parsed.message;
+    write_file(dir_.path() / file, instance_text(parsed.options));
   }
 
   ScratchDirectory dir_;
@@ -172,6 +181,104 @@ TEST_F(ToolsTest, SolveWarnsWhenTheSearchCycled) {
   const ProgramRun calm = solve("--dimacs cycle-d.gr cycle-t.gr --to 6 --max-size 4 --format json --quiet");
   EXPECT_EQ(nlohmann::json::parse(calm.out).at("cycled"), false);
   EXPECT_EQ(calm.err, "");
+}
+
+// mospp_solve's CSV as a solution set: labels and 0-based routes.
+SolutionSet solutions_of_csv(const std::string& text) {
+  SolutionSet solutions;
+  const auto rows = csv_rows(text);
+  for (std::size_t i = 1; i < rows.size(); ++i) {
+    const auto& row = rows[i];
+    if (row.size() != 3) {
+      ADD_FAILURE() << "not a solution row: " << text;
+      return {};
+    }
+    const auto number = [](const std::string& field) {
+      float value = 0.0f;
+      std::from_chars(field.data(), field.data() + field.size(), value);
+      return value;
+    };
+    std::vector<int> path;
+    std::istringstream vertices(row[2]);
+    for (int v; vertices >> v;) path.push_back(v - 1);
+    solutions.insert({{number(row[0]), number(row[1])}, path});
+  }
+  return solutions;
+}
+
+// The costs columns of mospp_solve's CSV, without the routes.
+std::string costs_of_csv(const std::string& text) {
+  std::string costs;
+  for (const auto& row : csv_rows(text)) costs += row.at(0) + ',' + row.at(1) + '\n';
+  return costs;
+}
+
+// --exact and --max-size -1 give the same labels, in the same order, each
+// with a route of the graph that sums to it (when several routes have the
+// same costs, the two solvers may give different ones).
+TEST_F(ToolsTest, ExactEqualsTheSearchWithoutALimit) {
+  write_file(dir_.path() / "apart.dat", "3\n1 2 1 1\n");
+  write_generated("grid.dat", {"grid", "--width", "12", "--height", "12", "--correlation", "-0.6", "--seed", "3"});
+  write_generated("random.dat", {"random", "--vertices", "60", "--arcs", "400", "--zero-percent", "15"});
+  const struct {
+    const char* args;
+    const char* instance;  // the graph, read by the library; null for the cycling graph
+    int origin, destination;
+  } cases[] = {{"tiny.dat", "tiny.dat", 0, 3},
+               {"tiny.dat --from 2", "tiny.dat", 1, 3},
+               {"tiny.dat --to 1", "tiny.dat", 0, 0},
+               {"apart.dat", "apart.dat", 0, 2},
+               {"--dimacs three-d.gr three-t.gr", "three-d.gr", 0, 4},
+               {"--dimacs cycle-d.gr cycle-t.gr --to 6", nullptr, 0, 5},
+               {"--dimacs cycle-d.gr cycle-t.gr --from 3 --to 2", nullptr, 2, 1},
+               {"grid.dat", "grid.dat", 0, 143},
+               {"grid.dat --from 79 --to 1", "grid.dat", 78, 0},
+               {"random.dat --from 7", "random.dat", 6, 59}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args);
+    const ProgramRun exact = solve(std::string(c.args) + " --exact");
+    const ProgramRun unlimited = solve(std::string(c.args) + " --max-size -1");
+    ASSERT_EQ(exact.status, 0) << exact.err;
+    EXPECT_EQ(exact.err, unlimited.err);
+    EXPECT_EQ(costs_of_csv(exact.out), costs_of_csv(unlimited.out));
+    const std::string instance = c.instance == nullptr ? "" : c.instance;
+    const Graph graph = instance.empty()           ? cycling_graph()
+                        : instance == "three-d.gr" ? read_dimacs_pair_files((dir_.path() / "three-d.gr").string(),
+                                                                            (dir_.path() / "three-t.gr").string())
+                                                   : read_instance_file((dir_.path() / instance).string());
+    EXPECT_EQ(check_solutions(graph, c.origin, c.destination, -1, solutions_of_csv(exact.out)), "");
+  }
+}
+
+TEST_F(ToolsTest, SolveExactJson) {
+  const ProgramRun run = solve("tiny.dat --exact --format json");
+  ASSERT_EQ(run.status, 0) << run.err;
+  const nlohmann::json doc = nlohmann::json::parse(run.out);
+  EXPECT_EQ(doc.at("solver"), "exact");
+  EXPECT_EQ(doc.at("stopped"), false);
+  EXPECT_GT(doc.at("labels_settled").get<int>(), 0);
+  EXPECT_GE(doc.at("cpu_seconds").get<double>(), 0.0);
+  // The bounded search's members that have no meaning for the exact solver.
+  for (const char* member : {"max_size", "cycled", "offers"}) EXPECT_FALSE(doc.contains(member)) << member;
+  // The solutions of the CSV, each member reading back to the same float.
+  const SolutionSet csv = solutions_of_csv(solve("tiny.dat --exact").out);
+  const nlohmann::json& solutions = doc.at("solutions");
+  ASSERT_EQ(solutions.size(), csv.size());
+  std::size_t i = 0;
+  for (const auto& [label, path] : csv) {
+    EXPECT_EQ(solutions[i].at("first").get<float>(), label.first);
+    EXPECT_EQ(solutions[i].at("second").get<float>(), label.second);
+    std::vector<int> vertices;
+    for (const int v : path) vertices.push_back(v + 1);
+    EXPECT_EQ(solutions[i].at("path").get<std::vector<int>>(), vertices);
+    ++i;
+  }
+  // Ten members, the last the array of solutions with one a line, and the
+  // braces.
+  EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 10 + 3 + 1 + 2);
+  const nlohmann::json best = nlohmann::json::parse(solve("tiny.dat --exact --best-subset 1 --format json").out);
+  EXPECT_EQ(best.at("best_subset"), 1);
+  EXPECT_EQ(best.at("solutions"), nlohmann::json::array({solutions[1]}));
 }
 
 TEST_F(ToolsTest, SweepMeasuresEveryLimit) {
@@ -301,6 +408,8 @@ TEST_P(ToolOutcomeTest, SaysWhatTheResultIs) {
   const OutcomeCase& c = GetParam();
   if (std::string(c.args).find("grid.dat") != std::string::npos) write_long_grid();
   write_file(dir_.path() / "apart.dat", "3\n1 2 1 1\n");
+  write_file(dir_.path() / "empty.csv", "first,second,path\n");
+  write_file(dir_.path() / "tiny.csv", tiny_solutions_csv);
   const ProgramRun run = c.sweep ? sweep(c.args) : solve(c.args);
   EXPECT_EQ(run.status, c.status) << run.err;
   EXPECT_NE(run.out.find(c.out), std::string::npos) << run.out.substr(0, 2000);
@@ -331,6 +440,10 @@ INSTANTIATE_TEST_SUITE_P(
         OutcomeCase{"standard_input", false, "- <tiny.dat", 0, tiny_solutions_csv,
                     "mospp_solve: read 4 vertices and 5 arcs from standard input\n"},
         OutcomeCase{"standard_input_quiet", false, "- -q <tiny.dat", 0, tiny_solutions_csv, ""},
+        OutcomeCase{"exact_unreachable", false, "apart.dat --exact", 0, "first,second,path\n",
+                    "mospp_solve: warning: vertex 3 cannot be reached from vertex 1; there is no solution\n"},
+        OutcomeCase{"exact_at_the_origin", false, "tiny.dat --exact --to 1 --progress -q", 0,
+                    "first,second,path\n0,0,1\n", ""},
         OutcomeCase{"dimacs_standard_input", false, "--dimacs three-d.gr - --max-size 10 <three-t.gr", 0,
                     "first,second,path\n4,9,1 2 4 5\n5,6,1 3 4 5\n7,4,1 3 5\n",
                     "mospp_solve: read 5 vertices and 7 arcs from three-d.gr and standard input\n"}),
@@ -342,16 +455,50 @@ INSTANTIATE_TEST_SUITE_P(
         OutcomeCase{"unreachable", true, "apart.dat --limits 1 --runs 1 -q", 0,
                     ",false,false,0,geometric,1,3,apart.dat\n",
                     "mospp_sweep: warning: vertex 3 cannot be reached from vertex 1; the quality columns stay empty\n"},
-        OutcomeCase{"time_limit", true, "grid.dat --limits 50 --runs 3 --time-limit 0.001 -q", 3,
-                    ",true,,geometric,1,22500,grid.dat\n",
-                    "mospp_sweep: warning: the search for the exact front stopped at the time limit of 0.001 s"},
+        // The time limit stops the timed calls; the exact front is whole.
+        OutcomeCase{"time_limit", true, "grid.dat --to 150 --limits 50 --runs 3 --time-limit 0.001 -q", 3,
+                    ",true,645,geometric,1,150,grid.dat\n",
+                    "mospp_sweep: warning: with max_size 50 the search stopped at the time limit of 0.001 s"},
         OutcomeCase{"time_limit_of_a_row", true, "grid.dat --limits 50 --runs 3 --time-limit 0.001 -q", 3, "",
                     "mospp_sweep: warning: with max_size 50 the search stopped at the time limit of 0.001 s"},
-        OutcomeCase{"progress", true, "grid.dat --limits 1 --runs 1 --time-limit 1.5 --progress -q", 3,
-                    ",false,,geometric,1,22500,grid.dat\n", "mospp_sweep: exact front: 1 s, "},
         OutcomeCase{"standard_input", true, "- --limits 3 --runs 1 -q <tiny.dat", 0, ",false,false,3,geometric,1,4,-\n",
-                    ""}),
+                    ""},
+        OutcomeCase{"front_without_points", true, "apart.dat --limits 1 --runs 1 -q --front empty.csv", 0,
+                    ",false,false,0,geometric,1,3,apart.dat\n",
+                    "mospp_sweep: warning: 'empty.csv' holds no point; the quality columns stay empty\n"},
+        OutcomeCase{"front_read", true, "tiny.dat --limits 3 --runs 1 --front tiny.csv", 0,
+                    ",false,false,3,geometric,1,4,tiny.dat\n",
+                    "mospp_sweep: exact front: 3 points read from 'tiny.csv'\n"},
+        OutcomeCase{"exact_front_timed", true, "tiny.dat --limits 3 --runs 1", 0,
+                    ",false,false,3,geometric,1,4,tiny.dat\n",
+                    "mospp_sweep: exact front ...\nmospp_sweep: exact front: 3 points in "}),
     [](const testing::TestParamInfo<OutcomeCase>& info) { return std::string(info.param.name); });
+
+// While the exact front solver runs for more than a second, a line a second
+// on standard error (with --progress, as it is no terminal here) shows how
+// long it has run, and the time limit does not cut it. On the 150 x 150 grid
+// it takes about two seconds in a release build; how long is the solver's
+// business, so the line is held to the time the sweep reports.
+TEST_F(ToolsTest, SweepShowsTheProgressOfTheExactFront) {
+  write_long_grid();
+  const ProgramRun run = sweep("grid.dat --limits 1 --runs 1 --time-limit 1.5 --progress");
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::string done = "mospp_sweep: exact front: 1568 points in ";
+  const std::size_t at = run.err.find(done);
+  ASSERT_NE(at, std::string::npos) << run.err;
+  const double seconds = std::stod(run.err.substr(at + done.size()));
+  const std::size_t line = run.err.find("mospp_sweep: exact front: 1 s\n");
+  if (line != std::string::npos) {
+    EXPECT_GE(seconds, 1.0);
+    EXPECT_LT(line, at);
+  }
+  if (seconds >= 1.5) {
+    EXPECT_NE(line, std::string::npos) << run.err;
+  }
+  if (seconds < 1.0) std::cout << "the exact front took " << seconds << " s: no progress line to check\n";
+  EXPECT_NE(run.out.find(",false,false,1568,geometric,1,22500,grid.dat\n"), std::string::npos) << run.out;
+  EXPECT_EQ(run.out.find(" s\n"), std::string::npos);
+}
 
 TEST_F(ToolsTest, SweepQuotesAnInstanceNameThatNeedsIt) {
   write_file(dir_.path() / "a,\"b\".dat", tiny_instance);
@@ -386,6 +533,42 @@ TEST_F(ToolsTest, OutputFileHoldsWhatStandardOutputWould) {
     EXPECT_EQ(to_file.err, plain.err);
     const std::string written = read_file(dir_.path() / "out put.txt");
     EXPECT_EQ(untimed(written), untimed(plain.out)) << written;
+  }
+}
+
+// E read with --front from a CSV of mospp_solve (of either solver) gives the
+// same rows as E computed; points of the file that are dominated or repeated
+// are left out, with a warning.
+TEST_F(ToolsTest, SweepReadsTheExactFront) {
+  write_generated("grid.dat", {"grid", "--width", "10", "--height", "10", "--correlation", "-0.8"});
+  for (const std::string query : {"tiny.dat", "tiny.dat --from 3", "grid.dat", "grid.dat --from 45 --to 1"}) {
+    SCOPED_TRACE(query);
+    const std::string sweep_args = query + " --limits 1:3,50 --runs 1 -q";
+    const ProgramRun computed = sweep(sweep_args);
+    ASSERT_EQ(computed.status, 0) << computed.err;
+    for (const std::string solver : {"--exact", "--max-size -1"}) {
+      ASSERT_EQ(solve(query + " " + solver + " -o front.csv").status, 0);
+      const ProgramRun read = sweep(sweep_args + " --front front.csv");
+      ASSERT_EQ(read.status, 0) << read.err;
+      EXPECT_EQ(read.err, "");
+      EXPECT_EQ(untimed(read.out), untimed(computed.out));
+    }
+    // The same front with a dominated point, a repeated one, a blank line
+    // and Windows line ends.
+    const std::string front = read_file(dir_.path() / "front.csv");
+    const std::vector<std::string> point = csv_rows(front).at(1);
+    std::string padded;
+    for (const char c : front + point[0] + ',' + point[1] + ',' + point[2] + "\n\n1e30,1e30," + point[2] + '\n')
+      padded += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    write_file(dir_.path() / "padded.csv", padded);
+    const ProgramRun read = sweep(sweep_args + " --front padded.csv");
+    ASSERT_EQ(read.status, 0) << read.err;
+    EXPECT_EQ(untimed(read.out), untimed(computed.out));
+    EXPECT_NE(read.err.find("mospp_sweep: warning: 2 of the "), std::string::npos) << read.err;
+    EXPECT_NE(read.err.find(" points in 'padded.csv' are dominated by or equal to another of its points and are left "
+                            "out\n"),
+              std::string::npos)
+        << read.err;
   }
 }
 

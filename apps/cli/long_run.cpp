@@ -7,9 +7,12 @@
 #include <charconv>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
 #include <iostream>
+#include <mutex>
 #include <system_error>
+#include <thread>
 
 #include "exit_status.h"
 
@@ -35,6 +38,60 @@ void check_long_run_options(LongRunOptions& options) {
 
 bool standard_error_is_terminal() { return isatty(STDERR_FILENO) == 1; }
 
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Whole seconds as the progress lines show them.
+std::string whole_seconds(double seconds) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.0f", seconds);
+  return text;
+}
+
+// Calls `show` with the seconds since `begin` from a thread of its own, once
+// a second from the first second on, until the object goes; the destructor
+// wakes the thread and joins it, so `show` is never called after that.
+// Nothing else may write to standard error meanwhile.
+class Ticker {
+ public:
+  template <typename Show>
+  Ticker(Clock::time_point begin, Show show) {
+    try {
+      thread_ = std::thread([this, begin, show] {
+        std::unique_lock lock(mutex_);
+        auto next = begin + std::chrono::seconds(1);
+        while (!wake_.wait_until(lock, next, [this] { return done_; })) {
+          const double elapsed = std::chrono::duration<double>(Clock::now() - begin).count();
+          show(elapsed);
+          next = begin + std::chrono::seconds(static_cast<long long>(elapsed) + 1);
+        }
+      });
+    } catch (const std::system_error&) {
+      // No thread to be had: the search runs without a progress line.
+    }
+  }
+  Ticker(const Ticker&) = delete;
+  Ticker& operator=(const Ticker&) = delete;
+  ~Ticker() {
+    if (!thread_.joinable()) return;
+    {
+      const std::lock_guard lock(mutex_);
+      done_ = true;
+    }
+    wake_.notify_one();
+    thread_.join();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  bool done_ = false;
+  std::thread thread_;
+};
+
+}  // namespace
+
 SearchWatch::SearchWatch(std::string_view program, const LongRunOptions& options, bool show_progress)
     : program_(program),
       time_limit_(options.time_limit),
@@ -45,7 +102,6 @@ SearchResult SearchWatch::search(const ArcGraph& graph, const Query& query, int 
                                  ReplacementRule rule) const {
   if (time_limit_ <= 0.0 && !show_progress_)
     return mospp_search(graph, query.origin, query.destination, max_size, rule);
-  using Clock = std::chrono::steady_clock;
   const Clock::time_point begin = Clock::now();
   // The first progress line after a second, then one a second.
   double next_line = 1.0;
@@ -55,9 +111,7 @@ SearchResult SearchWatch::search(const ArcGraph& graph, const Query& query, int 
     const double elapsed = std::chrono::duration<double>(Clock::now() - begin).count();
     if (time_limit_ > 0.0 && elapsed >= time_limit_) return false;
     if (show_progress_ && elapsed >= next_line) {
-      char seconds[32];
-      std::snprintf(seconds, sizeof seconds, "%.0f", elapsed);
-      std::cerr << (terminal_ ? "\r" : "") << program_ << ": " << what << ": " << seconds << " s, "
+      std::cerr << (terminal_ ? "\r" : "") << program_ << ": " << what << ": " << whole_seconds(elapsed) << " s, "
                 << progress.vertices_taken() << " vertices taken, " << progress.labels_stored() << " labels stored"
                 << (terminal_ ? "\x1b[K" : "\n") << std::flush;
       shown = true;
@@ -68,4 +122,26 @@ SearchResult SearchWatch::search(const ArcGraph& graph, const Query& query, int 
   SearchResult result = mospp_search(graph, query.origin, query.destination, max_size, rule, budget);
   if (shown && terminal_) std::cerr << "\r\x1b[K" << std::flush;
   return result;
+}
+
+ExactFront SearchWatch::exact_front(const ArcGraph& graph, const Query& query, std::string_view what) const {
+  const Clock::time_point begin = Clock::now();
+  ExactFront front;
+  if (!show_progress_) {
+    front.result = pareto_front_search(graph, query.origin, query.destination);
+  } else {
+    // Read by the main thread only after the ticker's thread has been joined.
+    bool shown = false;
+    {
+      const Ticker ticker(begin, [this, what, &shown](double elapsed) {
+        std::cerr << (terminal_ ? "\r" : "") << program_ << ": " << what << ": " << whole_seconds(elapsed) << " s"
+                  << (terminal_ ? "\x1b[K" : "\n") << std::flush;
+        shown = true;
+      });
+      front.result = pareto_front_search(graph, query.origin, query.destination);
+    }
+    if (shown && terminal_) std::cerr << "\r\x1b[K" << std::flush;
+  }
+  front.seconds = std::chrono::duration<double>(Clock::now() - begin).count();
+  return front;
 }

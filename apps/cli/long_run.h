@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "mospp.h"
+#include "pareto_front.h"
 #include "query_options.h"
 
 namespace CLI {
@@ -27,6 +28,12 @@ void check_long_run_options(LongRunOptions& options);
 // True when standard error is a terminal.
 bool standard_error_is_terminal();
 
+// The exact front of a query and the wall-clock seconds its solver took.
+struct ExactFront {
+  ParetoFrontResult result;
+  double seconds = 0.0;
+};
+
 // Runs searches under the time limit and shows their progress: a line on
 // standard error about every second once a search has run for a second,
 // rewritten in place on a terminal. Without a time limit and without
@@ -38,6 +45,11 @@ class SearchWatch {
   // a full set that gives way.
   SearchResult search(const ArcGraph& graph, const Query& query, int max_size, std::string_view what,
                       ReplacementRule rule = ReplacementRule::geometric) const;
+  // The exact front solver (pareto_front_search). It has no way to be
+  // stopped, so the time limit does not apply to it; its progress line
+  // shows the time it has run, written by a thread of its own that ends
+  // with the solver.
+  ExactFront exact_front(const ArcGraph& graph, const Query& query, std::string_view what) const;
 
  private:
   std::string program_;
