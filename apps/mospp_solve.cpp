@@ -13,6 +13,7 @@
 #include "cli/exit_status.h"
 #include "cli/long_run.h"
 #include "cli/query_options.h"
+#include "cli/rule_option.h"
 #include "cli/text.h"
 #include "mospp.h"
 #include "pareto_front.h"
@@ -23,7 +24,7 @@ namespace {
 constexpr const char* program = "mospp_solve";
 constexpr const char* usage =
     "Usage: mospp_solve (INSTANCE | --dimacs DISTANCE.gr TIME.gr) [--from V] [--to V] [--max-size K | --exact] "
-    "[--format csv|json] [--best-subset K] [-o FILE] [--time-limit SECONDS] [--progress] [--quiet]\n"
+    "[--format csv|json] [--best-subset K] [--rule NAME] [-o FILE] [--time-limit SECONDS] [--progress] [--quiet]\n"
     "Run 'mospp_solve --help' for more information.\n";
 
 enum class Format { csv, json };
@@ -37,6 +38,7 @@ struct SolveOptions {
   std::string output;   // -o FILE; empty: standard output
   LongRunOptions long_run;
   bool quiet = false;  // no line on what was read
+  ReplacementRule rule = ReplacementRule::geometric;
 };
 
 // The options, or nothing when the help was asked for and has been printed.
@@ -70,6 +72,7 @@ std::optional<SolveOptions> parse_options(int argc, char** argv) {
       "Print only the K solutions that together reach the largest hypervolume, normalised by all "
       "solutions found")
       ->type_name("K");
+  add_rule_option(app, options.rule);
   app.add_option("-o,--output", options.output, "Write the solutions to FILE instead of standard output")
       ->type_name("FILE");
   add_long_run_options(app, options.long_run);
@@ -116,6 +119,7 @@ void write_json(std::ostream& out, const SolveOptions& options, const Query& que
   doc["to"] = query.destination + 1;
   if (result) {
     doc["max_size"] = options.max_size;
+    doc["rule"] = rule_name(options.rule);
   } else {
     doc["solver"] = "exact";
   }
@@ -201,7 +205,7 @@ int run(const SolveOptions& options) {
   if (options.exact)
     exact = watch.exact_front(graph, query, "exact front");
   else
-    result = watch.search(graph, query, options.max_size, "search");
+    result = watch.search(graph, query, options.max_size, "search", options.rule);
   const double cpu_seconds = process_cpu_seconds() - begin;
   const SolutionSet& solutions = result ? result->solutions : exact.result.solutions;
   if (result)

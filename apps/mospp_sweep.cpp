@@ -19,6 +19,7 @@
 #include "cli/label_limits.h"
 #include "cli/long_run.h"
 #include "cli/query_options.h"
+#include "cli/rule_option.h"
 #include "cli/text.h"
 #include "mospp.h"
 #include "quality.h"
@@ -29,7 +30,8 @@ constexpr const char* program = "mospp_sweep";
 const std::string usage =
     "Usage: mospp_sweep (INSTANCE | --dimacs DISTANCE.gr TIME.gr) [--from V] [--to V] [--limits " + benchmark_limits() +
     "] [--runs " + std::to_string(runs_per_batch) +
-    "] [--front FILE] [--format csv|json] [-o FILE] [--time-limit SECONDS] [--progress] [--quiet]\n"
+    "] [--rule NAME|all]... [--front FILE] [--format csv|json] [-o FILE] [--time-limit SECONDS] [--progress] "
+    "[--quiet]\n"
     "Run 'mospp_sweep --help' for more information.\n";
 
 enum class Format { csv, json };
@@ -43,6 +45,8 @@ struct SweepOptions {
   Format format = Format::csv;
   std::string output;  // -o FILE; empty: standard output
   LongRunOptions long_run;
+  // One row per limit and rule, the rules in this order.
+  std::vector<ReplacementRule> rules = {ReplacementRule::geometric};
 };
 
 // The options, or nothing when the help was asked for and has been printed.
@@ -69,6 +73,7 @@ std::optional<SweepOptions> parse_options(int argc, char** argv) {
           ""))
       ->capture_default_str()
       ->type_name("csv|json");
+  add_rules_option(app, options.rules);
   app.add_option("--front", options.front,
                  "Read the exact front from FILE, a CSV of mospp_solve (first,second,path) for the same query, "
                  "instead of computing it")
@@ -103,9 +108,10 @@ std::string csv_field(const std::string& text) {
   return quoted + '"';
 }
 
-// One row of the table: one label limit.
+// One row of the table: one label limit under one rule.
 struct Row {
   int max_size;
+  ReplacementRule rule;
   double cpu_seconds;
   std::size_t solutions;
   Quality quality;
@@ -127,7 +133,7 @@ class RowWriter {
   void begin() {
     if (options_.format == Format::csv)
       out_ << "max_size,cpu_seconds,solutions,hypervolume_ratio,best_hypervolume_ratio,epsilon_additive,"
-              "epsilon_multiplicative,offers,cycled,stopped,exact_front_size,from,to,instance"
+              "epsilon_multiplicative,offers,cycled,stopped,exact_front_size,rule,from,to,instance"
            << std::endl;
     else
       out_ << '[' << std::flush;
@@ -140,8 +146,8 @@ class RowWriter {
            << optional_text(row.quality.epsilon_additive) << ',' << optional_text(row.quality.epsilon_multiplicative)
            << ',' << row.offers << ',' << (row.cycled ? "true" : "false") << ',' << (row.stopped ? "true" : "false")
            << ',' << (exact_front_size_ ? std::to_string(*exact_front_size_) : std::string()) << ','
-           << query_.origin + 1 << ',' << query_.destination + 1 << ',' << csv_field(graph_name(options_.query))
-           << std::endl;
+           << rule_name(row.rule) << ',' << query_.origin + 1 << ',' << query_.destination + 1 << ','
+           << csv_field(graph_name(options_.query)) << std::endl;
       return;
     }
     using Json = nlohmann::ordered_json;
@@ -160,6 +166,7 @@ class RowWriter {
     object["cycled"] = row.cycled;
     object["stopped"] = row.stopped;
     object["exact_front_size"] = exact_front_size_ ? Json(*exact_front_size_) : Json(nullptr);
+    object["rule"] = rule_name(row.rule);
     object["from"] = query_.origin + 1;
     object["to"] = query_.destination + 1;
     object["instance"] = options_.query.dimacs.empty() ? Json(options_.query.instance) : Json(options_.query.dimacs);
@@ -233,9 +240,13 @@ int run(const SweepOptions& options) {
   RowWriter rows(data.stream(), options, query, exact.size());
   rows.begin();
   data.check();
-  for (std::size_t i = 0; i < options.limits.size(); ++i) {
-    const int max_size = options.limits[i];
-    const std::string what = "max_size " + std::to_string(max_size);
+  // Every limit in turn, and for each the rules in turn.
+  const std::size_t row_count = options.limits.size() * options.rules.size();
+  for (std::size_t i = 0; i < row_count; ++i) {
+    const int max_size = options.limits[i / options.rules.size()];
+    const ReplacementRule rule = options.rules[i % options.rules.size()];
+    std::string what = "max_size " + std::to_string(max_size);
+    if (options.rules.size() > 1) what += ", rule " + std::string(rule_name(rule));
     // As in the benchmark, every call gets its own copy of the graph, and the
     // copy and the result are released inside the timed interval; only the
     // first result is kept. A call that stops at the time limit ends the
@@ -245,7 +256,7 @@ int run(const SweepOptions& options) {
     const double begin = process_cpu_seconds();
     while (calls < options.runs) {
       const ArcGraph copy = graph;
-      SearchResult result = watch.search(copy, query, max_size, what);
+      SearchResult result = watch.search(copy, query, max_size, what, rule);
       ++calls;
       const bool cut = result.stats.stopped;
       if (!kept) kept = std::move(result);
@@ -257,16 +268,16 @@ int run(const SweepOptions& options) {
     const std::optional<double> best_ratio = best_hypervolume_ratio(exact, static_cast<std::size_t>(max_size));
     if (kept->stats.stopped) {
       stopped = true;
-      std::cerr << program << ": warning: with max_size " << max_size << " the search stopped at the time limit of "
+      std::cerr << program << ": warning: with " << what << " the search stopped at the time limit of "
                 << options.long_run.time_limit_text << " s after " << kept->stats.vertices_taken
                 << " vertices taken; its row holds what the destination held then\n";
     }
-    rows.write(Row{max_size, cpu_seconds, kept->solutions.size(), quality, best_ratio, kept->stats.offers,
+    rows.write(Row{max_size, rule, cpu_seconds, kept->solutions.size(), quality, best_ratio, kept->stats.offers,
                    kept->stats.cycled, kept->stats.stopped});
     data.check();
     if (!options.quiet) {
-      std::cerr << program << ": [" << i + 1 << '/' << options.limits.size() << "] max_size " << max_size << ": "
-                << seconds_text(cpu_seconds) << " s per call, solutions " << kept->solutions.size();
+      std::cerr << program << ": [" << i + 1 << '/' << row_count << "] " << what << ": " << seconds_text(cpu_seconds)
+                << " s per call, solutions " << kept->solutions.size();
       if (quality.hypervolume_ratio) {
         std::cerr << ", hypervolume ratio " << *quality.hypervolume_ratio;
         if (best_ratio) std::cerr << " (best " << *best_ratio << ')';

@@ -1,6 +1,6 @@
 // Fuzz target: bytes -> a small graph (up to 8 vertices, up to 48 arcs with
 // small non-negative costs, zeros and repeated values among them), a label
-// limit, an origin and a destination. The fast search must agree exactly
+// limit with a replacement rule, an origin and a destination. The fast search must agree exactly
 // with the reference model (solutions in order, paths, statistics, every
 // label set), its paths must be routes whose costs sum to their labels, the
 // labels must be mutually non-dominated and at most the limit. A hang is
@@ -64,7 +64,10 @@ std::string same(const SearchStats& a, const SearchStats& b) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   Bytes bytes(data, size);
   const int n = 1 + bytes.next() % 8;
-  const int max_size = limits[bytes.next() % 12];
+  const std::uint8_t limit_byte = bytes.next();
+  const int max_size = limits[limit_byte % 12];
+  // The default rule for the bytes below 12, as before there was a choice.
+  const ReplacementRule rule = replacement_rules[(limit_byte / 12) % replacement_rules.size()];
   const int origin = bytes.next() % n;
   const int destination = bytes.next() % n;
   std::vector<Arc> arcs;
@@ -79,34 +82,39 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const ArcGraph flat = flatten(graph);
   SearchBudget budget;
   budget.vertices_taken = most_vertices_taken;
-  const SearchResult bounded = mospp_search(flat, origin, destination, max_size, budget);
+  const SearchResult bounded = mospp_search(flat, origin, destination, max_size, rule, budget);
   if (const std::string p = check_solutions(graph, origin, destination, max_size, bounded.solutions); !p.empty())
     finding(p);
   if (bounded.stats.stopped) {
-    const SearchResult slow = model::mospp_search(graph, origin, destination, max_size, budget);
+    const SearchResult slow = model::mospp_search(graph, origin, destination, max_size, rule, budget);
     if (bounded.solutions != slow.solutions) finding("under a budget: solutions differ from the model's");
     if (const std::string d = same(bounded.stats, slow.stats); !d.empty()) finding("under a budget: " + d);
     if (!slow.stats.stopped) finding("under a budget: only the library stopped");
     return 0;
   }
 
-  const SearchResult fast = mospp_search(graph, origin, destination, max_size);
+  const SearchResult fast = mospp_search(graph, origin, destination, max_size, rule);
   if (fast.solutions != bounded.solutions || !same(fast.stats, bounded.stats).empty())
     finding("the search under a budget it did not use gives another result");
-  const SearchResult slow = model::mospp_search(graph, origin, destination, max_size);
+  const SearchResult slow = model::mospp_search(graph, origin, destination, max_size, rule);
   if (fast.solutions != slow.solutions) finding("solutions differ from the model's");
   if (const std::string d = same(fast.stats, slow.stats); !d.empty()) finding(d);
   if (const std::string p = check_solutions(graph, origin, destination, max_size, fast.solutions); !p.empty())
     finding(p);
   // The flat graph gives the same, and so does the solver's plain entry.
-  const SearchResult flat_result = mospp_search(flat, origin, destination, max_size);
+  const SearchResult flat_result = mospp_search(flat, origin, destination, max_size, rule);
   if (flat_result.solutions != fast.solutions || !same(flat_result.stats, fast.stats).empty())
     finding("the flat graph gives another result");
-  if (mospp(graph, origin, destination, max_size) != fast.solutions) finding("mospp differs from mospp_search");
+  if (rule == ReplacementRule::geometric) {
+    if (mospp(graph, origin, destination, max_size) != fast.solutions) finding("mospp differs from mospp_search");
+    const SearchResult plain = mospp_search(flat, origin, destination, max_size);
+    if (plain.solutions != fast.solutions || !same(plain.stats, fast.stats).empty())
+      finding("the default entry differs from the geometric rule's");
+  }
 
   SearchStats fast_stats, slow_stats;
-  const std::vector<LabelSet> fast_sets = search_label_sets(graph, origin, max_size, &fast_stats);
-  const std::vector<LabelSet> slow_sets = model::search_label_sets(graph, origin, max_size, &slow_stats);
+  const std::vector<LabelSet> fast_sets = search_label_sets(graph, origin, max_size, rule, &fast_stats);
+  const std::vector<LabelSet> slow_sets = model::search_label_sets(graph, origin, max_size, rule, &slow_stats);
   if (fast_sets != slow_sets) finding("label sets differ from the model's");
   if (const std::string d = same(fast_stats, slow_stats); !d.empty()) finding("label sets: " + d);
   for (std::size_t v = 0; v < fast_sets.size(); ++v) {

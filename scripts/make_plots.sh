@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Runs mospp_sweep and mospp_solve on an instance and draws both pictures:
+# Runs mospp_sweep and mospp_solve on an instance and draws the pictures:
 # OUT_DIR/sweep.png (CPU time, hypervolume ratio and the best ratio of as many
-# exact points against the label limit) and OUT_DIR/front.png (the exact
+# exact points against the label limit), OUT_DIR/front.png (the exact
 # front, the front under --max-size K and the best K points of the exact
-# front).
+# front) and OUT_DIR/rules.png (the hypervolume ratio of every replacement
+# rule against the best ratio).
 # Any file names will do. A picture is drawn in a scratch directory and
 # moved into OUT_DIR only when it is a non-empty PNG; on any failure the
 # script says what failed and exits with 1, leaving no new picture behind.
@@ -28,7 +29,7 @@ fail() {
 for program in mospp_sweep mospp_solve; do
   [ -x "$bin/$program" ] || fail "no program '$bin/$program' (BIN_DIR is the directory of mospp_sweep and mospp_solve)"
 done
-for script in plot_sweep.gp plot_front.gp; do
+for script in plot_sweep.gp plot_front.gp plot_rules.gp; do
   [ -r "$scripts/$script" ] || fail "no plot script '$scripts/$script'"
 done
 command -v gnuplot >/dev/null || fail "gnuplot is not installed (Debian package gnuplot-nox)"
@@ -47,6 +48,10 @@ trap 'rm -rf "$work"' EXIT
   fail "mospp_solve --max-size $max_size failed on '$instance' (status $?)"
 "$bin/mospp_solve" "$instance" --exact --best-subset "$max_size" -o "$work/best.csv" ||
   fail "mospp_solve --exact --best-subset $max_size failed on '$instance' (status $?)"
+# The rules' picture shows quality only: one timed run each, against the
+# exact front already found.
+"$bin/mospp_sweep" "$instance" ${limits:+--limits "$limits"} --runs 1 --rule all --front "$work/exact.csv" --quiet \
+  -o "$work/rules.csv" || fail "mospp_sweep --rule all failed on '$instance' (status $?)"
 
 name=$(basename -- "$instance")
 # The title names the limits as the table holds them, first to last.
@@ -57,14 +62,16 @@ title="$name: label limits $first to $last"
 gnuplot -c "$scripts/plot_sweep.gp" "$work/sweep.csv" "$work/sweep.png" "$title" || fail "plot_sweep.gp failed"
 gnuplot -c "$scripts/plot_front.gp" "$work/exact.csv" "$work/limited.csv" "$max_size" "$work/front.png" \
   "$name: first vertex to last" "$work/best.csv" || fail "plot_front.gp failed"
+gnuplot -c "$scripts/plot_rules.gp" "$work/rules.csv" "$work/rules.png" \
+  "$name: hypervolume ratio of every replacement rule, label limits $first to $last" || fail "plot_rules.gp failed"
 
-for picture in sweep.png front.png; do
+for picture in sweep.png front.png rules.png; do
   png=$work/$picture
   if [ ! -s "$png" ] || [ "$(head -c 4 "$png" | tail -c 3)" != PNG ]; then
     fail "$picture is not a non-empty PNG"
   fi
 done
-for picture in sweep.png front.png; do
+for picture in sweep.png front.png rules.png; do
   mv -f -- "$work/$picture" "$out/$picture" || fail "cannot write '$out/$picture'"
   echo "$me: wrote $out/$picture ($(wc -c <"$out/$picture") bytes)" >&2
 done

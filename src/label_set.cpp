@@ -1,8 +1,10 @@
 // The rules of a label set over an ordered map.
 #include "label_set.h"
 
+#include <algorithm>
 #include <limits>
 #include <set>
+#include <utility>
 
 #include "search/score.h"
 
@@ -37,4 +39,53 @@ std::optional<Label> get_least_interesting_label(std::vector<Label> ordered_labe
   }
   if (worst_score_index < 0) return std::nullopt;
   return l[static_cast<std::size_t>(worst_score_index)];
+}
+
+namespace {
+
+// max - min of one member over the whole list.
+float range_of(const std::vector<Label>& labels, float Label::*member) {
+  float low = labels.front().*member;
+  float high = low;
+  for (const Label& l : labels) {
+    if (l.*member < low) low = l.*member;
+    if (l.*member > high) high = l.*member;
+  }
+  return high - low;
+}
+
+}  // namespace
+
+std::optional<Label> get_least_interesting_label(std::vector<Label> ordered_labels, ReplacementRule rule) {
+  if (scores_sorted_list(rule)) {
+    // The new label goes where it sorts; then the rule's score as usual.
+    std::sort(ordered_labels.begin(), ordered_labels.end());
+    rule = score_of(rule);
+  }
+  if (rule == ReplacementRule::geometric) return get_least_interesting_label(std::move(ordered_labels));
+  const std::vector<Label>& l = ordered_labels;
+  const std::size_t n = l.size();
+  if (n < 3) return std::nullopt;
+  const float range_first = range_of(l, &Label::first);
+  const float range_second = range_of(l, &Label::second);
+  std::optional<Label> chosen;
+  float lowest = std::numeric_limits<float>::infinity();
+  for (std::size_t i = 1; i + 1 < n; ++i) {
+    float score = 0.0f;
+    if (rule == ReplacementRule::hypervolume) {
+      const float width = l[i + 1].first - l[i].first;
+      const float height = l[i - 1].second - l[i].second;
+      score = width * height;
+    } else {
+      // A term whose range is 0 counts as 0.
+      const float across = range_first == 0.0f ? 0.0f : (l[i + 1].first - l[i - 1].first) / range_first;
+      const float down = range_second == 0.0f ? 0.0f : (l[i - 1].second - l[i + 1].second) / range_second;
+      score = across + down;
+    }
+    if (score < lowest) {
+      lowest = score;
+      chosen = l[i];
+    }
+  }
+  return chosen;
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "label.h"
+#include "replacement_rule.h"
 
 // The vertex a label was extended from, and the label there.
 using Predecessor = std::pair<int, Label>;
@@ -32,3 +33,11 @@ void remove_newly_dominated_labels(const Label& new_label, LabelSet& labels);
 // (quotients that overflow, or non-finite labels): the caller then keeps its
 // set unchanged and drops the new label.
 std::optional<Label> get_least_interesting_label(std::vector<Label> ordered_labels);
+
+// The same choice under `rule` (replacement_rule.h defines the scores), in
+// its plain form: every score computed afresh over the whole list, the
+// crowding distance's ranges found by a scan of every label; the sorted
+// forms sort the list first. The geometric rule gives the same as the
+// function above. Under a sorted form the label returned may be the new one,
+// which the caller then drops.
+std::optional<Label> get_least_interesting_label(std::vector<Label> ordered_labels, ReplacementRule rule);

@@ -1,6 +1,7 @@
 // Bounded bi-objective shortest paths, everything a caller of the solver
 // uses: labels and dominance (label.h), graphs (graph.h), the rules of a
-// label set (label_set.h) and the bounded label-correcting search (search.h).
+// label set (label_set.h), the rules for the label that gives way
+// (replacement_rule.h) and the bounded label-correcting search (search.h).
 #pragma once
 
 #include <cstdint>
@@ -14,4 +15,5 @@
 #include "graph.h"
 #include "label.h"
 #include "label_set.h"
+#include "replacement_rule.h"
 #include "search.h"

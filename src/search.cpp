@@ -1,45 +1,12 @@
 // The search's entry points, and the results it hands back.
 #include "search.h"
 
-#include <algorithm>
 #include <cassert>
 
 #include "search/engine.h"
 
-namespace bounded_search {
-
-SolutionSet Search::solutions(int destination) const {
-  SolutionSet result;
-  const Set& set = sets_[static_cast<std::size_t>(destination)];
-  std::vector<int> path;
-  for (std::uint32_t k = 0; k < set.size; ++k) {
-    const std::uint32_t ref = references(set)[k];
-    path.clear();
-    if ((ref & own_record) == 0) path.push_back(destination);
-    for (std::uint32_t r = ref & ~own_record; r != no_record; r = records_[r].parent)
-      path.push_back(records_[r].vertex);
-    std::reverse(path.begin(), path.end());
-    result.emplace_hint(result.end(), Label{firsts(set)[k], seconds(set)[k]}, path);
-  }
-  return result;
-}
-
-std::vector<LabelSet> Search::label_sets() const {
-  std::vector<LabelSet> sets(sets_.size());
-  for (std::size_t v = 0; v < sets_.size(); ++v) {
-    const Set& set = sets_[v];
-    for (std::uint32_t k = 0; k < set.size; ++k) {
-      const std::uint32_t ref = references(set)[k];
-      const std::uint32_t parent = (ref & own_record) != 0 ? records_[ref & ~own_record].parent : ref;
-      const Predecessor value = parent == no_record ? Predecessor{-1, Label{0.0f, 0.0f}}
-                                                    : Predecessor{records_[parent].vertex, records_.label(parent)};
-      sets[v].emplace_hint(sets[v].end(), Label{firsts(set)[k], seconds(set)[k]}, value);
-    }
-  }
-  return sets;
-}
-
-}  // namespace bounded_search
+using bounded_search::label_sets_under;
+using bounded_search::search_under;
 
 namespace {
 
@@ -61,9 +28,35 @@ SearchResult mospp_search(const ArcGraph& graph, int origin, int destination, in
   assert(is_well_formed(graph) && "the graph breaks the rules of ArcGraph or has a negative cost");
   assert_vertex(graph.vertex_count(), origin);
   assert_vertex(graph.vertex_count(), destination);
-  bounded_search::Search search(graph, max_size);
+  bounded_search::Search<ReplacementRule::geometric> search(graph, max_size);
   search.run(origin, budget);
   return SearchResult{search.solutions(destination), search.stats()};
+}
+
+SearchResult mospp_search(const ArcGraph& graph, int origin, int destination, int max_size, ReplacementRule rule,
+                          const SearchBudget& budget) {
+  assert(is_well_formed(graph) && "the graph breaks the rules of ArcGraph or has a negative cost");
+  assert_vertex(graph.vertex_count(), origin);
+  assert_vertex(graph.vertex_count(), destination);
+  switch (rule) {
+    case ReplacementRule::hypervolume:
+      return search_under<ReplacementRule::hypervolume>(graph, origin, destination, max_size, budget);
+    case ReplacementRule::crowding:
+      return search_under<ReplacementRule::crowding>(graph, origin, destination, max_size, budget);
+    case ReplacementRule::geometric_sorted:
+      return search_under<ReplacementRule::geometric_sorted>(graph, origin, destination, max_size, budget);
+    case ReplacementRule::hypervolume_sorted:
+      return search_under<ReplacementRule::hypervolume_sorted>(graph, origin, destination, max_size, budget);
+    case ReplacementRule::crowding_sorted:
+      return search_under<ReplacementRule::crowding_sorted>(graph, origin, destination, max_size, budget);
+    case ReplacementRule::geometric:
+      break;
+  }
+  return mospp_search(graph, origin, destination, max_size, budget);
+}
+
+SearchResult mospp_search(const Graph& graph, int origin, int destination, int max_size, ReplacementRule rule) {
+  return mospp_search(flatten(graph), origin, destination, max_size, rule);
 }
 
 SearchResult mospp_search(const Graph& graph, int origin, int destination, int max_size) {
@@ -79,11 +72,27 @@ SolutionSet mospp(Graph graph, int origin, int destination, int max_size) {
 }
 
 std::vector<LabelSet> search_label_sets(const Graph& graph, int origin, int max_size, SearchStats* stats) {
+  return search_label_sets(graph, origin, max_size, ReplacementRule::geometric, stats);
+}
+
+std::vector<LabelSet> search_label_sets(const Graph& graph, int origin, int max_size, ReplacementRule rule,
+                                        SearchStats* stats) {
   const ArcGraph flat = flatten(graph);
   assert(is_well_formed(flat) && "the graph has a successor outside it or a negative cost");
   assert_vertex(flat.vertex_count(), origin);
-  bounded_search::Search search(flat, max_size, true);
-  search.run(origin, SearchBudget{});
-  if (stats != nullptr) *stats = search.stats();
-  return search.label_sets();
+  switch (rule) {
+    case ReplacementRule::hypervolume:
+      return label_sets_under<ReplacementRule::hypervolume>(flat, origin, max_size, stats);
+    case ReplacementRule::crowding:
+      return label_sets_under<ReplacementRule::crowding>(flat, origin, max_size, stats);
+    case ReplacementRule::geometric_sorted:
+      return label_sets_under<ReplacementRule::geometric_sorted>(flat, origin, max_size, stats);
+    case ReplacementRule::hypervolume_sorted:
+      return label_sets_under<ReplacementRule::hypervolume_sorted>(flat, origin, max_size, stats);
+    case ReplacementRule::crowding_sorted:
+      return label_sets_under<ReplacementRule::crowding_sorted>(flat, origin, max_size, stats);
+    case ReplacementRule::geometric:
+      break;
+  }
+  return label_sets_under<ReplacementRule::geometric>(flat, origin, max_size, stats);
 }

@@ -11,6 +11,7 @@
 #include "graph.h"
 #include "label.h"
 #include "label_set.h"
+#include "replacement_rule.h"
 
 // A label of the destination and the vertices of its route, origin first.
 using Solution = std::pair<Label, std::vector<int>>;
@@ -100,6 +101,12 @@ SearchResult mospp_search(const ArcGraph& graph, int origin, int destination, in
                           const SearchBudget& budget = {});
 SearchResult mospp_search(const Graph& graph, int origin, int destination, int max_size);
 
+// The same search with another rule for the label of a full set that gives
+// way (replacement_rule.h); the overloads above use the geometric one.
+SearchResult mospp_search(const ArcGraph& graph, int origin, int destination, int max_size, ReplacementRule rule,
+                          const SearchBudget& budget = {});
+SearchResult mospp_search(const Graph& graph, int origin, int destination, int max_size, ReplacementRule rule);
+
 // Bytes a search takes per vertex of its graph before it stores any label:
 // the header of every vertex's label set, the size that the repeat detection
 // saves of it, and a bit each in the frontier and among the taken vertices.
@@ -110,3 +117,5 @@ std::size_t search_bytes_per_vertex();
 // predecessor it was extended from (the origin's label has (-1, (0, 0))).
 // For tests and tools that inspect the search itself.
 std::vector<LabelSet> search_label_sets(const Graph& graph, int origin, int max_size, SearchStats* stats = nullptr);
+std::vector<LabelSet> search_label_sets(const Graph& graph, int origin, int max_size, ReplacementRule rule,
+                                        SearchStats* stats = nullptr);

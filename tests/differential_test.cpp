@@ -1,6 +1,6 @@
 // The library's search against the reference model on thousands of seeded
-// random graphs: the same labels in the same order, the same paths, the same
-// stop status.
+// random graphs, under every replacement rule: the same labels in the same
+// order, the same paths, the same stop status.
 #include <gtest/gtest.h>
 
 #include "fixtures.h"
@@ -12,10 +12,13 @@ namespace {
 
 const std::vector<int> limits = {-1, 0, 1, 2, 3, 4, 7, 50};
 
-void expect_same(const Graph& g, int origin, int destination, int limit, const std::string& what) {
-  SCOPED_TRACE(what + ", origin " + std::to_string(origin) + ", limit " + std::to_string(limit));
-  const SearchResult fast = mospp_search(g, origin, destination, limit);
-  const SearchResult slow = model::mospp_search(g, origin, destination, limit);
+void expect_same(const Graph& g, int origin, int destination, int limit, ReplacementRule rule,
+                 const std::string& what) {
+  SCOPED_TRACE(what + ", origin " + std::to_string(origin) + ", limit " + std::to_string(limit) + ", rule " +
+               std::string(rule_name(rule)));
+  const SearchResult fast = rule == ReplacementRule::geometric ? mospp_search(g, origin, destination, limit)
+                                                               : mospp_search(g, origin, destination, limit, rule);
+  const SearchResult slow = model::mospp_search(g, origin, destination, limit, rule);
   ASSERT_EQ(fast.solutions, slow.solutions);
   EXPECT_EQ(fast.stats.cycled, slow.stats.cycled);
   EXPECT_EQ(fast.stats.vertices_taken_before_repeat, slow.stats.vertices_taken_before_repeat);
@@ -29,20 +32,22 @@ TEST(DifferentialTest, RandomGraphsAgreeWithTheModel) {
     const TestGraph t = random_test_graph(seed);
     const int n = static_cast<int>(t.graph.size());
     const int origin = seed % 5 == 0 ? static_cast<int>(seed % static_cast<std::uint64_t>(n)) : 0;
-    for (const int limit : limits) expect_same(t.graph, origin, n - 1, limit, t.description);
+    for (const ReplacementRule rule : replacement_rules)
+      for (const int limit : limits) expect_same(t.graph, origin, n - 1, limit, rule, t.description);
   }
 }
 
 TEST(DifferentialTest, LabelSetsAgreeWithTheModel) {
   for (std::uint64_t seed = 5000; seed < 5300; ++seed) {
     const TestGraph t = random_test_graph(seed);
-    for (const int limit : limits) {
-      SearchStats fast_stats, slow_stats;
-      EXPECT_EQ(search_label_sets(t.graph, 0, limit, &fast_stats),
-                model::search_label_sets(t.graph, 0, limit, &slow_stats))
-          << t.description << ", limit " << limit;
-      EXPECT_EQ(fast_stats.vertices_taken, slow_stats.vertices_taken);
-    }
+    for (const ReplacementRule rule : replacement_rules)
+      for (const int limit : limits) {
+        SearchStats fast_stats, slow_stats;
+        EXPECT_EQ(search_label_sets(t.graph, 0, limit, rule, &fast_stats),
+                  model::search_label_sets(t.graph, 0, limit, rule, &slow_stats))
+            << t.description << ", limit " << limit << ", rule " << rule_name(rule);
+        EXPECT_EQ(fast_stats.vertices_taken, slow_stats.vertices_taken);
+      }
   }
 }
 
@@ -50,7 +55,9 @@ TEST(DifferentialTest, LargerGridsWithCyclesAgree) {
   for (std::uint64_t seed = 0; seed < 6; ++seed) {
     std::mt19937_64 rng(seed);
     const Graph g = random_grid(rng, 12, 12, CostModel{100, seed % 2 == 0 ? 0 : 10, false});
-    for (const int limit : {2, 3, 4, 10, 50}) expect_same(g, 0, 143, limit, "12x12 grid " + std::to_string(seed));
+    for (const ReplacementRule rule : replacement_rules)
+      for (const int limit : {2, 3, 4, 10, 50})
+        expect_same(g, 0, 143, limit, rule, "12x12 grid " + std::to_string(seed));
   }
 }
 
@@ -60,10 +67,11 @@ TEST(DifferentialTest, MediumDagsAndDigraphsAgree) {
     const CostModel costs{1000, seed % 3 == 0 ? 15 : 0, seed % 4 == 1};
     const Graph dag = random_dag(rng, 40, 40, costs);
     const Graph digraph = random_digraph(rng, 30, 200, costs);
-    for (const int limit : limits) {
-      expect_same(dag, 0, 39, limit, "DAG " + std::to_string(seed));
-      expect_same(digraph, 0, 29, limit, "digraph " + std::to_string(seed));
-    }
+    for (const ReplacementRule rule : replacement_rules)
+      for (const int limit : limits) {
+        expect_same(dag, 0, 39, limit, rule, "DAG " + std::to_string(seed));
+        expect_same(digraph, 0, 29, limit, rule, "digraph " + std::to_string(seed));
+      }
   }
 }
 
@@ -83,7 +91,8 @@ TEST(DifferentialTest, SetsThatGrowWhileScoredAgree) {
     }
   const Graph g = make_graph(periods + 1, arcs);
   EXPECT_GT(mospp(g, 0, periods, -1).size(), 100u);
-  for (const int limit : {-1, 65, 100, 300}) expect_same(g, 0, periods, limit, "lot-sizing-like");
+  for (const ReplacementRule rule : replacement_rules)
+    for (const int limit : {-1, 65, 100, 300}) expect_same(g, 0, periods, limit, rule, "lot-sizing-like");
 }
 
 TEST(DifferentialTest, OneFullSetTakingManyOffersAgrees) {
@@ -104,7 +113,8 @@ TEST(DifferentialTest, OneFullSetTakingManyOffersAgrees) {
       arcs.push_back({v, last, 0, 0});
     }
     const Graph g = make_graph(last + 1, arcs);
-    for (const int limit : {10, 13, 20}) expect_same(g, 0, last, limit, "fan-in " + std::to_string(seed));
+    for (const ReplacementRule rule : replacement_rules)
+      for (const int limit : {10, 13, 20}) expect_same(g, 0, last, limit, rule, "fan-in " + std::to_string(seed));
   }
 }
 
@@ -114,7 +124,8 @@ TEST(DifferentialTest, DuplicateRecordsAndTheCyclingExample) {
   const std::size_t first_half = arcs.size();
   for (std::size_t k = 0; k < first_half; ++k) arcs.push_back({arcs[k].from, arcs[k].to, 0, 0});
   const Graph g = make_graph(cycling_vertex_count, arcs);
-  for (const int limit : {-1, 1, 2, 3, 4}) expect_same(g, 0, 5, limit, "cycling example");
+  for (const ReplacementRule rule : replacement_rules)
+    for (const int limit : {-1, 1, 2, 3, 4}) expect_same(g, 0, 5, limit, rule, "cycling example");
 }
 
 TEST(DifferentialTest, LongCyclingSearchesAgreeUpToABudget) {
@@ -130,6 +141,16 @@ TEST(DifferentialTest, LongCyclingSearchesAgreeUpToABudget) {
     EXPECT_EQ(fast.stats.offers, slow.stats.offers) << budget;
     EXPECT_EQ(fast.stats.cycled, slow.stats.cycled) << budget;
     EXPECT_EQ(check_solutions(g, 0, 5, 3, fast.solutions), "") << budget;
+  }
+  // The other rules on the same graph, stopped or not.
+  for (const ReplacementRule rule : replacement_rules) {
+    if (rule == ReplacementRule::geometric) continue;
+    const SearchResult fast = mospp_search(flatten(g), 0, 5, 3, rule, SearchBudget{20000});
+    const SearchResult slow = model::mospp_search(g, 0, 5, 3, rule, SearchBudget{20000});
+    EXPECT_EQ(fast.solutions, slow.solutions) << rule_name(rule);
+    EXPECT_EQ(fast.stats.offers, slow.stats.offers) << rule_name(rule);
+    EXPECT_EQ(fast.stats.stopped, slow.stats.stopped) << rule_name(rule);
+    EXPECT_EQ(check_solutions(g, 0, 5, 3, fast.solutions), "") << rule_name(rule);
   }
 }
 

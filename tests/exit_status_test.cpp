@@ -311,6 +311,12 @@ INSTANTIATE_TEST_SUITE_P(
                              .args = "tiny.dat --best-subset 0",
                              .status = 2,
                              .err = "mospp_solve: --best-subset: 0 is not in 1..2147483647\n"},
+                    ExitCase{.name = "unknown_rule",
+                             .program = Program::solve,
+                             .args = "tiny.dat --rule all",
+                             .status = 2,
+                             .err = "mospp_solve: --rule: 'all' is not a rule: expected one of geometric, "
+                                    "hypervolume, crowding, geometric-sorted, hypervolume-sorted, crowding-sorted\n"},
                     ExitCase{.name = "both_sources",
                              .program = Program::solve,
                              .args = "tiny.dat --dimacs three-d.gr three-t.gr",
@@ -387,6 +393,13 @@ INSTANTIATE_TEST_SUITE_P(
                              .args = "tiny.dat --limits 5,x",
                              .status = 2,
                              .err = "mospp_sweep: --limits: 'x' is not a limit or a range A:B of limits"},
+                    ExitCase{.name = "unknown_rule_sweep",
+                             .program = Program::sweep,
+                             .args = "tiny.dat --rule all --rule best",
+                             .status = 2,
+                             .err = "mospp_sweep: --rule: 'best' is not a rule: expected one of geometric, "
+                                    "hypervolume, crowding, geometric-sorted, hypervolume-sorted, crowding-sorted, "
+                                    "all\n"},
                     ExitCase{.name = "time_limit_zero",
                              .program = Program::solve,
                              .args = "tiny.dat --time-limit 0",

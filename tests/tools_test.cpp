@@ -39,6 +39,17 @@ class ToolsTest : public testing::Test {
     // keep displacing each other at vertex 6.
     write_file(dir_.path() / "cycle-d.gr", cycling_dimacs(false));
     write_file(dir_.path() / "cycle-t.gr", cycling_dimacs(true));
+    // Vertex 1 reaches vertex 7 through 2..6, one label each, which arrive
+    // at 7 in that order: (17, 2), (10, 19), (12, 17), (11, 18), (14, 9).
+    // Under a limit of 4 the last finds the set (10, 19), (11, 18), (12, 17),
+    // (17, 2) full, and each rule gives up another label: the geometric
+    // score (12, 17), the lost area (17, 2), the crowding distance (11, 18).
+    write_file(dir_.path() / "rules-d.gr",
+               "p sp 7 10\na 1 2 17\na 1 3 10\na 1 4 12\na 1 5 11\na 1 6 14\n"
+               "a 2 7 0\na 3 7 0\na 4 7 0\na 5 7 0\na 6 7 0\n");
+    write_file(dir_.path() / "rules-t.gr",
+               "p sp 7 10\na 1 2 2\na 1 3 19\na 1 4 17\na 1 5 18\na 1 6 9\n"
+               "a 2 7 0\na 3 7 0\na 4 7 0\na 5 7 0\na 6 7 0\n");
   }
   // The braces let `args` redirect standard input and output.
   ProgramRun solve(const std::string& args) const {
@@ -120,6 +131,7 @@ TEST_F(ToolsTest, SolveJsonParsesBack) {
   EXPECT_EQ(doc.at("from"), 1);
   EXPECT_EQ(doc.at("to"), 4);
   EXPECT_EQ(doc.at("max_size"), -1);
+  EXPECT_EQ(doc.at("rule"), "geometric");
   EXPECT_EQ(doc.at("cycled"), false);
   EXPECT_GT(doc.at("offers").get<int>(), 0);
   EXPECT_GE(doc.at("cpu_seconds").get<double>(), 0.0);
@@ -135,6 +147,26 @@ TEST_F(ToolsTest, SolveJsonParsesBack) {
     EXPECT_EQ(solutions[i].at("second").get<float>(), expected[i].second);
     EXPECT_EQ(solutions[i].at("path").get<std::vector<int>>(), expected[i].path);
   }
+}
+
+TEST_F(ToolsTest, SolveTakesTheRule) {
+  const struct {
+    const char* rule;
+    std::string csv;
+  } cases[] = {
+      {"", "first,second,path\n10,19,1 3 7\n11,18,1 5 7\n14,9,1 6 7\n17,2,1 2 7\n"},
+      {"--rule geometric", "first,second,path\n10,19,1 3 7\n11,18,1 5 7\n14,9,1 6 7\n17,2,1 2 7\n"},
+      {"--rule hypervolume", "first,second,path\n10,19,1 3 7\n11,18,1 5 7\n12,17,1 4 7\n14,9,1 6 7\n"},
+      {"--rule crowding", "first,second,path\n10,19,1 3 7\n12,17,1 4 7\n14,9,1 6 7\n17,2,1 2 7\n"},
+  };
+  for (const auto& c : cases) {
+    const ProgramRun run = solve("--dimacs rules-d.gr rules-t.gr --max-size 4 " + std::string(c.rule));
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, c.csv) << c.rule;
+  }
+  const ProgramRun json = solve("--dimacs rules-d.gr rules-t.gr --max-size 4 --rule crowding --format json");
+  ASSERT_EQ(json.status, 0) << json.err;
+  EXPECT_EQ(nlohmann::json::parse(json.out).at("rule"), "crowding");
 }
 
 TEST_F(ToolsTest, SolveWarnsWhenTheSearchCycled) {
@@ -257,7 +289,7 @@ TEST_F(ToolsTest, SweepMeasuresEveryLimit) {
   ASSERT_EQ(rows.size(), 5u);
   EXPECT_EQ(run.out.substr(0, run.out.find('\n')),
             "max_size,cpu_seconds,solutions,hypervolume_ratio,best_hypervolume_ratio,epsilon_additive,"
-            "epsilon_multiplicative,offers,cycled,stopped,exact_front_size,from,to,instance");
+            "epsilon_multiplicative,offers,cycled,stopped,exact_front_size,rule,from,to,instance");
 
   // Each row against the library's own search and measures.
   const Graph graph = read_instance_file((dir_.path() / "tiny.dat").string());
@@ -265,7 +297,7 @@ TEST_F(ToolsTest, SweepMeasuresEveryLimit) {
   const std::vector<int> limits = {3, 2, 1, 2};
   for (std::size_t i = 0; i < limits.size(); ++i) {
     const auto& row = rows[i + 1];
-    ASSERT_EQ(row.size(), 14u) << run.out;
+    ASSERT_EQ(row.size(), 15u) << run.out;
     const SearchResult result = mospp_search(graph, 0, 3, limits[i]);
     const Quality q = measure_quality(front_of(result.solutions), exact);
     EXPECT_EQ(row[0], std::to_string(limits[i]));
@@ -282,10 +314,58 @@ TEST_F(ToolsTest, SweepMeasuresEveryLimit) {
     EXPECT_LE(std::stod(row[3]), std::stod(row[4]));
     // Every row names its query and the size of the exact front.
     EXPECT_EQ(std::vector<std::string>(row.begin() + 9, row.end()),
-              (std::vector<std::string>{"false", "3", "1", "4", "tiny.dat"}));
+              (std::vector<std::string>{"false", "3", "geometric", "1", "4", "tiny.dat"}));
   }
   // The limit 3 keeps all three solutions: the exact front itself.
   EXPECT_EQ(rows[1][3] + rows[1][4] + rows[1][5] + rows[1][6], "1100");
+}
+
+TEST_F(ToolsTest, SweepWritesARowPerLimitAndRule) {
+  const Graph graph =
+      read_dimacs_pair_files((dir_.path() / "rules-d.gr").string(), (dir_.path() / "rules-t.gr").string());
+  const std::vector<Label> exact = front_of(mospp(graph, 0, 6, -1));
+  const struct {
+    const char* args;
+    std::vector<std::pair<int, ReplacementRule>> rows;
+  } cases[] = {
+      {"--limits 4,3 --rule all",
+       {{4, ReplacementRule::geometric},
+        {4, ReplacementRule::hypervolume},
+        {4, ReplacementRule::crowding},
+        {4, ReplacementRule::geometric_sorted},
+        {4, ReplacementRule::hypervolume_sorted},
+        {4, ReplacementRule::crowding_sorted},
+        {3, ReplacementRule::geometric},
+        {3, ReplacementRule::hypervolume},
+        {3, ReplacementRule::crowding},
+        {3, ReplacementRule::geometric_sorted},
+        {3, ReplacementRule::hypervolume_sorted},
+        {3, ReplacementRule::crowding_sorted}}},
+      // Repeated, in the order given, each rule once.
+      {"--limits 4 --rule crowding --rule geometric --rule crowding",
+       {{4, ReplacementRule::crowding}, {4, ReplacementRule::geometric}}},
+  };
+  for (const auto& c : cases) {
+    const ProgramRun run = sweep("--dimacs rules-d.gr rules-t.gr --runs 1 --quiet " + std::string(c.args));
+    ASSERT_EQ(run.status, 0) << run.err;
+    const auto rows = csv_rows(run.out);
+    ASSERT_EQ(rows.size(), c.rows.size() + 1) << run.out;
+    for (std::size_t i = 0; i < c.rows.size(); ++i) {
+      const auto& [limit, rule] = c.rows[i];
+      const auto& row = rows[i + 1];
+      ASSERT_EQ(row.size(), 15u) << run.out;
+      const SearchResult result = mospp_search(graph, 0, 6, limit, rule);
+      EXPECT_EQ(row[0] + "," + row[11], std::to_string(limit) + "," + std::string(rule_name(rule)));
+      EXPECT_EQ(row[3], double_text(*measure_quality(front_of(result.solutions), exact).hypervolume_ratio));
+      EXPECT_EQ(row[7], std::to_string(result.stats.offers));
+    }
+  }
+  // The three rules keep three different fronts here.
+  const auto rows = csv_rows(sweep("--dimacs rules-d.gr rules-t.gr --runs 1 --quiet --limits 4 --rule all").out);
+  ASSERT_EQ(rows.size(), 7u);
+  EXPECT_NE(rows[1][3], rows[2][3]);
+  EXPECT_NE(rows[1][3], rows[3][3]);
+  EXPECT_NE(rows[2][3], rows[3][3]);
 }
 
 TEST_F(ToolsTest, SweepTalksOnStandardErrorOnly) {
@@ -296,13 +376,17 @@ TEST_F(ToolsTest, SweepTalksOnStandardErrorOnly) {
   EXPECT_EQ(rows[2][0] + "," + rows[2][8], "3,true");
   EXPECT_EQ(rows[3][0] + "," + rows[3][8], "4,false");
   EXPECT_NE(run.err.find("[3/3] max_size 4"), std::string::npos) << run.err;
+  const ProgramRun rules = sweep("--dimacs cycle-d.gr cycle-t.gr --to 6 --limits 2:4 --runs 1 --rule all");
+  ASSERT_EQ(rules.status, 0) << rules.err;
+  EXPECT_NE(rules.err.find("[18/18] max_size 4, rule crowding-sorted"), std::string::npos) << rules.err;
 
   // An unreachable destination leaves the quality columns empty.
   write_file(dir_.path() / "apart.dat", "3\n1 2 1 1\n");
   const ProgramRun apart = sweep("apart.dat --limits 1 --runs 1 --quiet");
   EXPECT_EQ(apart.status, 0);
-  EXPECT_EQ(csv_rows(apart.out).at(1), (std::vector<std::string>{"1", csv_rows(apart.out)[1][1], "0", "", "", "", "",
-                                                                 "1", "false", "false", "0", "1", "3", "apart.dat"}));
+  EXPECT_EQ(csv_rows(apart.out).at(1),
+            (std::vector<std::string>{"1", csv_rows(apart.out)[1][1], "0", "", "", "", "", "1", "false", "false", "0",
+                                      "geometric", "1", "3", "apart.dat"}));
   EXPECT_NE(apart.err.find("cannot be reached"), std::string::npos) << apart.err;
 }
 
@@ -368,21 +452,25 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     Sweep, ToolOutcomeTest,
     testing::Values(
-        OutcomeCase{"unreachable", true, "apart.dat --limits 1 --runs 1 -q", 0, ",false,false,0,1,3,apart.dat\n",
+        OutcomeCase{"unreachable", true, "apart.dat --limits 1 --runs 1 -q", 0,
+                    ",false,false,0,geometric,1,3,apart.dat\n",
                     "mospp_sweep: warning: vertex 3 cannot be reached from vertex 1; the quality columns stay empty\n"},
         // The time limit stops the timed calls; the exact front is whole.
         OutcomeCase{"time_limit", true, "grid.dat --to 150 --limits 50 --runs 3 --time-limit 0.001 -q", 3,
-                    ",true,645,1,150,grid.dat\n",
+                    ",true,645,geometric,1,150,grid.dat\n",
                     "mospp_sweep: warning: with max_size 50 the search stopped at the time limit of 0.001 s"},
         OutcomeCase{"time_limit_of_a_row", true, "grid.dat --limits 50 --runs 3 --time-limit 0.001 -q", 3, "",
                     "mospp_sweep: warning: with max_size 50 the search stopped at the time limit of 0.001 s"},
-        OutcomeCase{"standard_input", true, "- --limits 3 --runs 1 -q <tiny.dat", 0, ",false,false,3,1,4,-\n", ""},
+        OutcomeCase{"standard_input", true, "- --limits 3 --runs 1 -q <tiny.dat", 0, ",false,false,3,geometric,1,4,-\n",
+                    ""},
         OutcomeCase{"front_without_points", true, "apart.dat --limits 1 --runs 1 -q --front empty.csv", 0,
-                    ",false,false,0,1,3,apart.dat\n",
+                    ",false,false,0,geometric,1,3,apart.dat\n",
                     "mospp_sweep: warning: 'empty.csv' holds no point; the quality columns stay empty\n"},
         OutcomeCase{"front_read", true, "tiny.dat --limits 3 --runs 1 --front tiny.csv", 0,
-                    ",false,false,3,1,4,tiny.dat\n", "mospp_sweep: exact front: 3 points read from 'tiny.csv'\n"},
-        OutcomeCase{"exact_front_timed", true, "tiny.dat --limits 3 --runs 1", 0, ",false,false,3,1,4,tiny.dat\n",
+                    ",false,false,3,geometric,1,4,tiny.dat\n",
+                    "mospp_sweep: exact front: 3 points read from 'tiny.csv'\n"},
+        OutcomeCase{"exact_front_timed", true, "tiny.dat --limits 3 --runs 1", 0,
+                    ",false,false,3,geometric,1,4,tiny.dat\n",
                     "mospp_sweep: exact front ...\nmospp_sweep: exact front: 3 points in "}),
     [](const testing::TestParamInfo<OutcomeCase>& info) { return std::string(info.param.name); });
 
@@ -408,7 +496,7 @@ TEST_F(ToolsTest, SweepShowsTheProgressOfTheExactFront) {
     EXPECT_NE(line, std::string::npos) << run.err;
   }
   if (seconds < 1.0) std::cout << "the exact front took " << seconds << " s: no progress line to check\n";
-  EXPECT_NE(run.out.find(",false,false,1568,1,22500,grid.dat\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find(",false,false,1568,geometric,1,22500,grid.dat\n"), std::string::npos) << run.out;
   EXPECT_EQ(run.out.find(" s\n"), std::string::npos);
 }
 
@@ -416,7 +504,7 @@ TEST_F(ToolsTest, SweepQuotesAnInstanceNameThatNeedsIt) {
   write_file(dir_.path() / "a,\"b\".dat", tiny_instance);
   const ProgramRun run = sweep("'a,\"b\".dat' --limits 3 --runs 1 -q");
   ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_NE(run.out.find(",false,false,3,1,4,\"a,\"\"b\"\".dat\"\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find(",false,false,3,geometric,1,4,\"a,\"\"b\"\".dat\"\n"), std::string::npos) << run.out;
 }
 
 // The output without its timings, which differ from run to run.
@@ -497,8 +585,8 @@ TEST_F(ToolsTest, SolveJsonHasOneSolutionALine) {
     ++solution_lines;
   }
   EXPECT_EQ(solution_lines, 3u);
-  // Ten members, the braces and the two lines that close the array.
-  EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 3 + 10 + 2);
+  // Eleven members, the braces and the two lines that close the array.
+  EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 3 + 11 + 2);
   EXPECT_EQ(doc.at("stopped"), false);
 }
 
@@ -631,6 +719,7 @@ TEST_F(ToolsTest, MakePlotsTakesAnyNameAndFailsClearly) {
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_TRUE(is_png(dir_.path() / out / "sweep.png"));
   EXPECT_TRUE(is_png(dir_.path() / out / "front.png"));
+  EXPECT_TRUE(is_png(dir_.path() / out / "rules.png"));
 
   // A missing instance, and one whose destination cannot be reached (no
   // limited front to draw): status 1, a message, and no picture.
@@ -646,6 +735,7 @@ TEST_F(ToolsTest, MakePlotsTakesAnyNameAndFailsClearly) {
     EXPECT_NE(failed.err.find(failure.message), std::string::npos) << failed.err;
     EXPECT_FALSE(std::filesystem::exists(dir_.path() / "fresh" / "sweep.png")) << failure.instance;
     EXPECT_FALSE(std::filesystem::exists(dir_.path() / "fresh" / "front.png")) << failure.instance;
+    EXPECT_FALSE(std::filesystem::exists(dir_.path() / "fresh" / "rules.png")) << failure.instance;
   }
 }
 

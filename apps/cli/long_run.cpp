@@ -98,8 +98,10 @@ SearchWatch::SearchWatch(std::string_view program, const LongRunOptions& options
       show_progress_(show_progress),
       terminal_(standard_error_is_terminal()) {}
 
-SearchResult SearchWatch::search(const ArcGraph& graph, const Query& query, int max_size, std::string_view what) const {
-  if (time_limit_ <= 0.0 && !show_progress_) return mospp_search(graph, query.origin, query.destination, max_size);
+SearchResult SearchWatch::search(const ArcGraph& graph, const Query& query, int max_size, std::string_view what,
+                                 ReplacementRule rule) const {
+  if (time_limit_ <= 0.0 && !show_progress_)
+    return mospp_search(graph, query.origin, query.destination, max_size, rule);
   const Clock::time_point begin = Clock::now();
   // The first progress line after a second, then one a second.
   double next_line = 1.0;
@@ -117,7 +119,7 @@ SearchResult SearchWatch::search(const ArcGraph& graph, const Query& query, int 
     }
     return true;
   };
-  SearchResult result = mospp_search(graph, query.origin, query.destination, max_size, budget);
+  SearchResult result = mospp_search(graph, query.origin, query.destination, max_size, rule, budget);
   if (shown && terminal_) std::cerr << "\r\x1b[K" << std::flush;
   return result;
 }

@@ -41,8 +41,10 @@ struct ExactFront {
 class SearchWatch {
  public:
   SearchWatch(std::string_view program, const LongRunOptions& options, bool show_progress);
-  // `what` names the search in the progress lines.
-  SearchResult search(const ArcGraph& graph, const Query& query, int max_size, std::string_view what) const;
+  // `what` names the search in the progress lines; `rule` picks the label of
+  // a full set that gives way.
+  SearchResult search(const ArcGraph& graph, const Query& query, int max_size, std::string_view what,
+                      ReplacementRule rule = ReplacementRule::geometric) const;
   // The exact front solver (pareto_front_search). It has no way to be
   // stopped, so the time limit does not apply to it; its progress line
   // shows the time it has run, written by a thread of its own that ends

@@ -1,6 +1,7 @@
 // The bounded label-correcting search over flat label sets: the hot path,
 // whole in one header so that the compiler sees it at once. Only
-// src/search.cpp includes it.
+// src/search.cpp (the default rule) and src/search/rules.cpp (the others)
+// include it.
 //
 // Words of the search:
 //   taken     a vertex leaves the frontier and its labels are copied for
@@ -11,8 +12,8 @@
 //   store     an offer that changes the set is written into it, in place of
 //             the labels it dominates or into free room.
 //   give way  a full set, under a limit of 2 or more, gives up its label of
-//             lowest replacement score (score.h) so that an offer can be
-//             stored.
+//             lowest replacement score under the search's rule (score.h)
+//             so that an offer can be stored.
 //   room      a set's stretch of the label pools (pools.h), for `capacity`
 //             labels with padding.
 //   stale     kept scores that no longer match the labels around them; they
@@ -46,6 +47,9 @@ namespace bounded_search {
 // A vertex's labels are a staircase (pools.h): the equality and dominance
 // tests look at one neighbour, found by counting the firsts that are not
 // above the offer, and the labels a new one dominates are one contiguous run.
+// `rule` decides which label of a full set gives way; each rule is its own
+// instance of the search, so the default's hot path holds no test of it.
+template <ReplacementRule rule>
 class Search {
  public:
   // With `keep_labels` the records also keep their labels, for label_sets().
@@ -60,8 +64,8 @@ class Search {
         frontier_(graph.vertex_count()),
         taken_(static_cast<std::size_t>(graph.vertex_count()), false),
         whole_room_(max_size > 0 && max_size <= 64 &&
-                    static_cast<std::uint64_t>(graph.vertex_count()) * static_cast<std::uint64_t>(max_size) <=
-                        1 << 20) {
+                    static_cast<std::uint64_t>(graph.vertex_count()) * static_cast<std::uint64_t>(max_size) <= 1 << 20),
+        divisors_(score_of(rule) == ReplacementRule::crowding ? static_cast<std::size_t>(graph.vertex_count()) : 0) {
     // With room for the whole limit, the pools never move: a set's arrays
     // stay where they are from its first label on.
     if (whole_room_) {
@@ -265,7 +269,7 @@ class Search {
     View x = view(set);
     // Sets keep scores only while full sets give up labels.
     const bool rescoring = set.scored;
-    if (rescoring) refresh(set, x);
+    if (rescoring) refresh(set, x, kept_divisors(v));
     // p: where (a, b) sorts. The first before position c is not above a, so
     // it equals a unless it is below (the NaN cell before the first label is
     // neither). A label with the same first has a larger second, so (a, b)
@@ -301,12 +305,27 @@ class Search {
       return p + 1;
     }
     if (max_size_ <= 1 || !replacing_) return c;
-    if (!set.scored) {
+    if constexpr (score_of(rule) == ReplacementRule::crowding) {
+      // The kept scores hold for the divisors they were computed with; an
+      // offer that widens a range changes them all.
+      const Divisors d = list_divisors(x, m, a, b);
+      if (!set.scored || !(d == divisors_[static_cast<std::size_t>(v)])) {
+        set.scored = true;
+        divisors_[static_cast<std::size_t>(v)] = d;
+        for (std::uint32_t i = 1; i + 1 < m; i += 4) score4<rule>(x.firsts + i, x.seconds + i, x.scores + i, d);
+      }
+    } else if (!set.scored) {
       set.scored = true;
-      for (std::uint32_t i = 1; i + 1 < m; i += 4) score4(x.firsts + i, x.seconds + i, x.scores + i);
+      for (std::uint32_t i = 1; i + 1 < m; i += 4) score4<rule>(x.firsts + i, x.seconds + i, x.scores + i, Divisors{});
     }
-    const int chosen = least_interesting(x, m, a, b);
-    // No candidate: the set stays and the new label is dropped.
+    int chosen;
+    if constexpr (scores_sorted_list(rule)) {
+      chosen = least_interesting_sorted(x, m, p, a, b, kept_divisors(v));
+    } else {
+      chosen = least_interesting(x, m, a, b, kept_divisors(v));
+    }
+    // No candidate, or the new label scores lowest: the set stays and the new
+    // label is dropped.
     if (chosen < 0) return c;
     // The label at w gives way, and (a, b) goes where it sorts in one move.
     // The scores between the two are recomputed rather than moved.
@@ -331,12 +350,13 @@ class Search {
   // The scores are read in the groups of four that they are written in,
   // from position 1; in the last group, the last label and the cells after
   // it count as +infinity, which never counts as lower.
-  static int least_interesting(const View& x, std::uint32_t m, float a, float b) {
+  static int least_interesting(const View& x, std::uint32_t m, float a, float b, const Divisors& d) {
     const float* sc = x.scores;
     const std::uint32_t last_group = 1 + ((m - 2) & ~3u);
     const std::uint32_t lane = m - 1 - last_group;
     // The last label's score does not hold up the scan of the kept ones.
-    const float last = replacement_score(x.firsts[m - 2], x.seconds[m - 2], x.firsts[m - 1], x.seconds[m - 1], a, b);
+    const float last =
+        rule_score<rule>(x.firsts[m - 2], x.seconds[m - 2], x.firsts[m - 1], x.seconds[m - 1], a, b, d.first, d.second);
     const Lanes tail = infinite_from(load4(sc + last_group), lane);
     Lanes even = tail, odd = splat(infinity);
     std::uint32_t i = 1;
@@ -356,6 +376,42 @@ class Search {
     return static_cast<int>(last_group + static_cast<std::uint32_t>(std::countr_zero(eq_lanes(tail, wanted))));
   }
 
+  // The same for the rules that score the sorted list: the set's m labels
+  // with (a, b) at p, where it sorts. The kept scores hold for every
+  // interior label of the set but the two beside p, whose neighbour is now
+  // (a, b); their scores and that of (a, b) are computed here. The set's
+  // first label is a candidate when (a, b) sorts before it, its last when
+  // (a, b) sorts after it. Returns -1 also when (a, b) scores lowest. One
+  // candidate after the other, in the list's order: these rules are not the
+  // benchmark's.
+  static int least_interesting_sorted(const View& x, std::uint32_t m, std::uint32_t p, float a, float b,
+                                      const Divisors& d) {
+    const float* f = x.firsts;
+    const float* s = x.seconds;
+    const auto score = [&d](float lf, float ls, float mf, float ms, float rf, float rs) {
+      return rule_score<rule>(lf, ls, mf, ms, rf, rs, d.first, d.second);
+    };
+    float lowest = infinity;
+    int chosen = -1;
+    const auto consider = [&](float value, int position) {
+      if (value < lowest) {
+        lowest = value;
+        chosen = position;
+      }
+    };
+    // The labels before (a, b), but the first; the last of them has (a, b)
+    // on its right.
+    for (std::uint32_t i = 1; i < p; ++i)
+      consider(i + 1 == p ? score(f[i - 1], s[i - 1], f[i], s[i], a, b) : x.scores[i], static_cast<int>(i));
+    // (a, b) itself between two labels; -1 when it wins.
+    if (p >= 1 && p + 1 <= m) consider(score(f[p - 1], s[p - 1], a, b, f[p], s[p]), -1);
+    // The labels after it, but the last; the first of them has (a, b) on its
+    // left.
+    for (std::uint32_t i = p; i + 2 <= m; ++i)
+      consider(i == p ? score(a, b, f[i], s[i], f[i + 1], s[i + 1]) : x.scores[i], static_cast<int>(i));
+    return chosen;
+  }
+
   // Notes that the scores of the label at lo - 1 .. hi + 1 are out of date:
   // the groups from the one holding lo - 1 (at least 1) to the one holding
   // hi + 1.
@@ -368,13 +424,36 @@ class Search {
   // are recomputed unless the second lies past the interior (a group of
   // up-to-date scores gets them again), and only longer stretches take a
   // loop.
-  static void refresh(Set& set, const View& x) {
+  static void refresh(Set& set, const View& x, const Divisors& d) {
     const std::uint32_t from = set.stale_from;
-    score4(x.firsts + from, x.seconds + from, x.scores + from);
-    if (from + 5 < set.size) score4(x.firsts + from + 4, x.seconds + from + 4, x.scores + from + 4);
-    for (std::uint32_t i = from + 8; i <= set.stale_to; i += 4) score4(x.firsts + i, x.seconds + i, x.scores + i);
+    score4<rule>(x.firsts + from, x.seconds + from, x.scores + from, d);
+    if (from + 5 < set.size) score4<rule>(x.firsts + from + 4, x.seconds + from + 4, x.scores + from + 4, d);
+    for (std::uint32_t i = from + 8; i <= set.stale_to; i += 4)
+      score4<rule>(x.firsts + i, x.seconds + i, x.scores + i, d);
     set.stale_from = 1;
     set.stale_to = 0;
+  }
+
+  // The divisors that the kept scores of v's set were computed with; only
+  // the crowding distance has any.
+  Divisors kept_divisors(int v) const {
+    if constexpr (score_of(rule) == ReplacementRule::crowding) {
+      return divisors_[static_cast<std::size_t>(v)];
+    } else {
+      (void)v;
+      return Divisors{};
+    }
+  }
+
+  // The crowding distance's divisors for the list of the full set's m labels
+  // with (a, b) appended: the set is a staircase, so its extremes are its
+  // end labels, and (a, b) may lie beyond them.
+  static Divisors list_divisors(const View& x, std::uint32_t m, float a, float b) {
+    const float first_low = a < x.firsts[0] ? a : x.firsts[0];
+    const float first_high = a > x.firsts[m - 1] ? a : x.firsts[m - 1];
+    const float second_low = b < x.seconds[m - 1] ? b : x.seconds[m - 1];
+    const float second_high = b > x.seconds[0] ? b : x.seconds[0];
+    return Divisors{divisor_of(first_high - first_low), divisor_of(second_high - second_low)};
   }
 
   // Gives the empty set of v its room and (a, b) as its first label.
@@ -458,6 +537,73 @@ class Search {
   // limit of at most 64, and room for a million labels at most in all.
   const bool whole_room_;
   RepeatDetector repeat_;
+  // Per vertex, the divisors of its kept crowding scores; empty under the
+  // other rules.
+  std::vector<Divisors> divisors_;
 };
+
+template <ReplacementRule rule>
+SolutionSet Search<rule>::solutions(int destination) const {
+  SolutionSet result;
+  const Set& set = sets_[static_cast<std::size_t>(destination)];
+  std::vector<int> path;
+  for (std::uint32_t k = 0; k < set.size; ++k) {
+    const std::uint32_t ref = references(set)[k];
+    path.clear();
+    if ((ref & own_record) == 0) path.push_back(destination);
+    for (std::uint32_t r = ref & ~own_record; r != no_record; r = records_[r].parent)
+      path.push_back(records_[r].vertex);
+    std::reverse(path.begin(), path.end());
+    result.emplace_hint(result.end(), Label{firsts(set)[k], seconds(set)[k]}, path);
+  }
+  return result;
+}
+
+template <ReplacementRule rule>
+std::vector<LabelSet> Search<rule>::label_sets() const {
+  std::vector<LabelSet> sets(sets_.size());
+  for (std::size_t v = 0; v < sets_.size(); ++v) {
+    const Set& set = sets_[v];
+    for (std::uint32_t k = 0; k < set.size; ++k) {
+      const std::uint32_t ref = references(set)[k];
+      const std::uint32_t parent = (ref & own_record) != 0 ? records_[ref & ~own_record].parent : ref;
+      const Predecessor value = parent == no_record ? Predecessor{-1, Label{0.0f, 0.0f}}
+                                                    : Predecessor{records_[parent].vertex, records_.label(parent)};
+      sets[v].emplace_hint(sets[v].end(), Label{firsts(set)[k], seconds(set)[k]}, value);
+    }
+  }
+  return sets;
+}
+
+// One search from `origin` under `rule`, and the label sets it ends with,
+// for the entry points in search.cpp.
+template <ReplacementRule rule>
+SearchResult search_under(const ArcGraph& graph, int origin, int destination, int max_size,
+                          const SearchBudget& budget) {
+  bounded_search::Search<rule> search(graph, max_size);
+  search.run(origin, budget);
+  return SearchResult{search.solutions(destination), search.stats()};
+}
+
+template <ReplacementRule rule>
+std::vector<LabelSet> label_sets_under(const ArcGraph& graph, int origin, int max_size, SearchStats* stats) {
+  bounded_search::Search<rule> search(graph, max_size, true);
+  search.run(origin, SearchBudget{});
+  if (stats != nullptr) *stats = search.stats();
+  return search.label_sets();
+}
+
+// The other rules are compiled in rules.cpp, so that the unit of the entry
+// points, search.cpp, holds the default's search alone, as it did before
+// there were rules to choose.
+#define MOSPP_OTHER_RULE(rule)                                                                          \
+  extern template SearchResult search_under<rule>(const ArcGraph&, int, int, int, const SearchBudget&); \
+  extern template std::vector<LabelSet> label_sets_under<rule>(const ArcGraph&, int, int, SearchStats*);
+MOSPP_OTHER_RULE(ReplacementRule::hypervolume)
+MOSPP_OTHER_RULE(ReplacementRule::crowding)
+MOSPP_OTHER_RULE(ReplacementRule::geometric_sorted)
+MOSPP_OTHER_RULE(ReplacementRule::hypervolume_sorted)
+MOSPP_OTHER_RULE(ReplacementRule::crowding_sorted)
+#undef MOSPP_OTHER_RULE
 
 }  // namespace bounded_search

@@ -18,7 +18,7 @@ constexpr float infinity = std::numeric_limits<float>::infinity();
 constexpr float not_a_number = std::numeric_limits<float>::quiet_NaN();
 
 #ifdef __SSE2__
-// The compiler's vector type: -, / and unary - work lane by lane.
+// The compiler's vector type: +, -, *, / and unary - work lane by lane.
 using Lanes = __m128;
 inline Lanes load4(const float* x) { return _mm_loadu_ps(x); }
 inline void store4(float* x, Lanes v) { _mm_storeu_ps(x, v); }
@@ -51,6 +51,14 @@ inline Lanes operator-(Lanes x, Lanes y) {
 }
 inline Lanes operator/(Lanes x, Lanes y) {
   for (unsigned i = 0; i < 4; ++i) x.v[i] = x.v[i] / y.v[i];
+  return x;
+}
+inline Lanes operator+(Lanes x, Lanes y) {
+  for (unsigned i = 0; i < 4; ++i) x.v[i] = x.v[i] + y.v[i];
+  return x;
+}
+inline Lanes operator*(Lanes x, Lanes y) {
+  for (unsigned i = 0; i < 4; ++i) x.v[i] = x.v[i] * y.v[i];
   return x;
 }
 inline Lanes operator-(Lanes x) {

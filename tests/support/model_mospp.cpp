@@ -63,8 +63,8 @@ class StateHash {
 
 class Search {
  public:
-  Search(const Graph& graph, int max_size)
-      : graph_(graph), max_size_(max_size), objectives_(graph.size()), record_of_(graph.size()) {}
+  Search(const Graph& graph, int max_size, ReplacementRule rule)
+      : graph_(graph), max_size_(max_size), rule_(rule), objectives_(graph.size()), record_of_(graph.size()) {}
 
   void run(int origin, const SearchBudget& budget) {
     store(origin, Label{0.0f, 0.0f}, Predecessor{-1, Label{0.0f, 0.0f}}, no_record);
@@ -130,8 +130,9 @@ class Search {
       ordered_labels.reserve(s.size() + 1);
       for (const auto& element : s) ordered_labels.push_back(element.first);
       ordered_labels.push_back(new_label);
-      const std::optional<Label> worst_label = get_least_interesting_label(ordered_labels);
-      if (!worst_label) return;  // no candidate: the set stays, the new label is dropped
+      const std::optional<Label> worst_label = get_least_interesting_label(ordered_labels, rule_);
+      // No candidate, or the new label itself: the set stays, the new label is dropped.
+      if (!worst_label || *worst_label == new_label) return;
       erase(next, *worst_label);
       store(next, new_label, value, parent);
     }
@@ -212,6 +213,7 @@ class Search {
 
   const Graph& graph_;
   const int max_size_;
+  const ReplacementRule rule_;
   std::vector<LabelSet> objectives_;
   std::vector<std::map<Label, RecordId>> record_of_;
   std::vector<Record> records_;
@@ -236,16 +238,26 @@ void assert_vertex(const Graph& graph, int v) {
 }  // namespace
 
 SearchResult mospp_search(const Graph& graph, int origin, int destination, int max_size, const SearchBudget& budget) {
+  return model::mospp_search(graph, origin, destination, max_size, ReplacementRule::geometric, budget);
+}
+
+SearchResult mospp_search(const Graph& graph, int origin, int destination, int max_size, ReplacementRule rule,
+                          const SearchBudget& budget) {
   assert_vertex(graph, origin);
   assert_vertex(graph, destination);
-  Search search(graph, max_size);
+  Search search(graph, max_size, rule);
   search.run(origin, budget);
   return SearchResult{search.solutions(destination), search.stats()};
 }
 
 std::vector<LabelSet> search_label_sets(const Graph& graph, int origin, int max_size, SearchStats* stats) {
+  return model::search_label_sets(graph, origin, max_size, ReplacementRule::geometric, stats);
+}
+
+std::vector<LabelSet> search_label_sets(const Graph& graph, int origin, int max_size, ReplacementRule rule,
+                                        SearchStats* stats) {
   assert_vertex(graph, origin);
-  Search search(graph, max_size);
+  Search search(graph, max_size, rule);
   search.run(origin, SearchBudget{});
   if (stats != nullptr) *stats = search.stats();
   return search.objectives();

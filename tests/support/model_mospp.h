@@ -13,7 +13,14 @@ namespace model {
 SearchResult mospp_search(const Graph& graph, int origin, int destination, int max_size,
                           const SearchBudget& budget = {});
 
+// The same under another replacement rule, in its plain form
+// (get_least_interesting_label with the rule).
+SearchResult mospp_search(const Graph& graph, int origin, int destination, int max_size, ReplacementRule rule,
+                          const SearchBudget& budget = {});
+
 // Every vertex's label set when the search ends, with predecessors.
 std::vector<LabelSet> search_label_sets(const Graph& graph, int origin, int max_size, SearchStats* stats = nullptr);
+std::vector<LabelSet> search_label_sets(const Graph& graph, int origin, int max_size, ReplacementRule rule,
+                                        SearchStats* stats = nullptr);
 
 }  // namespace model
