@@ -85,6 +85,8 @@ std::optional<SolveOptions> parse_options(int argc, char** argv) {
   check_long_run_options(options.long_run);
   if (options.exact && options.long_run.time_limit > 0.0)
     throw UsageError("--time-limit does not apply to --exact: the exact front solver cannot be stopped");
+  if (options.exact && app.count("--rule") > 0)
+    throw UsageError("--rule does not apply to --exact: the exact front solver gives no label way");
   options.format = format == "json" ? Format::json : Format::csv;
   return options;
 }

@@ -358,6 +358,12 @@ INSTANTIATE_TEST_SUITE_P(
                              .status = 2,
                              .err = "mospp_solve: --time-limit does not apply to --exact: the exact front solver "
                                     "cannot be stopped\n"},
+                    ExitCase{.name = "exact_with_rule",
+                             .program = Program::solve,
+                             .args = "tiny.dat --exact --rule hypervolume",
+                             .status = 2,
+                             .err = "mospp_solve: --rule does not apply to --exact: the exact front solver gives no "
+                                    "label way\n"},
                     ExitCase{.name = "dimacs_one_file",
                              .program = Program::solve,
                              .args = "--dimacs huge.gr",
