@@ -315,14 +315,27 @@ struct Record {
 class Search {
  public:
   Search(const ArcGraph& graph, int origin, int destination, const Bounds& bounds)
-      : graph_(graph), origin_(origin), destination_(destination), bounds_(bounds) {
+      : origin_(origin), destination_(destination), bounds_(bounds) {
     const std::size_t n = static_cast<std::size_t>(graph.vertex_count());
     vertices_.resize(n);
+    arcs_.reserve(graph.arcs.size());
     for (std::size_t v = 0; v < n; ++v) {
       // A vertex off every route to the destination counts as holding a
-      // label of second cost 0 from the start, which stops every offer.
-      vertices_[v] = {bounds.reach[v] ? nothing_settled : bits_of(0.0f), bounds.first[v], bounds.second[v],
-                      float_below(bounds.second_relative[v]), nothing_settled, nothing_settled};
+      // label of second cost 0 from the start, which stops every offer;
+      // the arcs into such a vertex are left out.
+      const std::uint32_t begin = static_cast<std::uint32_t>(arcs_.size());
+      if (bounds.reach[v]) {
+        for (std::uint32_t k = graph.first_out[v]; k < graph.first_out[v + 1]; ++k)
+          if (bounds.reach[static_cast<std::size_t>(graph.arcs[k].head)]) arcs_.push_back(graph.arcs[k]);
+      }
+      vertices_[v] = {bounds.reach[v] ? nothing_settled : bits_of(0.0f),
+                      bounds.first[v],
+                      bounds.second[v],
+                      float_below(bounds.second_relative[v]),
+                      nothing_settled,
+                      nothing_settled,
+                      begin,
+                      static_cast<std::uint32_t>(arcs_.size())};
     }
   }
 
@@ -372,13 +385,12 @@ class Search {
     return path;
   }
 
-  const ArcGraph& graph_;
   int origin_;
   int destination_;
   const Bounds& bounds_;
   // What the search needs of a vertex, in one place: the bits of the second
   // cost of the last label settled there (see run), and the bounds.
-  struct VertexState {
+  struct alignas(32) VertexState {
     std::uint32_t best;
     float first;
     float second;
@@ -389,8 +401,15 @@ class Search {
     // label or by the front, which then stop the offer as well.
     std::uint32_t queued_first;
     std::uint32_t queued_second;
+    // The arcs out of the vertex in arcs_, here so that settling a label
+    // reads one line of memory for its vertex.
+    std::uint32_t arc_begin;
+    std::uint32_t arc_end;
   };
+  static_assert(sizeof(VertexState) == 32);
   std::vector<VertexState> vertices_;
+  // The graph's arcs between vertices that reach the destination, by tail.
+  std::vector<ArcGraph::Arc> arcs_;
   LabelQueue queue_;
   std::vector<Record> records_;
   std::uint32_t best_at_destination_ = nothing_settled;
@@ -422,8 +441,8 @@ ParetoFrontResult Search::run() {
     if (beyond_front(e.vertex, g2)) continue;
     ++stats_.labels_extended;
     const std::uint32_t here = record(e.parent, e.vertex);
-    for (std::uint32_t k = graph_.first_out[v]; k < graph_.first_out[v + 1]; ++k) {
-      const ArcGraph::Arc& a = graph_.arcs[k];
+    for (std::uint32_t k = vertices_[v].arc_begin, end = vertices_[v].arc_end; k < end; ++k) {
+      const ArcGraph::Arc& a = arcs_[k];
       const float h1 = g1 + a.cost.first;
       const float h2 = g2 + a.cost.second;
       const std::uint32_t b2 = bits_of(h2);
