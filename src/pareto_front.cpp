@@ -30,6 +30,8 @@
 #include <cfloat>
 #include <cmath>
 #include <limits>
+#include <memory>
+#include <new>
 #include <optional>
 #include <queue>
 #include <stdexcept>
@@ -212,13 +214,13 @@ Bounds bounds_towards(const ArcGraph& graph, const Reverse& r, const std::vector
   return b;
 }
 
-// A label waiting in the queue: the vertex and the record of the label it
-// was extended from.
+// A label waiting in the queue: the vertex (its place in the search's
+// storage) and the record of the label it was extended from.
 struct Entry {
   std::uint32_t second;  // `second` and `first` in this order, so that
   std::uint32_t first;   // (first, second) reads as one 64-bit number
   std::uint32_t key;
-  int vertex;
+  std::uint32_t vertex;
   std::uint32_t parent;
 
   std::uint64_t order() const { return (std::uint64_t{first} << 32) | second; }
@@ -313,40 +315,93 @@ struct Record {
 };
 
 class Search {
+  // What the search needs of a vertex, in one place: the bits of the second
+  // cost of the last label settled there (see run), and the bounds.
+  struct VertexState {
+    std::uint32_t best;
+    float first;
+    float second;
+    float second_relative;  // the double distance rounded down to a float
+    // The label last put on the queue here (bits; first nothing_settled
+    // while none was). An offer it weakly dominates is redundant: that label
+    // is settled before it and stops it, or is itself stopped by a settled
+    // label or by the front, which then stop the offer as well.
+    std::uint32_t queued_first;
+    std::uint32_t queued_second;
+    std::uint32_t arcs;  // the number of arcs that follow the state
+    int vertex;
+  };
+  // An arc, by the place of its head.
+  struct PlacedArc {
+    std::uint32_t head;
+    Label cost;
+  };
+  static constexpr std::uint32_t no_place = std::numeric_limits<std::uint32_t>::max();
+  static constexpr std::uint32_t words_per_state = sizeof(VertexState) / 4;
+  static constexpr std::uint32_t words_per_arc = sizeof(PlacedArc) / 4;
+  static_assert(sizeof(VertexState) == 32 && sizeof(PlacedArc) == 12);
+  static_assert(alignof(VertexState) == 4 && alignof(PlacedArc) == 4);
+
+  VertexState& state(std::uint32_t place) const {
+    return *std::launder(reinterpret_cast<VertexState*>(storage_.get() + place));
+  }
+  const PlacedArc* arcs_of(std::uint32_t place) const {
+    return std::launder(reinterpret_cast<const PlacedArc*>(storage_.get() + place + words_per_state));
+  }
+
+
  public:
   Search(const ArcGraph& graph, int origin, int destination, const Bounds& bounds)
       : origin_(origin), destination_(destination), bounds_(bounds) {
+    // Every vertex that reaches the destination gets its state followed by
+    // its arcs into such vertices; a vertex off every route to the
+    // destination gets no place, and the arcs into it are left out.
     const std::size_t n = static_cast<std::size_t>(graph.vertex_count());
-    vertices_.resize(n);
-    arcs_.reserve(graph.arcs.size());
+    std::vector<std::uint32_t> place(n, no_place);
+    std::size_t words = 0;
     for (std::size_t v = 0; v < n; ++v) {
-      // A vertex off every route to the destination counts as holding a
-      // label of second cost 0 from the start, which stops every offer;
-      // the arcs into such a vertex are left out.
-      const std::uint32_t begin = static_cast<std::uint32_t>(arcs_.size());
-      if (bounds.reach[v]) {
-        for (std::uint32_t k = graph.first_out[v]; k < graph.first_out[v + 1]; ++k)
-          if (bounds.reach[static_cast<std::size_t>(graph.arcs[k].head)]) arcs_.push_back(graph.arcs[k]);
-      }
-      vertices_[v] = {bounds.reach[v] ? nothing_settled : bits_of(0.0f),
-                      bounds.first[v],
-                      bounds.second[v],
-                      float_below(bounds.second_relative[v]),
-                      nothing_settled,
-                      nothing_settled,
-                      begin,
-                      static_cast<std::uint32_t>(arcs_.size())};
+      if (!bounds.reach[v]) continue;
+      if (words > no_place - words_per_state) throw std::length_error("too large a graph for the exact front");
+      place[v] = static_cast<std::uint32_t>(words);
+      words += words_per_state;
+      for (std::uint32_t k = graph.first_out[v]; k < graph.first_out[v + 1]; ++k)
+        if (bounds.reach[static_cast<std::size_t>(graph.arcs[k].head)]) words += words_per_arc;
     }
+    if (words > no_place) throw std::length_error("too large a graph for the exact front");
+    storage_ = std::make_unique<std::uint32_t[]>(words);
+    for (std::size_t v = 0; v < n; ++v) {
+      if (place[v] == no_place) continue;
+      std::uint32_t at = place[v] + words_per_state;
+      std::uint32_t arcs = 0;
+      for (std::uint32_t k = graph.first_out[v]; k < graph.first_out[v + 1]; ++k) {
+        const ArcGraph::Arc& a = graph.arcs[k];
+        const std::uint32_t head = place[static_cast<std::size_t>(a.head)];
+        if (head == no_place) continue;
+        new (storage_.get() + at) PlacedArc{head, a.cost};
+        at += words_per_arc;
+        ++arcs;
+      }
+      new (storage_.get() + place[v]) VertexState{nothing_settled,
+                                                  bounds.first[v],
+                                                  bounds.second[v],
+                                                  float_below(bounds.second_relative[v]),
+                                                  nothing_settled,
+                                                  nothing_settled,
+                                                  arcs,
+                                                  static_cast<int>(v)};
+    }
+    origin_place_ = place[static_cast<std::size_t>(origin)];
+    destination_place_ = place[static_cast<std::size_t>(destination)];
   }
 
   ParetoFrontResult run();
 
  private:
   // The key of a label of first cost g at w: the exact bound above.
-  std::uint32_t key(int w, float g) const {
+  std::uint32_t key(const VertexState& w, float g) const {
     const float t = bounds_.limit_first;
     if (g > t) return bits_of(g);
-    return bits_of(std::min(g + vertices_[static_cast<std::size_t>(w)].first, t));
+    return bits_of(std::min(g + w.first, t));
   }
 
   // True when no completion of a label of second cost g at w can improve the
@@ -354,10 +409,9 @@ class Search {
   // the best second cost settled there, whose label's first cost is at most
   // the key of every label still to come (the destination's key is its first
   // cost).
-  bool beyond_front(int w, float g) const {
+  bool beyond_front(const VertexState& v, float g) const {
     if (best_at_destination_ == nothing_settled) return false;
     const float best = float_of(best_at_destination_);
-    const VertexState& v = vertices_[static_cast<std::size_t>(w)];
     // Up to T the exact bound is the stronger: min(g + H, T) is g + H, or T,
     // which is then at least `best`; fl(g + min(H, T)) >= g.
     if (best <= bounds_.limit_second) return g + v.second >= best;
@@ -388,28 +442,12 @@ class Search {
   int origin_;
   int destination_;
   const Bounds& bounds_;
-  // What the search needs of a vertex, in one place: the bits of the second
-  // cost of the last label settled there (see run), and the bounds.
-  struct alignas(32) VertexState {
-    std::uint32_t best;
-    float first;
-    float second;
-    float second_relative;  // the double distance rounded down to a float
-    // The label last put on the queue here (bits; first nothing_settled
-    // while none was). An offer it weakly dominates is redundant: that label
-    // is settled before it and stops it, or is itself stopped by a settled
-    // label or by the front, which then stop the offer as well.
-    std::uint32_t queued_first;
-    std::uint32_t queued_second;
-    // The arcs out of the vertex in arcs_, here so that settling a label
-    // reads one line of memory for its vertex.
-    std::uint32_t arc_begin;
-    std::uint32_t arc_end;
-  };
-  static_assert(sizeof(VertexState) == 32);
-  std::vector<VertexState> vertices_;
-  // The graph's arcs between vertices that reach the destination, by tail.
-  std::vector<ArcGraph::Arc> arcs_;
+  // The vertices' states, each followed by its arcs, so that settling a
+  // label reads its vertex and its arcs from one stretch of memory. Labels
+  // name their vertex by its place here (in 32-bit words).
+  std::unique_ptr<std::uint32_t[]> storage_;
+  std::uint32_t origin_place_ = no_place;
+  std::uint32_t destination_place_ = no_place;
   LabelQueue queue_;
   std::vector<Record> records_;
   std::uint32_t best_at_destination_ = nothing_settled;
@@ -424,34 +462,35 @@ ParetoFrontResult Search::run() {
   // first cost), so it is the smallest, and it belongs to a label whose first
   // cost is not above that of any label still to come there.
   std::vector<std::pair<Label, std::uint32_t>> found;
-  push({bits_of(0.0f), bits_of(0.0f), key(origin_, 0.0f), origin_, no_record});
+  push({bits_of(0.0f), bits_of(0.0f), key(state(origin_place_), 0.0f), origin_place_, no_record});
   while (!queue_.empty()) {
     const Entry e = queue_.pop();
-    const std::size_t v = static_cast<std::size_t>(e.vertex);
-    if (e.second >= vertices_[v].best) continue;
-    vertices_[v].best = e.second;
+    VertexState& v = state(e.vertex);
+    if (e.second >= v.best) continue;
+    v.best = e.second;
     ++stats_.labels_settled;
     const float g1 = float_of(e.first);
     const float g2 = float_of(e.second);
-    if (e.vertex == destination_) {
-      found.push_back({{g1, g2}, record(e.parent, e.vertex)});
+    if (e.vertex == destination_place_) {
+      found.push_back({{g1, g2}, record(e.parent, v.vertex)});
       best_at_destination_ = e.second;
       continue;
     }
-    if (beyond_front(e.vertex, g2)) continue;
+    if (beyond_front(v, g2)) continue;
     ++stats_.labels_extended;
-    const std::uint32_t here = record(e.parent, e.vertex);
-    for (std::uint32_t k = vertices_[v].arc_begin, end = vertices_[v].arc_end; k < end; ++k) {
-      const ArcGraph::Arc& a = arcs_[k];
+    const std::uint32_t here = record(e.parent, v.vertex);
+    const PlacedArc* arcs = arcs_of(e.vertex);
+    for (std::uint32_t k = 0; k < v.arcs; ++k) {
+      const PlacedArc& a = arcs[k];
       const float h1 = g1 + a.cost.first;
       const float h2 = g2 + a.cost.second;
       const std::uint32_t b2 = bits_of(h2);
-      VertexState& w = vertices_[static_cast<std::size_t>(a.head)];
+      VertexState& w = state(a.head);
       const std::uint32_t b1 = bits_of(h1);
-      if (b2 >= w.best || (b1 >= w.queued_first && b2 >= w.queued_second) || beyond_front(a.head, h2)) continue;
+      if (b2 >= w.best || (b1 >= w.queued_first && b2 >= w.queued_second) || beyond_front(w, h2)) continue;
       w.queued_first = b1;
       w.queued_second = b2;
-      const std::uint32_t k1 = key(a.head, h1);
+      const std::uint32_t k1 = key(w, h1);
       push({b2, b1, k1, a.head, here});
     }
   }
