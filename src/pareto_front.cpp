@@ -250,6 +250,14 @@ class LabelQueue {
     add(e);
   }
 
+  // The label to be taken next, when it is known without refilling; null
+  // otherwise.
+  const Entry* peek() const {
+    if (late_.empty()) return now_.empty() ? nullptr : &now_.back();
+    if (now_.empty() || after(now_.back(), late_.front())) return &late_.front();
+    return &now_.back();
+  }
+
   Entry pop() {
     if (now_.empty() && late_.empty()) refill();
     --size_;
@@ -465,6 +473,11 @@ ParetoFrontResult Search::run() {
   push({bits_of(0.0f), bits_of(0.0f), key(state(origin_place_), 0.0f), origin_place_, no_record});
   while (!queue_.empty()) {
     const Entry e = queue_.pop();
+    // The next label's vertex and arcs are read while this one is settled.
+    if (const Entry* next = queue_.peek()) {
+      __builtin_prefetch(storage_.get() + next->vertex);
+      __builtin_prefetch(storage_.get() + next->vertex + 16);
+    }
     VertexState& v = state(e.vertex);
     if (e.second >= v.best) continue;
     v.best = e.second;
