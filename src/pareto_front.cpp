@@ -322,6 +322,26 @@ struct Record {
   int vertex;
 };
 
+// Records in blocks of fixed size, so that the store grows without copying
+// what it holds and without touching twice the memory it needs.
+class RecordStore {
+ public:
+  std::size_t size() const { return size_; }
+  void push_back(const Record& r) {
+    if ((size_ & mask) == 0) blocks_.push_back(std::make_unique_for_overwrite<Record[]>(block));
+    blocks_.back()[size_ & mask] = r;
+    ++size_;
+  }
+  const Record& operator[](std::uint32_t i) const { return blocks_[i >> bits][i & mask]; }
+
+ private:
+  static constexpr int bits = 16;
+  static constexpr std::size_t block = std::size_t{1} << bits;
+  static constexpr std::size_t mask = block - 1;
+  std::vector<std::unique_ptr<Record[]>> blocks_;
+  std::size_t size_ = 0;
+};
+
 class Search {
   // What the search needs of a vertex, in one place: the bits of the second
   // cost of the last label settled there (see run), and the bounds.
@@ -457,7 +477,7 @@ class Search {
   std::uint32_t origin_place_ = no_place;
   std::uint32_t destination_place_ = no_place;
   LabelQueue queue_;
-  std::vector<Record> records_;
+  RecordStore records_;
   std::uint32_t best_at_destination_ = nothing_settled;
   ParetoFrontStats stats_;
 };
