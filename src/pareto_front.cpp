@@ -377,10 +377,9 @@ class Search {
     return std::launder(reinterpret_cast<const PlacedArc*>(storage_.get() + place + words_per_state));
   }
 
-
  public:
   Search(const ArcGraph& graph, int origin, int destination, const Bounds& bounds)
-      : origin_(origin), destination_(destination), bounds_(bounds) {
+      : origin_(origin), bounds_(bounds) {
     // Every vertex that reaches the destination gets its state followed by
     // its arcs into such vertices; a vertex off every route to the
     // destination gets no place, and the arcs into it are left out.
@@ -468,7 +467,6 @@ class Search {
   }
 
   int origin_;
-  int destination_;
   const Bounds& bounds_;
   // The vertices' states, each followed by its arcs, so that settling a
   // label reads its vertex and its arcs from one stretch of memory. Labels
