@@ -30,6 +30,8 @@
 #include <cfloat>
 #include <cmath>
 #include <limits>
+#include <memory>
+#include <new>
 #include <optional>
 #include <queue>
 #include <stdexcept>
@@ -212,13 +214,13 @@ Bounds bounds_towards(const ArcGraph& graph, const Reverse& r, const std::vector
   return b;
 }
 
-// A label waiting in the queue: the vertex and the record of the label it
-// was extended from.
+// A label waiting in the queue: the vertex (its place in the search's
+// storage) and the record of the label it was extended from.
 struct Entry {
   std::uint32_t second;  // `second` and `first` in this order, so that
   std::uint32_t first;   // (first, second) reads as one 64-bit number
   std::uint32_t key;
-  int vertex;
+  std::uint32_t vertex;
   std::uint32_t parent;
 
   std::uint64_t order() const { return (std::uint64_t{first} << 32) | second; }
@@ -246,6 +248,14 @@ class LabelQueue {
     }
     assert(e.key > key_);
     add(e);
+  }
+
+  // The label to be taken next, when it is known without refilling; null
+  // otherwise.
+  const Entry* peek() const {
+    if (late_.empty()) return now_.empty() ? nullptr : &now_.back();
+    if (now_.empty() || after(now_.back(), late_.front())) return &late_.front();
+    return &now_.back();
   }
 
   Entry pop() {
@@ -312,28 +322,113 @@ struct Record {
   int vertex;
 };
 
+// Records in blocks of fixed size, so that the store grows without copying
+// what it holds and without touching twice the memory it needs.
+class RecordStore {
+ public:
+  std::size_t size() const { return size_; }
+  void push_back(const Record& r) {
+    if ((size_ & mask) == 0) blocks_.push_back(std::make_unique_for_overwrite<Record[]>(block));
+    blocks_.back()[size_ & mask] = r;
+    ++size_;
+  }
+  const Record& operator[](std::uint32_t i) const { return blocks_[i >> bits][i & mask]; }
+
+ private:
+  static constexpr int bits = 16;
+  static constexpr std::size_t block = std::size_t{1} << bits;
+  static constexpr std::size_t mask = block - 1;
+  std::vector<std::unique_ptr<Record[]>> blocks_;
+  std::size_t size_ = 0;
+};
+
 class Search {
+  // What the search needs of a vertex, in one place: the bits of the second
+  // cost of the last label settled there (see run), and the bounds.
+  struct VertexState {
+    std::uint32_t best;
+    float first;
+    float second;
+    float second_relative;  // the double distance rounded down to a float
+    // The label last put on the queue here (bits; first nothing_settled
+    // while none was). An offer it weakly dominates is redundant: that label
+    // is settled before it and stops it, or is itself stopped by a settled
+    // label or by the front, which then stop the offer as well.
+    std::uint32_t queued_first;
+    std::uint32_t queued_second;
+    std::uint32_t arcs;  // the number of arcs that follow the state
+    int vertex;
+  };
+  // An arc, by the place of its head.
+  struct PlacedArc {
+    std::uint32_t head;
+    Label cost;
+  };
+  static constexpr std::uint32_t no_place = std::numeric_limits<std::uint32_t>::max();
+  static constexpr std::uint32_t words_per_state = sizeof(VertexState) / 4;
+  static constexpr std::uint32_t words_per_arc = sizeof(PlacedArc) / 4;
+  static_assert(sizeof(VertexState) == 32 && sizeof(PlacedArc) == 12);
+  static_assert(alignof(VertexState) == 4 && alignof(PlacedArc) == 4);
+
+  VertexState& state(std::uint32_t place) const {
+    return *std::launder(reinterpret_cast<VertexState*>(storage_.get() + place));
+  }
+  const PlacedArc* arcs_of(std::uint32_t place) const {
+    return std::launder(reinterpret_cast<const PlacedArc*>(storage_.get() + place + words_per_state));
+  }
+
  public:
   Search(const ArcGraph& graph, int origin, int destination, const Bounds& bounds)
-      : graph_(graph), origin_(origin), destination_(destination), bounds_(bounds) {
+      : origin_(origin), bounds_(bounds) {
+    // Every vertex that reaches the destination gets its state followed by
+    // its arcs into such vertices; a vertex off every route to the
+    // destination gets no place, and the arcs into it are left out.
     const std::size_t n = static_cast<std::size_t>(graph.vertex_count());
-    vertices_.resize(n);
+    std::vector<std::uint32_t> place(n, no_place);
+    std::size_t words = 0;
     for (std::size_t v = 0; v < n; ++v) {
-      // A vertex off every route to the destination counts as holding a
-      // label of second cost 0 from the start, which stops every offer.
-      vertices_[v] = {bounds.reach[v] ? nothing_settled : bits_of(0.0f), bounds.first[v], bounds.second[v],
-                      float_below(bounds.second_relative[v]), nothing_settled, nothing_settled};
+      if (!bounds.reach[v]) continue;
+      if (words > no_place - words_per_state) throw std::length_error("too large a graph for the exact front");
+      place[v] = static_cast<std::uint32_t>(words);
+      words += words_per_state;
+      for (std::uint32_t k = graph.first_out[v]; k < graph.first_out[v + 1]; ++k)
+        if (bounds.reach[static_cast<std::size_t>(graph.arcs[k].head)]) words += words_per_arc;
     }
+    if (words > no_place) throw std::length_error("too large a graph for the exact front");
+    storage_ = std::make_unique<std::uint32_t[]>(words);
+    for (std::size_t v = 0; v < n; ++v) {
+      if (place[v] == no_place) continue;
+      std::uint32_t at = place[v] + words_per_state;
+      std::uint32_t arcs = 0;
+      for (std::uint32_t k = graph.first_out[v]; k < graph.first_out[v + 1]; ++k) {
+        const ArcGraph::Arc& a = graph.arcs[k];
+        const std::uint32_t head = place[static_cast<std::size_t>(a.head)];
+        if (head == no_place) continue;
+        new (storage_.get() + at) PlacedArc{head, a.cost};
+        at += words_per_arc;
+        ++arcs;
+      }
+      new (storage_.get() + place[v]) VertexState{nothing_settled,
+                                                  bounds.first[v],
+                                                  bounds.second[v],
+                                                  float_below(bounds.second_relative[v]),
+                                                  nothing_settled,
+                                                  nothing_settled,
+                                                  arcs,
+                                                  static_cast<int>(v)};
+    }
+    origin_place_ = place[static_cast<std::size_t>(origin)];
+    destination_place_ = place[static_cast<std::size_t>(destination)];
   }
 
   ParetoFrontResult run();
 
  private:
   // The key of a label of first cost g at w: the exact bound above.
-  std::uint32_t key(int w, float g) const {
+  std::uint32_t key(const VertexState& w, float g) const {
     const float t = bounds_.limit_first;
     if (g > t) return bits_of(g);
-    return bits_of(std::min(g + vertices_[static_cast<std::size_t>(w)].first, t));
+    return bits_of(std::min(g + w.first, t));
   }
 
   // True when no completion of a label of second cost g at w can improve the
@@ -341,10 +436,9 @@ class Search {
   // the best second cost settled there, whose label's first cost is at most
   // the key of every label still to come (the destination's key is its first
   // cost).
-  bool beyond_front(int w, float g) const {
+  bool beyond_front(const VertexState& v, float g) const {
     if (best_at_destination_ == nothing_settled) return false;
     const float best = float_of(best_at_destination_);
-    const VertexState& v = vertices_[static_cast<std::size_t>(w)];
     // Up to T the exact bound is the stronger: min(g + H, T) is g + H, or T,
     // which is then at least `best`; fl(g + min(H, T)) >= g.
     if (best <= bounds_.limit_second) return g + v.second >= best;
@@ -372,27 +466,16 @@ class Search {
     return path;
   }
 
-  const ArcGraph& graph_;
   int origin_;
-  int destination_;
   const Bounds& bounds_;
-  // What the search needs of a vertex, in one place: the bits of the second
-  // cost of the last label settled there (see run), and the bounds.
-  struct VertexState {
-    std::uint32_t best;
-    float first;
-    float second;
-    float second_relative;  // the double distance rounded down to a float
-    // The label last put on the queue here (bits; first nothing_settled
-    // while none was). An offer it weakly dominates is redundant: that label
-    // is settled before it and stops it, or is itself stopped by a settled
-    // label or by the front, which then stop the offer as well.
-    std::uint32_t queued_first;
-    std::uint32_t queued_second;
-  };
-  std::vector<VertexState> vertices_;
+  // The vertices' states, each followed by its arcs, so that settling a
+  // label reads its vertex and its arcs from one stretch of memory. Labels
+  // name their vertex by its place here (in 32-bit words).
+  std::unique_ptr<std::uint32_t[]> storage_;
+  std::uint32_t origin_place_ = no_place;
+  std::uint32_t destination_place_ = no_place;
   LabelQueue queue_;
-  std::vector<Record> records_;
+  RecordStore records_;
   std::uint32_t best_at_destination_ = nothing_settled;
   ParetoFrontStats stats_;
 };
@@ -405,34 +488,40 @@ ParetoFrontResult Search::run() {
   // first cost), so it is the smallest, and it belongs to a label whose first
   // cost is not above that of any label still to come there.
   std::vector<std::pair<Label, std::uint32_t>> found;
-  push({bits_of(0.0f), bits_of(0.0f), key(origin_, 0.0f), origin_, no_record});
+  push({bits_of(0.0f), bits_of(0.0f), key(state(origin_place_), 0.0f), origin_place_, no_record});
   while (!queue_.empty()) {
     const Entry e = queue_.pop();
-    const std::size_t v = static_cast<std::size_t>(e.vertex);
-    if (e.second >= vertices_[v].best) continue;
-    vertices_[v].best = e.second;
+    // The next label's vertex and arcs are read while this one is settled.
+    if (const Entry* next = queue_.peek()) {
+      __builtin_prefetch(storage_.get() + next->vertex);
+      __builtin_prefetch(storage_.get() + next->vertex + 16);
+    }
+    VertexState& v = state(e.vertex);
+    if (e.second >= v.best) continue;
+    v.best = e.second;
     ++stats_.labels_settled;
     const float g1 = float_of(e.first);
     const float g2 = float_of(e.second);
-    if (e.vertex == destination_) {
-      found.push_back({{g1, g2}, record(e.parent, e.vertex)});
+    if (e.vertex == destination_place_) {
+      found.push_back({{g1, g2}, record(e.parent, v.vertex)});
       best_at_destination_ = e.second;
       continue;
     }
-    if (beyond_front(e.vertex, g2)) continue;
+    if (beyond_front(v, g2)) continue;
     ++stats_.labels_extended;
-    const std::uint32_t here = record(e.parent, e.vertex);
-    for (std::uint32_t k = graph_.first_out[v]; k < graph_.first_out[v + 1]; ++k) {
-      const ArcGraph::Arc& a = graph_.arcs[k];
+    const std::uint32_t here = record(e.parent, v.vertex);
+    const PlacedArc* arcs = arcs_of(e.vertex);
+    for (std::uint32_t k = 0; k < v.arcs; ++k) {
+      const PlacedArc& a = arcs[k];
       const float h1 = g1 + a.cost.first;
       const float h2 = g2 + a.cost.second;
       const std::uint32_t b2 = bits_of(h2);
-      VertexState& w = vertices_[static_cast<std::size_t>(a.head)];
+      VertexState& w = state(a.head);
       const std::uint32_t b1 = bits_of(h1);
-      if (b2 >= w.best || (b1 >= w.queued_first && b2 >= w.queued_second) || beyond_front(a.head, h2)) continue;
+      if (b2 >= w.best || (b1 >= w.queued_first && b2 >= w.queued_second) || beyond_front(w, h2)) continue;
       w.queued_first = b1;
       w.queued_second = b2;
-      const std::uint32_t k1 = key(a.head, h1);
+      const std::uint32_t k1 = key(w, h1);
       push({b2, b1, k1, a.head, here});
     }
   }
