@@ -303,7 +303,36 @@ class LabelQueue {
         add(e);
     }
     spread.clear();
-    std::sort(now_.begin(), now_.end(), after);
+    sort_now();
+  }
+  // Sorts now_ into descending (first, second): std::sort for short runs,
+  // otherwise a least-significant-digit radix sort over the bytes of
+  // ~order(), leaving out the bytes in which all labels agree.
+  void sort_now() {
+    const std::size_t n = now_.size();
+    if (n < 256) {
+      std::sort(now_.begin(), now_.end(), after);
+      return;
+    }
+    std::uint32_t count[8][256] = {};
+    for (const Entry& e : now_) {
+      const std::uint64_t o = ~e.order();
+      for (int d = 0; d < 8; ++d) ++count[d][(o >> (8 * d)) & 0xFFu];
+    }
+    spare_.resize(n);
+    for (int d = 0; d < 8; ++d) {
+      std::uint32_t* c = count[d];
+      const std::uint64_t probe = (~now_.front().order() >> (8 * d)) & 0xFFu;
+      if (c[probe] == n) continue;
+      std::uint32_t at = 0;
+      for (int b = 0; b < 256; ++b) {
+        const std::uint32_t here = c[b];
+        c[b] = at;
+        at += here;
+      }
+      for (const Entry& e : now_) spare_[c[(~e.order() >> (8 * d)) & 0xFFu]++] = e;
+      now_.swap(spare_);
+    }
   }
 
   std::vector<Entry> buckets_[33];  // buckets_[0] stays empty
@@ -311,6 +340,7 @@ class LabelQueue {
   std::uint64_t filled_ = 0;  // bit b: buckets_[b] holds labels
   std::vector<Entry> now_;    // labels of the current key, last to be taken first
   std::vector<Entry> late_;   // labels that came with the current key since, a heap
+  std::vector<Entry> spare_;  // room for the radix sort
   std::uint32_t key_ = 0;
   std::size_t size_ = 0;
 };
