@@ -82,6 +82,20 @@ TEST(ParetoFrontTest, LargerGraphsWithCyclesGiveTheLabelsOfTheUnlimitedSearch) {
   }
 }
 
+// Grids whose first costs are all equal or drawn from a few values give the
+// queue long runs of labels of one key, which it orders by a radix sort
+// rather than a comparison sort.
+TEST(ParetoFrontTest, LongRunsOfOneKeyGiveTheLabelsOfTheUnlimitedSearch) {
+  for (std::uint64_t seed = 0; seed < 4; ++seed) {
+    std::mt19937_64 rng(seed);
+    Graph grid = random_grid(rng, 30, 30, CostModel{1000, 0, false});
+    for (auto& successors : grid)
+      for (auto& [w, c] : successors) c.first = seed % 2 == 0 ? 1.0f : static_cast<float>(1 + rng() % 2);
+    expect_front(grid, 0, 899, "30x30 grid with few first costs, seed " + std::to_string(seed));
+    expect_front(grid, 435, 0, "30x30 grid with few first costs, seed " + std::to_string(seed));
+  }
+}
+
 TEST(ParetoFrontTest, DestinationEqualToOriginAndUnreachable) {
   const Graph g = make_graph(3, {{0, 1, 0, 0}, {1, 0, 0, 0}, {1, 1, 1, 0}});
   const SolutionSet itself = pareto_front(g, 1, 1);
