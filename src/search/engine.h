@@ -596,14 +596,18 @@ std::vector<LabelSet> label_sets_under(const ArcGraph& graph, int origin, int ma
 // The other rules are compiled in rules.cpp, so that the unit of the entry
 // points, search.cpp, holds the default's search alone, as it did before
 // there were rules to choose.
-#define MOSPP_OTHER_RULE(rule)                                                                          \
+// MOSPP_FOR_EACH_OTHER_RULE(X) applies X to every rule but the default; the
+// declarations here and the instantiations in rules.cpp both use it.
+#define MOSPP_FOR_EACH_OTHER_RULE(X)    \
+  X(ReplacementRule::hypervolume)        \
+  X(ReplacementRule::crowding)           \
+  X(ReplacementRule::geometric_sorted)   \
+  X(ReplacementRule::hypervolume_sorted) \
+  X(ReplacementRule::crowding_sorted)
+#define MOSPP_DECLARE_RULE(rule)                                                                        \
   extern template SearchResult search_under<rule>(const ArcGraph&, int, int, int, const SearchBudget&); \
   extern template std::vector<LabelSet> label_sets_under<rule>(const ArcGraph&, int, int, SearchStats*);
-MOSPP_OTHER_RULE(ReplacementRule::hypervolume)
-MOSPP_OTHER_RULE(ReplacementRule::crowding)
-MOSPP_OTHER_RULE(ReplacementRule::geometric_sorted)
-MOSPP_OTHER_RULE(ReplacementRule::hypervolume_sorted)
-MOSPP_OTHER_RULE(ReplacementRule::crowding_sorted)
-#undef MOSPP_OTHER_RULE
+MOSPP_FOR_EACH_OTHER_RULE(MOSPP_DECLARE_RULE)
+#undef MOSPP_DECLARE_RULE
 
 }  // namespace bounded_search

@@ -4,14 +4,10 @@
 
 namespace bounded_search {
 
-#define MOSPP_OTHER_RULE(rule)                                                                   \
+#define MOSPP_INSTANTIATE_RULE(rule)                                                             \
   template SearchResult search_under<rule>(const ArcGraph&, int, int, int, const SearchBudget&); \
   template std::vector<LabelSet> label_sets_under<rule>(const ArcGraph&, int, int, SearchStats*);
-MOSPP_OTHER_RULE(ReplacementRule::hypervolume)
-MOSPP_OTHER_RULE(ReplacementRule::crowding)
-MOSPP_OTHER_RULE(ReplacementRule::geometric_sorted)
-MOSPP_OTHER_RULE(ReplacementRule::hypervolume_sorted)
-MOSPP_OTHER_RULE(ReplacementRule::crowding_sorted)
-#undef MOSPP_OTHER_RULE
+MOSPP_FOR_EACH_OTHER_RULE(MOSPP_INSTANTIATE_RULE)
+#undef MOSPP_INSTANTIATE_RULE
 
 }  // namespace bounded_search
