@@ -31,7 +31,6 @@
 #include <cmath>
 #include <limits>
 #include <memory>
-#include <new>
 #include <optional>
 #include <queue>
 #include <stdexcept>
@@ -214,8 +213,8 @@ Bounds bounds_towards(const ArcGraph& graph, const Reverse& r, const std::vector
   return b;
 }
 
-// A label waiting in the queue: the vertex (its place in the search's
-// storage) and the record of the label it was extended from.
+// A label waiting in the queue: the vertex (its dense index in the search)
+// and the record of the label it was extended from.
 struct Entry {
   std::uint32_t second;  // `second` and `first` in this order, so that
   std::uint32_t first;   // (first, second) reads as one 64-bit number
@@ -373,82 +372,60 @@ class RecordStore {
 };
 
 class Search {
-  // What the search needs of a vertex, in one place: the bits of the second
-  // cost of the last label settled there (see run), and the bounds.
+  // What the search reads of a vertex for every label offered to it. The
+  // states sit in one array by the vertex's dense index (its rank among the
+  // vertices that reach the destination), apart from the arcs, so that the
+  // states of vertices near each other in the numbering share cache lines.
   struct VertexState {
+    // The bits of the second cost of the last label settled here (see run).
     std::uint32_t best;
-    float first;
-    float second;
-    float second_relative;  // the double distance rounded down to a float
-    // The label last put on the queue here (bits; first nothing_settled
-    // while none was). An offer it weakly dominates is redundant: that label
-    // is settled before it and stops it, or is itself stopped by a settled
+    // The label last put on the queue here (bits; nothing_settled while
+    // none was). An offer it weakly dominates is redundant: that label is
+    // settled before it and stops it, or is itself stopped by a settled
     // label or by the front, which then stop the offer as well.
     std::uint32_t queued_first;
     std::uint32_t queued_second;
-    std::uint32_t arcs;  // the number of arcs that follow the state
-    int vertex;
+    // The exact bounds.
+    float first;
+    float second;
   };
-  // An arc, by the place of its head.
-  struct PlacedArc {
+  // An arc, by the dense index of its head.
+  struct DenseArc {
     std::uint32_t head;
     Label cost;
   };
-  static constexpr std::uint32_t no_place = std::numeric_limits<std::uint32_t>::max();
-  static constexpr std::uint32_t words_per_state = sizeof(VertexState) / 4;
-  static constexpr std::uint32_t words_per_arc = sizeof(PlacedArc) / 4;
-  static_assert(sizeof(VertexState) == 32 && sizeof(PlacedArc) == 12);
-  static_assert(alignof(VertexState) == 4 && alignof(PlacedArc) == 4);
-
-  VertexState& state(std::uint32_t place) const {
-    return *std::launder(reinterpret_cast<VertexState*>(storage_.get() + place));
-  }
-  const PlacedArc* arcs_of(std::uint32_t place) const {
-    return std::launder(reinterpret_cast<const PlacedArc*>(storage_.get() + place + words_per_state));
-  }
+  static constexpr std::uint32_t no_index = std::numeric_limits<std::uint32_t>::max();
+  static_assert(sizeof(VertexState) == 20 && sizeof(DenseArc) == 12);
 
  public:
-  Search(const ArcGraph& graph, int origin, int destination, const Bounds& bounds)
-      : origin_(origin), bounds_(bounds) {
-    // Every vertex that reaches the destination gets its state followed by
-    // its arcs into such vertices; a vertex off every route to the
-    // destination gets no place, and the arcs into it are left out.
+  Search(const ArcGraph& graph, int origin, int destination, const Bounds& bounds) : bounds_(bounds) {
+    // Vertices off every route to the destination get no index, and the
+    // arcs into them are left out.
     const std::size_t n = static_cast<std::size_t>(graph.vertex_count());
-    std::vector<std::uint32_t> place(n, no_place);
-    std::size_t words = 0;
+    std::vector<std::uint32_t> dense(n, no_index);
     for (std::size_t v = 0; v < n; ++v) {
       if (!bounds.reach[v]) continue;
-      if (words > no_place - words_per_state) throw std::length_error("too large a graph for the exact front");
-      place[v] = static_cast<std::uint32_t>(words);
-      words += words_per_state;
-      for (std::uint32_t k = graph.first_out[v]; k < graph.first_out[v + 1]; ++k)
-        if (bounds.reach[static_cast<std::size_t>(graph.arcs[k].head)]) words += words_per_arc;
+      dense[v] = static_cast<std::uint32_t>(vertex_of_.size());
+      vertex_of_.push_back(static_cast<int>(v));
     }
-    if (words > no_place) throw std::length_error("too large a graph for the exact front");
-    storage_ = std::make_unique<std::uint32_t[]>(words);
-    for (std::size_t v = 0; v < n; ++v) {
-      if (place[v] == no_place) continue;
-      std::uint32_t at = place[v] + words_per_state;
-      std::uint32_t arcs = 0;
+    const std::size_t m = vertex_of_.size();
+    states_.reserve(m);
+    relative_.reserve(m);
+    first_arc_.reserve(m + 1);
+    first_arc_.push_back(0);
+    for (const int vertex : vertex_of_) {
+      const std::size_t v = static_cast<std::size_t>(vertex);
+      states_.push_back({nothing_settled, nothing_settled, nothing_settled, bounds.first[v], bounds.second[v]});
+      relative_.push_back(float_below(bounds.second_relative[v]));
       for (std::uint32_t k = graph.first_out[v]; k < graph.first_out[v + 1]; ++k) {
         const ArcGraph::Arc& a = graph.arcs[k];
-        const std::uint32_t head = place[static_cast<std::size_t>(a.head)];
-        if (head == no_place) continue;
-        new (storage_.get() + at) PlacedArc{head, a.cost};
-        at += words_per_arc;
-        ++arcs;
+        const std::uint32_t head = dense[static_cast<std::size_t>(a.head)];
+        if (head != no_index) arcs_.push_back({head, a.cost});
       }
-      new (storage_.get() + place[v]) VertexState{nothing_settled,
-                                                  bounds.first[v],
-                                                  bounds.second[v],
-                                                  float_below(bounds.second_relative[v]),
-                                                  nothing_settled,
-                                                  nothing_settled,
-                                                  arcs,
-                                                  static_cast<int>(v)};
+      first_arc_.push_back(static_cast<std::uint32_t>(arcs_.size()));
     }
-    origin_place_ = place[static_cast<std::size_t>(origin)];
-    destination_place_ = place[static_cast<std::size_t>(destination)];
+    origin_ = dense[static_cast<std::size_t>(origin)];
+    destination_ = dense[static_cast<std::size_t>(destination)];
   }
 
   ParetoFrontResult run();
@@ -461,20 +438,20 @@ class Search {
     return bits_of(std::min(g + w.first, t));
   }
 
-  // True when no completion of a label of second cost g at w can improve the
-  // front: a lower bound on its second cost at the destination is not below
-  // the best second cost settled there, whose label's first cost is at most
-  // the key of every label still to come (the destination's key is its first
-  // cost).
-  bool beyond_front(const VertexState& v, float g) const {
+  // True when no completion of a label of second cost g at w (dense index
+  // d) can improve the front: a lower bound on its second cost at the
+  // destination is not below the best second cost settled there, whose
+  // label's first cost is at most the key of every label still to come (the
+  // destination's key is its first cost).
+  bool beyond_front(const VertexState& w, std::uint32_t d, float g) const {
     if (best_at_destination_ == nothing_settled) return false;
     const float best = float_of(best_at_destination_);
     // Up to T the exact bound is the stronger: min(g + H, T) is g + H, or T,
     // which is then at least `best`; fl(g + min(H, T)) >= g.
-    if (best <= bounds_.limit_second) return g + v.second >= best;
+    if (best <= bounds_.limit_second) return g + w.second >= best;
     if (g >= best) return true;
     return bounds_.factor > 0.0 &&
-           (static_cast<double>(g) + static_cast<double>(v.second_relative)) * bounds_.factor >= static_cast<double>(best);
+           (static_cast<double>(g) + static_cast<double>(relative_[d])) * bounds_.factor >= static_cast<double>(best);
   }
 
   void push(const Entry& e) {
@@ -483,27 +460,29 @@ class Search {
     stats_.largest_queue = std::max<std::uint64_t>(stats_.largest_queue, queue_.size());
   }
 
-  std::uint32_t record(std::uint32_t parent, int vertex) {
+  // Records name their vertex by its dense index.
+  std::uint32_t record(std::uint32_t parent, std::uint32_t d) {
     if (records_.size() >= no_record) throw std::length_error("too many labels for the exact front");
-    records_.push_back({parent, vertex});
+    records_.push_back({parent, static_cast<int>(d)});
     return static_cast<std::uint32_t>(records_.size() - 1);
   }
 
   std::vector<int> route(std::uint32_t r) const {
     std::vector<int> path;
-    for (; r != no_record; r = records_[r].parent) path.push_back(records_[r].vertex);
+    for (; r != no_record; r = records_[r].parent)
+      path.push_back(vertex_of_[static_cast<std::size_t>(records_[r].vertex)]);
     std::reverse(path.begin(), path.end());
     return path;
   }
 
-  int origin_;
   const Bounds& bounds_;
-  // The vertices' states, each followed by its arcs, so that settling a
-  // label reads its vertex and its arcs from one stretch of memory. Labels
-  // name their vertex by its place here (in 32-bit words).
-  std::unique_ptr<std::uint32_t[]> storage_;
-  std::uint32_t origin_place_ = no_place;
-  std::uint32_t destination_place_ = no_place;
+  std::vector<VertexState> states_;     // by dense index
+  std::vector<float> relative_;         // the relative bound's H rounded down, by dense index
+  std::vector<std::uint32_t> first_arc_;  // the arcs of dense index d: arcs_[first_arc_[d] .. first_arc_[d + 1])
+  std::vector<DenseArc> arcs_;
+  std::vector<int> vertex_of_;  // the vertex of each dense index
+  std::uint32_t origin_ = no_index;
+  std::uint32_t destination_ = no_index;
   LabelQueue queue_;
   RecordStore records_;
   std::uint32_t best_at_destination_ = nothing_settled;
@@ -512,47 +491,46 @@ class Search {
 
 ParetoFrontResult Search::run() {
   ParetoFrontResult result;
-  if (!bounds_.reach[static_cast<std::size_t>(origin_)]) return result;
+  if (origin_ == no_index) return result;
   // The second cost of the last label settled at every vertex: labels leave
   // the queue in lexicographic order at each vertex (the key grows with the
   // first cost), so it is the smallest, and it belongs to a label whose first
   // cost is not above that of any label still to come there.
   std::vector<std::pair<Label, std::uint32_t>> found;
-  push({bits_of(0.0f), bits_of(0.0f), key(state(origin_place_), 0.0f), origin_place_, no_record});
+  push({bits_of(0.0f), bits_of(0.0f), key(states_[origin_], 0.0f), origin_, no_record});
   while (!queue_.empty()) {
     const Entry e = queue_.pop();
     // The next label's vertex and arcs are read while this one is settled.
     if (const Entry* next = queue_.peek()) {
-      __builtin_prefetch(storage_.get() + next->vertex);
-      __builtin_prefetch(storage_.get() + next->vertex + 16);
+      __builtin_prefetch(&states_[next->vertex]);
+      __builtin_prefetch(&arcs_[first_arc_[next->vertex]]);
     }
-    VertexState& v = state(e.vertex);
+    VertexState& v = states_[e.vertex];
     if (e.second >= v.best) continue;
     v.best = e.second;
     ++stats_.labels_settled;
     const float g1 = float_of(e.first);
     const float g2 = float_of(e.second);
-    if (e.vertex == destination_place_) {
-      found.push_back({{g1, g2}, record(e.parent, v.vertex)});
+    if (e.vertex == destination_) {
+      found.push_back({{g1, g2}, record(e.parent, e.vertex)});
       best_at_destination_ = e.second;
       continue;
     }
-    if (beyond_front(v, g2)) continue;
+    if (beyond_front(v, e.vertex, g2)) continue;
     ++stats_.labels_extended;
-    const std::uint32_t here = record(e.parent, v.vertex);
-    const PlacedArc* arcs = arcs_of(e.vertex);
-    for (std::uint32_t k = 0; k < v.arcs; ++k) {
-      const PlacedArc& a = arcs[k];
-      const float h1 = g1 + a.cost.first;
-      const float h2 = g2 + a.cost.second;
+    const std::uint32_t here = record(e.parent, e.vertex);
+    const DenseArc* const end = arcs_.data() + first_arc_[e.vertex + 1];
+    for (const DenseArc* a = arcs_.data() + first_arc_[e.vertex]; a != end; ++a) {
+      const float h1 = g1 + a->cost.first;
+      const float h2 = g2 + a->cost.second;
       const std::uint32_t b2 = bits_of(h2);
-      VertexState& w = state(a.head);
+      VertexState& w = states_[a->head];
+      if (b2 >= w.best) continue;
       const std::uint32_t b1 = bits_of(h1);
-      if (b2 >= w.best || (b1 >= w.queued_first && b2 >= w.queued_second) || beyond_front(w, h2)) continue;
+      if ((b1 >= w.queued_first && b2 >= w.queued_second) || beyond_front(w, a->head, h2)) continue;
       w.queued_first = b1;
       w.queued_second = b2;
-      const std::uint32_t k1 = key(w, h1);
-      push({b2, b1, k1, a.head, here});
+      push({b2, b1, key(w, h1), a->head, here});
     }
   }
   for (const auto& [label, r] : found) result.solutions.insert({label, route(r)});
