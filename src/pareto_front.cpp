@@ -249,6 +249,11 @@ class LabelQueue {
     add(e);
   }
 
+  // A label among the next to be taken, `k` places behind the next one of
+  // its key's sorted run (for reading ahead; not necessarily in the order
+  // taken); null when the run is shorter.
+  const Entry* ahead(std::size_t k) const { return now_.size() > k ? &now_[now_.size() - 1 - k] : nullptr; }
+
   // The label to be taken next, when it is known without refilling; null
   // otherwise.
   const Entry* peek() const {
@@ -395,6 +400,7 @@ class Search {
     Label cost;
   };
   static constexpr std::uint32_t no_index = std::numeric_limits<std::uint32_t>::max();
+  static constexpr std::size_t read_ahead = 8;  // labels
   static_assert(sizeof(VertexState) == 20 && sizeof(DenseArc) == 12);
 
  public:
@@ -500,10 +506,21 @@ ParetoFrontResult Search::run() {
   push({bits_of(0.0f), bits_of(0.0f), key(states_[origin_], 0.0f), origin_, no_record});
   while (!queue_.empty()) {
     const Entry e = queue_.pop();
-    // The next label's vertex and arcs are read while this one is settled.
+    // Memory is read ahead of the labels to come: the next label's vertex
+    // and arcs, those of a label further on, and the states of the heads of
+    // a label in between, whose arcs were read ahead before.
     if (const Entry* next = queue_.peek()) {
       __builtin_prefetch(&states_[next->vertex]);
       __builtin_prefetch(&arcs_[first_arc_[next->vertex]]);
+    }
+    if (const Entry* far = queue_.ahead(read_ahead)) {
+      __builtin_prefetch(&states_[far->vertex]);
+      __builtin_prefetch(&first_arc_[far->vertex]);
+      __builtin_prefetch(&arcs_[first_arc_[far->vertex]]);
+    }
+    if (const Entry* near = queue_.ahead(read_ahead / 2)) {
+      const DenseArc* const end = arcs_.data() + first_arc_[near->vertex + 1];
+      for (const DenseArc* a = arcs_.data() + first_arc_[near->vertex]; a != end; ++a) __builtin_prefetch(&states_[a->head]);
     }
     VertexState& v = states_[e.vertex];
     if (e.second >= v.best) continue;
