@@ -400,7 +400,7 @@ class Search {
     Label cost;
   };
   static constexpr std::uint32_t no_index = std::numeric_limits<std::uint32_t>::max();
-  static constexpr std::size_t read_ahead = 8;  // labels
+  static constexpr std::size_t read_ahead = 16;  // labels
   static_assert(sizeof(VertexState) == 20 && sizeof(DenseArc) == 12);
 
  public:
