@@ -520,7 +520,8 @@ ParetoFrontResult Search::run() {
     }
     if (const Entry* near = queue_.ahead(read_ahead / 2)) {
       const DenseArc* const end = arcs_.data() + first_arc_[near->vertex + 1];
-      for (const DenseArc* a = arcs_.data() + first_arc_[near->vertex]; a != end; ++a) __builtin_prefetch(&states_[a->head]);
+      for (const DenseArc* a = arcs_.data() + first_arc_[near->vertex]; a != end; ++a)
+        __builtin_prefetch(&states_[a->head]);
     }
     VertexState& v = states_[e.vertex];
     if (e.second >= v.best) continue;
