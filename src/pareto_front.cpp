@@ -400,7 +400,7 @@ class Search {
     Label cost;
   };
   static constexpr std::uint32_t no_index = std::numeric_limits<std::uint32_t>::max();
-  static constexpr std::size_t read_ahead = 16;  // labels
+  static constexpr std::size_t read_ahead = 8;  // labels between the stages
   static_assert(sizeof(VertexState) == 20 && sizeof(DenseArc) == 12);
 
  public:
@@ -506,19 +506,21 @@ ParetoFrontResult Search::run() {
   push({bits_of(0.0f), bits_of(0.0f), key(states_[origin_], 0.0f), origin_, no_record});
   while (!queue_.empty()) {
     const Entry e = queue_.pop();
-    // Memory is read ahead of the labels to come: the next label's vertex
-    // and arcs, those of a label further on, and the states of the heads of
-    // a label in between, whose arcs were read ahead before.
+    // Memory is read ahead of the labels to come, in three stages: the
+    // vertex state and the arcs' place of a label far on, the arcs of a
+    // label nearer, whose place was read ahead before, and the heads' states
+    // of a label nearer still, whose arcs were; and the next label's vertex
+    // and arcs.
     if (const Entry* next = queue_.peek()) {
       __builtin_prefetch(&states_[next->vertex]);
       __builtin_prefetch(&arcs_[first_arc_[next->vertex]]);
     }
-    if (const Entry* far = queue_.ahead(read_ahead)) {
+    if (const Entry* far = queue_.ahead(3 * read_ahead)) {
       __builtin_prefetch(&states_[far->vertex]);
       __builtin_prefetch(&first_arc_[far->vertex]);
-      __builtin_prefetch(&arcs_[first_arc_[far->vertex]]);
     }
-    if (const Entry* near = queue_.ahead(read_ahead / 2)) {
+    if (const Entry* mid = queue_.ahead(2 * read_ahead)) __builtin_prefetch(&arcs_[first_arc_[mid->vertex]]);
+    if (const Entry* near = queue_.ahead(read_ahead)) {
       const DenseArc* const end = arcs_.data() + first_arc_[near->vertex + 1];
       for (const DenseArc* a = arcs_.data() + first_arc_[near->vertex]; a != end; ++a)
         __builtin_prefetch(&states_[a->head]);
