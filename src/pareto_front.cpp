@@ -513,13 +513,13 @@ ParetoFrontResult Search::run() {
     // and arcs.
     if (const Entry* next = queue_.peek()) {
       __builtin_prefetch(&states_[next->vertex]);
-      __builtin_prefetch(&arcs_[first_arc_[next->vertex]]);
+      __builtin_prefetch(arcs_.data() + first_arc_[next->vertex]);
     }
     if (const Entry* far = queue_.ahead(3 * read_ahead)) {
       __builtin_prefetch(&states_[far->vertex]);
       __builtin_prefetch(&first_arc_[far->vertex]);
     }
-    if (const Entry* mid = queue_.ahead(2 * read_ahead)) __builtin_prefetch(&arcs_[first_arc_[mid->vertex]]);
+    if (const Entry* mid = queue_.ahead(2 * read_ahead)) __builtin_prefetch(arcs_.data() + first_arc_[mid->vertex]);
     if (const Entry* near = queue_.ahead(read_ahead)) {
       const DenseArc* const end = arcs_.data() + first_arc_[near->vertex + 1];
       for (const DenseArc* a = arcs_.data() + first_arc_[near->vertex]; a != end; ++a)
