@@ -1,7 +1,6 @@
 // mospp_solve: one query of the bounded search, or with --exact of the exact
 // front solver, its solutions as CSV or JSON.
 #include <CLI/CLI.hpp>
-#include <charconv>
 #include <climits>
 #include <iostream>
 #include <nlohmann/json.hpp>
@@ -27,13 +26,11 @@ constexpr const char* usage =
     "[--format csv|json] [--best-subset K] [--rule NAME] [-o FILE] [--time-limit SECONDS] [--progress] [--quiet]\n"
     "Run 'mospp_solve --help' for more information.\n";
 
-enum class Format { csv, json };
-
 struct SolveOptions {
   QueryOptions query;
   int max_size = -1;   // negative: no limit
   bool exact = false;  // --exact: the exact front solver in place of the bounded search
-  Format format = Format::csv;
+  DataFormat format = DataFormat::csv;
   int best_subset = 0;  // positive: print only the K solutions of the largest hypervolume
   std::string output;   // -o FILE; empty: standard output
   LongRunOptions long_run;
@@ -60,13 +57,7 @@ std::optional<SolveOptions> parse_options(int argc, char** argv) {
   app.add_flag("--exact", options.exact,
                "The exact front from the exact front solver: the same labels as --max-size -1, found much faster")
       ->excludes(max_size);
-  std::string format = "csv";
-  app.add_option("--format", format, "Output format")
-      ->check(CLI::Validator(
-          [](const std::string& text) { return text == "csv" || text == "json" ? std::string() : "not csv or json"; },
-          ""))
-      ->capture_default_str()
-      ->type_name("csv|json");
+  add_format_option(app, options.format, "Output format");
   add_integer_option(
       app, "--best-subset", [&options](int k) { options.best_subset = k; }, 1, INT_MAX,
       "Print only the K solutions that together reach the largest hypervolume, normalised by all "
@@ -87,15 +78,7 @@ std::optional<SolveOptions> parse_options(int argc, char** argv) {
     throw UsageError("--time-limit does not apply to --exact: the exact front solver cannot be stopped");
   if (options.exact && app.count("--rule") > 0)
     throw UsageError("--rule does not apply to --exact: the exact front solver gives no label way");
-  options.format = format == "json" ? Format::json : Format::csv;
   return options;
-}
-
-// The double that `text` reads as, so that JSON shows the same digits.
-double number_of(const std::string& text) {
-  double value = 0.0;
-  std::from_chars(text.data(), text.data() + text.size(), value);
-  return value;
 }
 
 // A float as a JSON number with the same shortest decimal text as in the CSV.
@@ -215,7 +198,7 @@ int run(const SolveOptions& options) {
   else if (solutions.empty())
     warn_unreachable(query);
   const SolutionSet shown = options.best_subset > 0 ? best_solutions(solutions, options.best_subset) : solutions;
-  if (options.format == Format::csv)
+  if (options.format == DataFormat::csv)
     write_csv(data.stream(), shown);
   else
     write_json(data.stream(), options, query, result, exact.result.stats, shown, cpu_seconds);

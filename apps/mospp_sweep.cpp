@@ -2,7 +2,6 @@
 // label limits, as CSV or JSON, against the exact front of the same query
 // (computed by the exact front solver, or read from a file).
 #include <CLI/CLI.hpp>
-#include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -34,15 +33,13 @@ const std::string usage =
     "[--quiet]\n"
     "Run 'mospp_sweep --help' for more information.\n";
 
-enum class Format { csv, json };
-
 struct SweepOptions {
   QueryOptions query;
   std::vector<int> limits = parse_limits(benchmark_limits());
   int runs = runs_per_batch;  // timed solver calls per limit
   bool quiet = false;         // no progress on standard error
   std::string front;          // --front FILE: the exact front from a CSV of mospp_solve; empty: computed
-  Format format = Format::csv;
+  DataFormat format = DataFormat::csv;
   std::string output;  // -o FILE; empty: standard output
   LongRunOptions long_run;
   // One row per limit and rule, the rules in this order.
@@ -66,13 +63,7 @@ std::optional<SweepOptions> parse_options(int argc, char** argv) {
       app, "--runs", [&options](int n) { options.runs = n; }, 1, INT_MAX, "Timed solver calls per limit")
       ->default_str(std::to_string(options.runs))
       ->type_name("N");
-  std::string format = "csv";
-  app.add_option("--format", format, "Output format: CSV rows, or a JSON array with one object a row")
-      ->check(CLI::Validator(
-          [](const std::string& text) { return text == "csv" || text == "json" ? std::string() : "not csv or json"; },
-          ""))
-      ->capture_default_str()
-      ->type_name("csv|json");
+  add_format_option(app, options.format, "Output format: CSV rows, or a JSON array with one object a row");
   add_rules_option(app, options.rules);
   app.add_option("--front", options.front,
                  "Read the exact front from FILE, a CSV of mospp_solve (first,second,path) for the same query, "
@@ -90,7 +81,6 @@ std::optional<SweepOptions> parse_options(int argc, char** argv) {
   if (!parse_query_command_line(app, options.query, argc, argv)) return std::nullopt;
   check_long_run_options(options.long_run);
   options.limits = parse_limits(limits);
-  options.format = format == "json" ? Format::json : Format::csv;
   return options;
 }
 
@@ -131,7 +121,7 @@ class RowWriter {
       : out_(out), options_(options), query_(query), exact_front_size_(exact_front_size) {}
 
   void begin() {
-    if (options_.format == Format::csv)
+    if (options_.format == DataFormat::csv)
       out_ << "max_size,cpu_seconds,solutions,hypervolume_ratio,best_hypervolume_ratio,epsilon_additive,"
               "epsilon_multiplicative,offers,cycled,stopped,exact_front_size,rule,from,to,instance"
            << std::endl;
@@ -140,7 +130,7 @@ class RowWriter {
   }
 
   void write(const Row& row) {
-    if (options_.format == Format::csv) {
+    if (options_.format == DataFormat::csv) {
       out_ << row.max_size << ',' << seconds_text(row.cpu_seconds) << ',' << row.solutions << ','
            << optional_text(row.quality.hypervolume_ratio) << ',' << optional_text(row.best_hypervolume_ratio) << ','
            << optional_text(row.quality.epsilon_additive) << ',' << optional_text(row.quality.epsilon_multiplicative)
@@ -175,17 +165,10 @@ class RowWriter {
   }
 
   void end() {
-    if (options_.format == Format::json) out_ << (first_ ? "]\n" : "\n]\n") << std::flush;
+    if (options_.format == DataFormat::json) out_ << (first_ ? "]\n" : "\n]\n") << std::flush;
   }
 
  private:
-  // The double that `text` reads as, so that JSON shows the CSV's digits.
-  static double number_of(const std::string& text) {
-    double value = 0.0;
-    std::from_chars(text.data(), text.data() + text.size(), value);
-    return value;
-  }
-
   std::ostream& out_;
   const SweepOptions& options_;
   const Query& query_;

@@ -1,6 +1,7 @@
 // Standard output or the file of -o FILE, and its write errors.
 #include "data_output.h"
 
+#include <CLI/CLI.hpp>
 #include <cerrno>
 #include <cstring>
 
@@ -15,6 +16,17 @@ OutputError write_error(const std::string& path) {
 }
 
 }  // namespace
+
+void add_format_option(CLI::App& app, DataFormat& format, const std::string& description) {
+  app.add_option_function<std::string>(
+         "--format", [&format](const std::string& text) { format = text == "json" ? DataFormat::json : DataFormat::csv; },
+         description)
+      ->check(CLI::Validator(
+          [](const std::string& text) { return text == "csv" || text == "json" ? std::string() : "not csv or json"; },
+          ""))
+      ->default_str("csv")
+      ->type_name("csv|json");
+}
 
 DataOutput::DataOutput(const std::string& path) : path_(path) {
   if (path_.empty()) return;

@@ -6,6 +6,17 @@
 #include <ostream>
 #include <string>
 
+namespace CLI {
+class App;
+}
+
+// What a tool writes its data as.
+enum class DataFormat { csv, json };
+
+// Registers --format csv|json on `app` (default csv), writing into `format`,
+// which must outlive the parsing; any other value is a usage error.
+void add_format_option(CLI::App& app, DataFormat& format, const std::string& description);
+
 class DataOutput {
  public:
   // Standard output when `path` is empty, else the file, created or
