@@ -2,6 +2,7 @@
 #include "search.h"
 
 #include <cassert>
+#include <type_traits>
 
 #include "search/engine.h"
 
@@ -14,6 +15,22 @@ void assert_vertex(int vertex_count, int v) {
   (void)vertex_count;
   (void)v;
   assert(v >= 0 && v < vertex_count && "vertex outside the graph");
+}
+
+// Calls `run` with `rule` as a compile-time constant (std::integral_constant),
+// so that each rule runs its own instance of the search.
+template <class Run>
+auto under_rule(ReplacementRule rule, const Run& run) {
+#define MOSPP_RULE_CASE(r) \
+  case r:                  \
+    return run(std::integral_constant<ReplacementRule, r>{});
+  switch (rule) {
+    MOSPP_FOR_EACH_OTHER_RULE(MOSPP_RULE_CASE)
+    case ReplacementRule::geometric:
+      break;
+  }
+#undef MOSPP_RULE_CASE
+  return run(std::integral_constant<ReplacementRule, ReplacementRule::geometric>{});
 }
 
 }  // namespace
@@ -38,21 +55,9 @@ SearchResult mospp_search(const ArcGraph& graph, int origin, int destination, in
   assert(is_well_formed(graph) && "the graph breaks the rules of ArcGraph or has a negative cost");
   assert_vertex(graph.vertex_count(), origin);
   assert_vertex(graph.vertex_count(), destination);
-  switch (rule) {
-    case ReplacementRule::hypervolume:
-      return search_under<ReplacementRule::hypervolume>(graph, origin, destination, max_size, budget);
-    case ReplacementRule::crowding:
-      return search_under<ReplacementRule::crowding>(graph, origin, destination, max_size, budget);
-    case ReplacementRule::geometric_sorted:
-      return search_under<ReplacementRule::geometric_sorted>(graph, origin, destination, max_size, budget);
-    case ReplacementRule::hypervolume_sorted:
-      return search_under<ReplacementRule::hypervolume_sorted>(graph, origin, destination, max_size, budget);
-    case ReplacementRule::crowding_sorted:
-      return search_under<ReplacementRule::crowding_sorted>(graph, origin, destination, max_size, budget);
-    case ReplacementRule::geometric:
-      break;
-  }
-  return mospp_search(graph, origin, destination, max_size, budget);
+  return under_rule(rule, [&](auto r) {
+    return search_under<decltype(r)::value>(graph, origin, destination, max_size, budget);
+  });
 }
 
 SearchResult mospp_search(const Graph& graph, int origin, int destination, int max_size, ReplacementRule rule) {
@@ -80,19 +85,5 @@ std::vector<LabelSet> search_label_sets(const Graph& graph, int origin, int max_
   const ArcGraph flat = flatten(graph);
   assert(is_well_formed(flat) && "the graph has a successor outside it or a negative cost");
   assert_vertex(flat.vertex_count(), origin);
-  switch (rule) {
-    case ReplacementRule::hypervolume:
-      return label_sets_under<ReplacementRule::hypervolume>(flat, origin, max_size, stats);
-    case ReplacementRule::crowding:
-      return label_sets_under<ReplacementRule::crowding>(flat, origin, max_size, stats);
-    case ReplacementRule::geometric_sorted:
-      return label_sets_under<ReplacementRule::geometric_sorted>(flat, origin, max_size, stats);
-    case ReplacementRule::hypervolume_sorted:
-      return label_sets_under<ReplacementRule::hypervolume_sorted>(flat, origin, max_size, stats);
-    case ReplacementRule::crowding_sorted:
-      return label_sets_under<ReplacementRule::crowding_sorted>(flat, origin, max_size, stats);
-    case ReplacementRule::geometric:
-      break;
-  }
-  return label_sets_under<ReplacementRule::geometric>(flat, origin, max_size, stats);
+  return under_rule(rule, [&](auto r) { return label_sets_under<decltype(r)::value>(flat, origin, max_size, stats); });
 }

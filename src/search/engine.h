@@ -597,7 +597,8 @@ std::vector<LabelSet> label_sets_under(const ArcGraph& graph, int origin, int ma
 // points, search.cpp, holds the default's search alone, as it did before
 // there were rules to choose.
 // MOSPP_FOR_EACH_OTHER_RULE(X) applies X to every rule but the default; the
-// declarations here and the instantiations in rules.cpp both use it.
+// declarations here, the instantiations in rules.cpp and the choice of the
+// instance in search.cpp all use it.
 #define MOSPP_FOR_EACH_OTHER_RULE(X)    \
   X(ReplacementRule::hypervolume)        \
   X(ReplacementRule::crowding)           \
