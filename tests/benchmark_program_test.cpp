@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "case_name.h"
 #include "fixtures.h"
 #include "program_runner.h"
 
@@ -132,7 +133,7 @@ INSTANTIATE_TEST_SUITE_P(
                       "",
                       {"mospp_benchmark: ../input/DLP_210.dat:3: vertex number '5' in the field 'to' is outside "
                        "1..3\n"}}),
-    [](const testing::TestParamInfo<BenchmarkCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST(BenchmarkProgramTest, HelpSaysWhatItReadsAndWrites) {
   for (const char* flag : {"--help", "-h"}) {

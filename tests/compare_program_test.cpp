@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "case_name.h"
 #include "program_runner.h"
 
 namespace {
@@ -102,6 +103,6 @@ INSTANTIATE_TEST_SUITE_P(
                     {"mospp_compare: cannot write to standard output\n"}},
         CompareCase{
             "unwritable_help", "--help >/dev/full", 1, {}, {"mospp_compare: cannot write to standard output\n"}}),
-    [](const testing::TestParamInfo<CompareCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 }  // namespace

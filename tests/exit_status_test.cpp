@@ -13,6 +13,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "case_name.h"
 #include "cli/exit_status.h"
 #include "fixtures.h"
 #include "mospp.h"
@@ -139,8 +140,6 @@ TEST_P(ExitStatusTest, MessageAndStatusAsDocumented) {
   }
 }
 
-std::string case_name(const testing::TestParamInfo<ExitCase>& info) { return info.param.name; }
-
 INSTANTIATE_TEST_SUITE_P(
     Benchmark, ExitStatusTest,
     testing::Values(
@@ -214,7 +213,7 @@ INSTANTIATE_TEST_SUITE_P(
                  .prefix = "ulimit -v 1000000 && ",
                  .benchmark_instance = "100000000\n1 2 1 1\n",
                  .needs_real_allocator = true}),
-    case_name);
+    CaseName());
 
 INSTANTIATE_TEST_SUITE_P(
     Generator, ExitStatusTest,
@@ -287,7 +286,7 @@ INSTANTIATE_TEST_SUITE_P(
                  .status = 1,
                  .err = "mospp_generate: cannot open 'missing/out.dat' for writing: No such file or directory\n",
                  .whole_err = true}),
-    case_name);
+    CaseName());
 
 INSTANTIATE_TEST_SUITE_P(
     ToolUsage, ExitStatusTest,
@@ -431,7 +430,7 @@ INSTANTIATE_TEST_SUITE_P(
                              .args = "--dimacs - - <three-d.gr",
                              .status = 2,
                              .err = "mospp_solve: --dimacs: only one of the two files can be standard input ('-')\n"}),
-    case_name);
+    CaseName());
 
 INSTANTIATE_TEST_SUITE_P(
     ToolFiles, ExitStatusTest,
@@ -538,7 +537,7 @@ INSTANTIATE_TEST_SUITE_P(
                  .status = 1,
                  .err = "mospp_sweep: cannot open '.' for writing: Is a directory\n",
                  .whole_err = true}),
-    case_name);
+    CaseName());
 
 INSTANTIATE_TEST_SUITE_P(
     ToolMachine, ExitStatusTest,
@@ -601,7 +600,7 @@ INSTANTIATE_TEST_SUITE_P(
                              .status = 1,
                              .err = "mospp_sweep: cannot write to '/dev/full': No space left on device\n",
                              .whole_err = true}),
-    case_name);
+    CaseName());
 
 // A vertex count whose successor maps alone would fit into the memory
 // available, but not with what the search needs per vertex, is refused

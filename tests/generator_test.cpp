@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "case_name.h"
 #include "cli/generator_arguments.h"
 #include "generate.h"
 #include "instance.h"
@@ -188,7 +189,7 @@ TEST_P(GeneratedInstanceTest, SolverResultsAreSoundAndExactWithoutALimit) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, GeneratedInstanceTest, testing::ValuesIn(small_instances),
-                         [](const testing::TestParamInfo<NamedOptions>& info) { return std::string(info.param.name); });
+                         CaseName());
 
 // ---------------------------------------------------------------- lot sizing
 
@@ -323,7 +324,7 @@ INSTANTIATE_TEST_SUITE_P(Shapes, RandomStructureTest,
                                          NamedOptions{"sparse_acyclic", random_graph(100, 150, 30, true)},
                                          NamedOptions{"dense", random_graph(12, 120, 100, false)},
                                          NamedOptions{"complete_acyclic", random_graph(12, 66, 0, true)}),
-                         [](const testing::TestParamInfo<NamedOptions>& info) { return std::string(info.param.name); });
+                         CaseName());
 
 // ---------------------------------------------------------------------- road
 
@@ -374,7 +375,7 @@ INSTANTIATE_TEST_SUITE_P(Shapes, RoadStructureTest,
                                          NamedOptions{"some_left_out", road(31, 22, 20, 7)},
                                          NamedOptions{"all_local_may_go", road(20, 20, 100, 2)},
                                          NamedOptions{"one_column", road(1, 9, 50)}),
-                         [](const testing::TestParamInfo<NamedOptions>& info) { return std::string(info.param.name); });
+                         CaseName());
 
 // -------------------------------------------------------------- command line
 

@@ -5,6 +5,7 @@
 #include <map>
 #include <string>
 
+#include "case_name.h"
 #include "mospp.h"
 #include "program_runner.h"
 #include "reader_text.h"
@@ -87,7 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {"sys/fs/cgroup/memory/memory.limit_in_bytes", "200000\n"}},
                    200000,
                    true}),
-    [](const testing::TestParamInfo<MemoryCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST(VertexCountCheckTest, RefusesWhatWouldNotFitAndSaysHowMuch) {
   const AvailableMemory two_gib{std::uint64_t{2} << 30, false};

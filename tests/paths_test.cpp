@@ -2,6 +2,7 @@
 // built along, also when labels on that route left their sets.
 #include <gtest/gtest.h>
 
+#include "case_name.h"
 #include "mospp.h"
 #include "test_graphs.h"
 
@@ -80,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
                  5,
                  2,
                  {{{2, 5}, {2, 5}}, {{5, 4}, {2, 0, 1, 5}}}}),
-    [](const testing::TestParamInfo<PathCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST(PathsTest, ZeroCostCycleUnderLimitTwoGivesRoutes) {
   // Here the records of (6, 4) at vertices 2 and 6 would name each other if

@@ -12,6 +12,7 @@
 #include <random>
 #include <string>
 
+#include "case_name.h"
 #include "quality.h"
 
 namespace {
@@ -140,7 +141,7 @@ INSTANTIATE_TEST_SUITE_P(Fronts, BestSubsetTest,
                                          // Unsorted: positions refer to the input's order.
                                          SubsetCase{"unsorted", {{10, 0}, {0, 10}, {5, 5}}, 1, 0.36, {2}},
                                          SubsetCase{"single_point", {{3, 0}}, 1, 1.21, {0}}),
-                         [](const testing::TestParamInfo<SubsetCase>& info) { return std::string(info.param.name); });
+                         CaseName());
 
 TEST(BestSubsetTest, IgnoresDominatedDuplicateAndFarPoints) {
   const Normalisation scale = Normalisation::of(knee);

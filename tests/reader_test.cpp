@@ -4,6 +4,7 @@
 #include <sstream>
 #include <streambuf>
 
+#include "case_name.h"
 #include "instance.h"
 #include "test_graphs.h"
 
@@ -52,7 +53,7 @@ INSTANTIATE_TEST_SUITE_P(
                     AcceptCase{"both_directions", "4\n1 4 1 2\n4 1 3 2\n", 4, {{0, 3, 1, 6}, {3, 0, 3, 6}}},
                     AcceptCase{"count_only", "5", 5, {}}, AcceptCase{"count_and_line_end", "5 7\n", 5, {}},
                     AcceptCase{"leading_space", "  \n 2\n1 2 0 0\n", 2, {{0, 1, 0, 0}}}),
-    [](const testing::TestParamInfo<AcceptCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 struct RejectCase {
   const char* name;
@@ -111,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Bytes a terminal cannot show appear as \xNN.
         RejectCase{"unprintable_bytes_as_hex", "3\n1 2 1 1\n\x01\x7f\xff 2 3 4\n", 3,
                    "the field 'from' is not an integer: '\\x01\\x7f\\xff'"}),
-    [](const testing::TestParamInfo<RejectCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 // A stream whose reading fails, as on an I/O error: the stream buffer throws,
 // and the stream sets its bad bit.
@@ -175,7 +176,7 @@ INSTANTIATE_TEST_SUITE_P(
                     LostRecordCase{"cr_only", "3\r1 2 1 1 2 3 9 9\r2 3 1 1\r", 1, 2},
                     LostRecordCase{"crlf", "3\r\n1 2 1 1\r\n2 3 1 1 1 3 1 1\r\n", 1, 3},
                     LostRecordCase{"no_final_line_end", "3\n1 2 1 1 2 3 1 1", 1, 2}),
-    [](const testing::TestParamInfo<LostRecordCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST(LostRecordWarningTest, NamesTheFirstLineAndTheNumber) {
   EXPECT_EQ(lost_record_warning("x.dat", ReadNotes{}), "");

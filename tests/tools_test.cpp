@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "case_name.h"
 #include "cli/exit_status.h"
 #include "cli/generator_arguments.h"
 #include "cli/label_limits.h"
@@ -447,7 +448,7 @@ INSTANTIATE_TEST_SUITE_P(
         OutcomeCase{"dimacs_standard_input", false, "--dimacs three-d.gr - --max-size 10 <three-t.gr", 0,
                     "first,second,path\n4,9,1 2 4 5\n5,6,1 3 4 5\n7,4,1 3 5\n",
                     "mospp_solve: read 5 vertices and 7 arcs from three-d.gr and standard input\n"}),
-    [](const testing::TestParamInfo<OutcomeCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 INSTANTIATE_TEST_SUITE_P(
     Sweep, ToolOutcomeTest,
@@ -472,7 +473,7 @@ INSTANTIATE_TEST_SUITE_P(
         OutcomeCase{"exact_front_timed", true, "tiny.dat --limits 3 --runs 1", 0,
                     ",false,false,3,geometric,1,4,tiny.dat\n",
                     "mospp_sweep: exact front ...\nmospp_sweep: exact front: 3 points in "}),
-    [](const testing::TestParamInfo<OutcomeCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 // While the exact front solver runs for more than a second, a line a second
 // on standard error (with --progress, as it is no terminal here) shows how
@@ -693,7 +694,7 @@ INSTANTIATE_TEST_SUITE_P(
                                "mospp_sweep: read 4 vertices and 5 arcs from tiny.dat\nmospp_sweep: exact front"},
                     ReportCase{"sweep_lost_record_quiet", true, "lost.dat --limits 1 --runs 1 --quiet", std::nullopt,
                                std::string("mospp_sweep: ") + lost_warning, ""}),
-    [](const testing::TestParamInfo<ReportCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 // `text` as one word of a shell command line.
 std::string shell_word(const std::string& text) {
