@@ -12,14 +12,14 @@
 #include "exit_status.h"
 #include "instance.h"
 
-const char* const instance_cost_note =
-    "An instance file holds the vertex count, then records 'from to distance length'; the arc from -> to gets\n"
-    "the costs (distance, length * |to - from|).";
-
-const char* const cost_rule_note =
-    "An instance file holds the vertex count, then records 'from to distance length'; the arc from -> to gets\n"
-    "the costs (distance, length * |to - from|). A DIMACS pair gives both costs as they stand: the weight in\n"
+#define MOSPP_INSTANCE_COST_NOTE                                                                               \
+  "An instance file holds the vertex count, then records 'from to distance length'; the arc from -> to gets\n" \
+  "the costs (distance, length * |to - from|)."
+const char* const instance_cost_note = MOSPP_INSTANCE_COST_NOTE;
+const char* const cost_rule_note = MOSPP_INSTANCE_COST_NOTE
+    " A DIMACS pair gives both costs as they stand: the weight in\n"
     "the first file is the first cost, the weight in the second file the second.";
+#undef MOSPP_INSTANCE_COST_NOTE
 
 CLI::Option* add_integer_option(CLI::App& app, const std::string& name, std::function<void(int)> store, int lo, int hi,
                                 const std::string& description) {
