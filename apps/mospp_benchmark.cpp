@@ -9,6 +9,7 @@
 
 #include "cli/exit_status.h"
 #include "cli/label_limits.h"
+#include "cli/read_report.h"
 #include "cli/report.h"
 #include "instance.h"
 #include "mospp.h"
@@ -55,8 +56,8 @@ ArcGraph read_graph() {
   try {
     ReadNotes notes;
     ArcGraph graph = flatten(read_instance_file(instance_path, &notes));
-    const std::string lost = lost_record_warning(instance_path, notes);
-    if (!lost.empty()) std::cerr << program << ": warning: " << lost << '\n';
+    // Standard error stays empty on success: only a warning, no line on what was read.
+    report_reading(program, instance_path, notes, graph.vertex_count(), graph.arcs.size(), true);
     return graph;
   } catch (const InstanceOpenError& e) {
     const std::string what = std::string(e.what()) + " (looked from " + working_directory() + "; start " + program +

@@ -14,6 +14,7 @@
 #include "cli/exit_status.h"
 #include "cli/label_limits.h"
 #include "cli/query_options.h"
+#include "cli/read_report.h"
 #include "instance.h"
 #include "model_mospp.h"
 #include "mospp.h"

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/read_report.h"
 #include "instance.h"
 #include "instance_path.h"
 #include "model_mospp.h"
@@ -26,11 +27,9 @@ const Graph& instance() {
   static const Graph graph = [] {
     ReadNotes notes;
     Graph read = read_instance_file(path, &notes);
-    const std::string lost = lost_record_warning(path, notes);
-    if (!lost.empty()) std::cerr << "mospp_microbench: warning: " << lost << '\n';
     std::size_t arcs = 0;
     for (const auto& successors : read) arcs += successors.size();
-    std::cerr << "mospp_microbench: read " << read.size() << " vertices and " << arcs << " arcs from " << path << '\n';
+    report_reading("mospp_microbench", path, notes, static_cast<int>(read.size()), arcs, false);
     return read;
   }();
   return graph;

@@ -11,6 +11,7 @@
 #include "dimacs.h"
 #include "exit_status.h"
 #include "instance.h"
+#include "read_report.h"
 
 #define MOSPP_INSTANCE_COST_NOTE                                                                               \
   "An instance file holds the vertex count, then records 'from to distance length'; the arc from -> to gets\n" \
@@ -123,15 +124,6 @@ ArcGraph load_graph(const QueryOptions& options, std::string_view program, bool 
 std::string graph_name(const QueryOptions& options) {
   if (options.dimacs.empty()) return options.instance;
   return options.dimacs.at(0) + ' ' + options.dimacs.at(1);
-}
-
-void report_reading(std::string_view program, const std::string& source, const ReadNotes& notes, int vertices,
-                    std::size_t arcs, bool quiet) {
-  const std::string lost = lost_record_warning(source, notes);
-  if (!lost.empty()) std::cerr << program << ": warning: " << lost << '\n';
-  if (!quiet)
-    std::cerr << program << ": read " << vertices << (vertices == 1 ? " vertex and " : " vertices and ") << arcs
-              << (arcs == 1 ? " arc" : " arcs") << " from " << source << '\n';
 }
 
 Query resolve_query(const QueryOptions& options, int vertex_count) {

@@ -49,18 +49,12 @@ void add_query_options(CLI::App& app, QueryOptions& options);
 bool parse_query_command_line(CLI::App& app, const QueryOptions& options, int argc, char** argv);
 
 // Reads the instance file or the DIMACS pair, and reports on standard error
-// (see report_reading); a file named "-" is standard input, which only one of
+// (see report_reading in read_report.h); a file named "-" is standard input, which only one of
 // them may be. Throws InstanceOpenError, InstanceError or UsageError.
 ArcGraph load_graph(const QueryOptions& options, std::string_view program, bool quiet);
 // The graph's name for the output: the instance path, or both DIMACS paths
 // separated by a space.
 std::string graph_name(const QueryOptions& options);
-
-// Writes to standard error what the reading of `source` gave: the warning
-// about records lost on skipped lines, if any, and, unless `quiet`, the line
-// "PROGRAM: read N vertices and M arcs from SOURCE".
-void report_reading(std::string_view program, const std::string& source, const ReadNotes& notes, int vertices,
-                    std::size_t arcs, bool quiet);
 
 // The query with 0-based vertex indices.
 struct Query {

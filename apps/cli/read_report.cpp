@@ -1,0 +1,13 @@
+// What the programs that read graphs say about what they read.
+#include "read_report.h"
+
+#include <iostream>
+
+void report_reading(std::string_view program, const std::string& source, const ReadNotes& notes, int vertices,
+                    std::size_t arcs, bool quiet) {
+  const std::string lost = lost_record_warning(source, notes);
+  if (!lost.empty()) std::cerr << program << ": warning: " << lost << '\n';
+  if (!quiet)
+    std::cerr << program << ": read " << vertices << (vertices == 1 ? " vertex and " : " vertices and ") << arcs
+              << (arcs == 1 ? " arc" : " arcs") << " from " << source << '\n';
+}
