@@ -15,7 +15,6 @@
 // 10 s, the bounded search under 1 s). --cases: only these cases (see --list).
 #include <sys/resource.h>
 #include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -32,19 +31,13 @@
 #include <string>
 #include <vector>
 
+#include "cli/cpu_clock.h"
 #include "generate.h"
 #include "instance.h"
-#include "instance_path.h"
 #include "mospp.h"
 #include "pareto_front.h"
 
 namespace {
-
-double cpu_seconds() {
-  timespec t{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
 
 struct Case {
   std::string name;
@@ -173,9 +166,9 @@ Outcome in_child(const std::function<SolutionSet()>& solve, double budget) {
       setrlimit(RLIMIT_CPU, &limit);
     }
     try {
-      const double begin = cpu_seconds();
+      const double begin = process_cpu_seconds();
       const SolutionSet solutions = solve();
-      const double seconds = cpu_seconds() - begin;
+      const double seconds = process_cpu_seconds() - begin;
       std::vector<float> members;
       members.reserve(2 * solutions.size());
       for (const Solution& s : solutions) members.insert(members.end(), {s.first.first, s.first.second});
