@@ -356,6 +356,16 @@ struct Record {
   int vertex;
 };
 
+// The vertices of the route whose last label has the record r, origin first;
+// `vertex_of` turns a record's vertex into the graph's number.
+template <class Records, class VertexOf>
+std::vector<int> route_of(const Records& records, std::uint32_t r, VertexOf vertex_of) {
+  std::vector<int> path;
+  for (; r != no_record; r = records[r].parent) path.push_back(vertex_of(records[r].vertex));
+  std::reverse(path.begin(), path.end());
+  return path;
+}
+
 // Records in blocks of fixed size, so that the store grows without copying
 // what it holds and without touching twice the memory it needs.
 class RecordStore {
@@ -474,11 +484,7 @@ class Search {
   }
 
   std::vector<int> route(std::uint32_t r) const {
-    std::vector<int> path;
-    for (; r != no_record; r = records_[r].parent)
-      path.push_back(vertex_of_[static_cast<std::size_t>(records_[r].vertex)]);
-    std::reverse(path.begin(), path.end());
-    return path;
+    return route_of(records_, r, [this](int d) { return vertex_of_[static_cast<std::size_t>(d)]; });
   }
 
   const Bounds& bounds_;
@@ -700,10 +706,7 @@ class DagMerge {
 
  private:
   std::vector<int> route(std::uint32_t r) const {
-    std::vector<int> path;
-    for (; r != no_record; r = records_[r].parent) path.push_back(records_[r].vertex);
-    std::reverse(path.begin(), path.end());
-    return path;
+    return route_of(records_, r, [](int v) { return v; });
   }
 
   const ArcGraph& graph_;
