@@ -11,8 +11,8 @@
 #include "cli/label_limits.h"
 #include "cli/read_report.h"
 #include "cli/report.h"
-#include "instance.h"
-#include "mospp.h"
+#include <mospp/instance.h>
+#include <mospp/mospp.h>
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "cli/exit_status.h"
 #include "cli/generator_arguments.h"
-#include "generate.h"
+#include <mospp/generate.h>
 
 namespace {
 

@@ -14,9 +14,9 @@
 #include "cli/query_options.h"
 #include "cli/rule_option.h"
 #include "cli/text.h"
-#include "mospp.h"
-#include "pareto_front.h"
-#include "quality.h"
+#include <mospp/mospp.h>
+#include <mospp/pareto_front.h>
+#include <mospp/quality.h>
 
 namespace {
 

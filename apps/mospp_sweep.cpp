@@ -20,8 +20,8 @@
 #include "cli/query_options.h"
 #include "cli/rule_option.h"
 #include "cli/text.h"
-#include "mospp.h"
-#include "quality.h"
+#include <mospp/mospp.h>
+#include <mospp/quality.h>
 
 namespace {
 

@@ -15,9 +15,9 @@
 #include "cli/label_limits.h"
 #include "cli/query_options.h"
 #include "cli/read_report.h"
-#include "instance.h"
+#include <mospp/instance.h>
 #include "model_mospp.h"
-#include "mospp.h"
+#include <mospp/mospp.h>
 
 namespace {
 

@@ -32,10 +32,10 @@
 #include <vector>
 
 #include "cli/cpu_clock.h"
-#include "generate.h"
-#include "instance.h"
-#include "mospp.h"
-#include "pareto_front.h"
+#include <mospp/generate.h>
+#include <mospp/instance.h>
+#include <mospp/mospp.h>
+#include <mospp/pareto_front.h>
 
 namespace {
 

@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "cli/read_report.h"
-#include "instance.h"
+#include <mospp/instance.h>
 #include "instance_path.h"
 #include "model_mospp.h"
-#include "mospp.h"
-#include "quality.h"
+#include <mospp/mospp.h>
+#include <mospp/quality.h>
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include <string>
 #include <string_view>
 
-#include "instance.h"
-#include "reader_text.h"
+#include <mospp/instance.h>
+#include "formats/reader_text.h"
 
 namespace {
 

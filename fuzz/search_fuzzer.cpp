@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "model_mospp.h"
-#include "mospp.h"
+#include <mospp/mospp.h>
 #include "test_graphs.h"
 
 namespace {

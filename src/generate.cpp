@@ -1,5 +1,5 @@
 // Instance generator: the three families and their fixed-format output.
-#include "generate.h"
+#include <mospp/generate.h>
 
 #include <algorithm>
 #include <array>
@@ -12,7 +12,7 @@
 #include <stdexcept>
 #include <unordered_set>
 
-#include "number_text.h"
+#include <mospp/number_text.h>
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The flat form of a graph, and its rules.
-#include "graph.h"
+#include <mospp/graph.h>
 
 #include <algorithm>
 #include <cstddef>

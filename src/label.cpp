@@ -1,5 +1,5 @@
 // Dominance between labels.
-#include "label.h"
+#include <mospp/label.h>
 
 bool dominates(const Label& a, const Label& b) {
   return (a.first < b.first && a.second <= b.second) || (a.first <= b.first && a.second < b.second);

@@ -1,5 +1,5 @@
 // The rules of a label set over an ordered map.
-#include "label_set.h"
+#include <mospp/label_set.h>
 
 #include <algorithm>
 #include <limits>

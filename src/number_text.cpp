@@ -1,5 +1,5 @@
 // The shortest decimal text of a number.
-#include "number_text.h"
+#include <mospp/number_text.h>
 
 #include <charconv>
 

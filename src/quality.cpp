@@ -1,5 +1,5 @@
 // Hypervolume and epsilon indicators of two-objective fronts.
-#include "quality.h"
+#include <mospp/quality.h>
 
 #include <algorithm>
 #include <cassert>

@@ -1,5 +1,5 @@
 // The names of the replacement rules.
-#include "replacement_rule.h"
+#include <mospp/replacement_rule.h>
 
 std::string_view rule_name(ReplacementRule rule) {
   switch (rule) {

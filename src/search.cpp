@@ -1,5 +1,5 @@
 // The search's entry points, and the results it hands back.
-#include "search.h"
+#include <mospp/search.h>
 
 #include <cassert>
 #include <type_traits>

@@ -4,7 +4,7 @@
 #include <iostream>
 #include <new>
 
-#include "instance.h"
+#include <mospp/instance.h>
 
 void finish_output() {
   std::cout.flush();

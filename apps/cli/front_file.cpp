@@ -8,8 +8,8 @@
 #include <string_view>
 #include <system_error>
 
-#include "instance.h"
-#include "reader_text.h"
+#include <mospp/instance.h>
+#include "formats/reader_text.h"
 
 namespace {
 

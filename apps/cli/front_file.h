@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "mospp.h"
+#include <mospp/mospp.h>
 #include "query_options.h"
 
 // The header line of mospp_solve's CSV.

@@ -10,7 +10,7 @@
 #include <limits>
 #include <system_error>
 
-#include "number_text.h"
+#include <mospp/number_text.h>
 
 namespace {
 

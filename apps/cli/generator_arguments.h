@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "generate.h"
+#include <mospp/generate.h>
 
 // The usage lines written after a wrong command line.
 inline constexpr const char* generator_usage =

@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "mospp.h"
-#include "pareto_front.h"
+#include <mospp/mospp.h>
+#include <mospp/pareto_front.h>
 #include "query_options.h"
 
 namespace CLI {

@@ -8,9 +8,9 @@
 #include <iostream>
 #include <system_error>
 
-#include "dimacs.h"
+#include <mospp/dimacs.h>
 #include "exit_status.h"
-#include "instance.h"
+#include <mospp/instance.h>
 #include "read_report.h"
 
 #define MOSPP_INSTANCE_COST_NOTE                                                                               \

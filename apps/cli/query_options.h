@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "instance.h"
-#include "mospp.h"
+#include <mospp/instance.h>
+#include <mospp/mospp.h>
 
 namespace CLI {
 class App;

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "instance.h"
+#include <mospp/instance.h>
 
 // Writes to standard error what the reading of `source` gave: the warning
 // about records lost on skipped lines, if any, and, unless `quiet`, the line

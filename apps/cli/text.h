@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "number_text.h"
+#include <mospp/number_text.h>
 
 // Seconds in fixed notation with nine decimals ("%.9f").
 std::string seconds_text(double seconds);

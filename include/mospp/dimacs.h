@@ -7,8 +7,8 @@
 #include <istream>
 #include <string>
 
-#include "instance.h"
-#include "mospp.h"
+#include <mospp/instance.h>
+#include <mospp/mospp.h>
 
 // Reads a pair of files that describe the same arcs and gives the graph whose
 // arc U-1 -> V-1 has the costs (W in `first`, W in `second`). Both files must

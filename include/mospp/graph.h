@@ -6,7 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "label.h"
+#include <mospp/label.h>
 
 // One successor map per vertex: successor index -> arc costs.
 using Graph = std::vector<std::unordered_map<int, Label>>;

@@ -11,7 +11,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "mospp.h"
+#include <mospp/mospp.h>
 
 // Bad instance content; what() reads "NAME:LINE: what is wrong".
 class InstanceError : public std::runtime_error {

@@ -8,8 +8,8 @@
 #include <optional>
 #include <vector>
 
-#include "label.h"
-#include "replacement_rule.h"
+#include <mospp/label.h>
+#include <mospp/replacement_rule.h>
 
 // The vertex a label was extended from, and the label there.
 using Predecessor = std::pair<int, Label>;

@@ -12,8 +12,8 @@
 #include <utility>
 #include <vector>
 
-#include "graph.h"
-#include "label.h"
-#include "label_set.h"
-#include "replacement_rule.h"
-#include "search.h"
+#include <mospp/graph.h>
+#include <mospp/label.h>
+#include <mospp/label_set.h>
+#include <mospp/replacement_rule.h>
+#include <mospp/search.h>

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "mospp.h"
+#include <mospp/mospp.h>
 
 // How an exact search went.
 struct ParetoFrontStats {

@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "mospp.h"
+#include <mospp/mospp.h>
 
 // Reference point of the hypervolume, in normalised space (both objectives).
 inline constexpr double hypervolume_reference = 1.1;

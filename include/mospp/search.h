@@ -8,10 +8,10 @@
 #include <set>
 #include <vector>
 
-#include "graph.h"
-#include "label.h"
-#include "label_set.h"
-#include "replacement_rule.h"
+#include <mospp/graph.h>
+#include <mospp/label.h>
+#include <mospp/label_set.h>
+#include <mospp/replacement_rule.h>
 
 // A label of the destination and the vertices of its route, origin first.
 using Solution = std::pair<Label, std::vector<int>>;

@@ -22,7 +22,7 @@
 // member. Labels that are equal are redundant; a label dominated at a vertex
 // has every completion weakly dominated by the same completion of the label
 // that dominates it.
-#include "pareto_front.h"
+#include <mospp/pareto_front.h>
 
 #include <algorithm>
 #include <bit>

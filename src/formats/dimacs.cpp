@@ -1,5 +1,5 @@
 // DIMACS shortest-path reader: one file per cost, arcs matched by end vertices.
-#include "dimacs.h"
+#include <mospp/dimacs.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "reader_text.h"
+#include "formats/reader_text.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Instance reader: whitespace-separated fields, one arc record per line.
-#include "instance.h"
+#include <mospp/instance.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "reader_text.h"
+#include "formats/reader_text.h"
 
 InstanceError::InstanceError(const std::string& name, std::int64_t line, const std::string& what)
     : std::runtime_error(name + ":" + std::to_string(line) + ": " + what), line_(line) {}

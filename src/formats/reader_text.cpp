@@ -1,5 +1,5 @@
 // Pieces the instance and DIMACS readers share.
-#include "reader_text.h"
+#include "formats/reader_text.h"
 
 #include <unistd.h>
 
@@ -9,7 +9,7 @@
 #include <sstream>
 #include <vector>
 
-#include "mospp.h"
+#include <mospp/mospp.h>
 
 namespace fs = std::filesystem;
 

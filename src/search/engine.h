@@ -32,9 +32,9 @@
 #include <stdexcept>
 #include <vector>
 
-#include "../graph.h"
-#include "../label_set.h"
-#include "../search.h"
+#include <mospp/graph.h>
+#include <mospp/label_set.h>
+#include <mospp/search.h>
 #include "frontier.h"
 #include "lanes.h"
 #include "pools.h"

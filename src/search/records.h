@@ -10,7 +10,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "../label.h"
+#include <mospp/label.h>
 
 namespace bounded_search {
 

@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "../label.h"
+#include <mospp/label.h>
 #include "frontier.h"
 
 namespace bounded_search {

@@ -6,7 +6,7 @@
 // out separately.
 #pragma once
 
-#include "../replacement_rule.h"
+#include <mospp/replacement_rule.h>
 #include "lanes.h"
 
 namespace bounded_search {

@@ -16,9 +16,9 @@
 #include "case_name.h"
 #include "cli/exit_status.h"
 #include "fixtures.h"
-#include "mospp.h"
+#include <mospp/mospp.h>
 #include "program_runner.h"
-#include "reader_text.h"
+#include "formats/reader_text.h"
 
 #ifndef MOSPP_GENERATE_PROGRAM
 #define MOSPP_GENERATE_PROGRAM ""

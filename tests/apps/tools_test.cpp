@@ -17,13 +17,13 @@
 #include "cli/generator_arguments.h"
 #include "cli/label_limits.h"
 #include "cli/text.h"
-#include "dimacs.h"
+#include <mospp/dimacs.h>
 #include "fixtures.h"
-#include "generate.h"
-#include "instance.h"
-#include "mospp.h"
+#include <mospp/generate.h>
+#include <mospp/instance.h>
+#include <mospp/mospp.h>
 #include "program_runner.h"
-#include "quality.h"
+#include <mospp/quality.h>
 
 namespace {
 

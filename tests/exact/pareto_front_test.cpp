@@ -7,8 +7,8 @@
 
 #include <string>
 
-#include "mospp.h"
-#include "pareto_front.h"
+#include <mospp/mospp.h>
+#include <mospp/pareto_front.h>
 #include "test_graphs.h"
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include <sstream>
 
-#include "dimacs.h"
+#include <mospp/dimacs.h>
 #include "test_graphs.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <sstream>
 #include <streambuf>
 
-#include "generate.h"
-#include "instance.h"
+#include <mospp/generate.h>
+#include <mospp/instance.h>
 
 namespace {
 

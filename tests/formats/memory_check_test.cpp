@@ -6,9 +6,9 @@
 #include <string>
 
 #include "case_name.h"
-#include "mospp.h"
+#include <mospp/mospp.h>
 #include "program_runner.h"
-#include "reader_text.h"
+#include "formats/reader_text.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <streambuf>
 
 #include "case_name.h"
-#include "instance.h"
+#include <mospp/instance.h>
 #include "test_graphs.h"
 
 namespace {

@@ -12,9 +12,9 @@
 
 #include "case_name.h"
 #include "cli/generator_arguments.h"
-#include "generate.h"
-#include "instance.h"
-#include "mospp.h"
+#include <mospp/generate.h>
+#include <mospp/instance.h>
+#include <mospp/mospp.h>
 #include "program_runner.h"
 #include "test_graphs.h"
 

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "case_name.h"
-#include "quality.h"
+#include <mospp/quality.h>
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "fixtures.h"
 #include "model_mospp.h"
-#include "mospp.h"
+#include <mospp/mospp.h>
 #include "test_graphs.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include "mospp.h"
+#include <mospp/mospp.h>
 
 namespace {
 

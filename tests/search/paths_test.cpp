@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "case_name.h"
-#include "mospp.h"
+#include <mospp/mospp.h>
 #include "test_graphs.h"
 
 namespace {

@@ -3,7 +3,7 @@
 // hold no dominated label, and without a limit it finds the exact front.
 #include <gtest/gtest.h>
 
-#include "mospp.h"
+#include <mospp/mospp.h>
 #include "test_graphs.h"
 
 namespace {

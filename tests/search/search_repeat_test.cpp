@@ -15,7 +15,7 @@
 #include <random>
 
 #include "fixtures.h"
-#include "mospp.h"
+#include <mospp/mospp.h>
 #include "test_graphs.h"
 
 namespace {

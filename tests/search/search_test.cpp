@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "fixtures.h"
-#include "mospp.h"
+#include <mospp/mospp.h>
 #include "test_graphs.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "mospp.h"
+#include <mospp/mospp.h>
 #include "test_graphs.h"
 
 // Four vertices; the second cost is length * |to - from|:

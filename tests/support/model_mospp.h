@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "mospp.h"
+#include <mospp/mospp.h>
 
 namespace model {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "mospp.h"
+#include <mospp/mospp.h>
 
 struct Arc {
   int from;
