@@ -1,0 +1,104 @@
+"""Searches release the GIL, so that threads run them side by side, and Ctrl-C
+(SIGINT, KeyboardInterrupt) stops them within a second. Times here are loose
+properties (a search does not hold up Python for its whole length), not
+assertions of speed."""
+
+import concurrent.futures
+import os
+import pathlib
+import subprocess
+import sys
+import threading
+import time
+
+import pytest
+
+import mospp
+
+
+@pytest.fixture(scope="module")
+def large_grid():
+    # Its unlimited search from corner to corner runs for many seconds.
+    return mospp.generate.grid(200, 200, seed=1)
+
+
+def test_python_runs_while_a_search_runs(large_grid):
+    search = threading.Thread(target=mospp.solve, args=(large_grid, 1, 40000, -1), kwargs={"time_limit": 0.8})
+    beats = []
+    search.start()
+    while search.is_alive():
+        beats.append(time.perf_counter())
+        time.sleep(0.001)
+    search.join()
+    gaps = [b - a for a, b in zip(beats, beats[1:])]
+    # Holding the GIL, the search would hold up this loop for 0.8 s at once.
+    assert len(beats) > 10 and max(gaps) < 0.4
+
+
+def parallel_share(run_two):
+    """The wall time of two searches at once over the sum of their CPU
+    times: about 1/2 when they run side by side, and never below 1 when one
+    holds the GIL for the whole of its search, since their CPU times then
+    cannot overlap. The best of five tries, for a machine that is busy."""
+    shares = []
+    for _ in range(5):
+        start = time.perf_counter()
+        results = run_two()
+        wall = time.perf_counter() - start
+        shares.append(wall / sum(r.cpu_seconds for r in results))
+        if shares[-1] < 0.75:
+            break
+    return min(shares)
+
+
+def test_two_threads_take_about_the_time_of_one():
+    graph = mospp.generate.grid(90, 90, seed=4)
+
+    def two():
+        with concurrent.futures.ThreadPoolExecutor(2) as pool:
+            return list(pool.map(lambda pair: mospp.solve(graph, *pair, -1), [(1, 8100), (1, 8100)]))
+
+    assert parallel_share(two) < 0.95
+
+
+def test_solve_many_runs_its_queries_side_by_side():
+    graph = mospp.generate.grid(90, 90, seed=4)
+    assert parallel_share(lambda: mospp.solve_many(graph, [[1, 8100], [1, 8100]], -1, threads=2)) < 0.95
+
+
+INTERRUPTED = r"""
+import os, signal, sys, threading, time
+import mospp
+
+which = sys.argv[1]
+graph = mospp.generate.grid(300, 300, seed=1) if which == "pareto_front" else mospp.generate.grid(200, 200, seed=1)
+sent = []
+
+def interrupt():
+    time.sleep(0.5)
+    sent.append(time.monotonic())
+    os.kill(os.getpid(), signal.SIGINT)
+
+threading.Thread(target=interrupt, daemon=True).start()
+try:
+    if which == "solve":
+        mospp.solve(graph, 1, graph.vertex_count, -1)
+    elif which == "solve_many":
+        mospp.solve_many(graph, [[1, graph.vertex_count], [graph.vertex_count, 1]], -1, threads=2)
+    else:
+        mospp.pareto_front(graph, 1, graph.vertex_count)
+except KeyboardInterrupt:
+    print(time.monotonic() - sent[0])
+    sys.exit(0)
+print("finished without an interrupt")
+sys.exit(1)
+"""
+
+
+@pytest.mark.parametrize("which", ["solve", "solve_many", "pareto_front"])
+def test_ctrl_c_stops_a_long_search_within_a_second(which):
+    environment = dict(os.environ, PYTHONPATH=str(pathlib.Path(mospp.__file__).parent))
+    done = subprocess.run([sys.executable, "-c", INTERRUPTED, which], capture_output=True, text=True, timeout=120,
+                          env=environment)
+    assert done.returncode == 0, done.stdout + done.stderr
+    assert float(done.stdout) < 1.0
