@@ -115,6 +115,7 @@ struct Outcome {
   double seconds = 0;       // CPU time of the solver call, measured by the child
   long peak_kilobytes = 0;  // the child's peak resident set
   std::vector<Label> labels;
+  std::uint64_t labels_settled = 0;  // the exact solver's statistic
   std::string problem;
 };
 
@@ -145,7 +146,7 @@ void write_all(int fd, const void* data, std::size_t size) {
 }
 
 // Runs `solve` in a child process under a CPU budget (seconds, < 0: none).
-Outcome in_child(const std::function<SolutionSet()>& solve, double budget) {
+Outcome in_child(const std::function<ParetoFrontResult()>& solve, double budget) {
   Outcome outcome;
   int fds[2];
   if (pipe(fds) != 0) {
@@ -167,14 +168,16 @@ Outcome in_child(const std::function<SolutionSet()>& solve, double budget) {
     }
     try {
       const double begin = process_cpu_seconds();
-      const SolutionSet solutions = solve();
+      const ParetoFrontResult result = solve();
       const double seconds = process_cpu_seconds() - begin;
+      const SolutionSet& solutions = result.solutions;
       std::vector<float> members;
       members.reserve(2 * solutions.size());
       for (const Solution& s : solutions) members.insert(members.end(), {s.first.first, s.first.second});
       const std::uint64_t count = solutions.size();
       write_all(fds[1], &seconds, sizeof seconds);
       write_all(fds[1], &count, sizeof count);
+      write_all(fds[1], &result.stats.labels_settled, sizeof result.stats.labels_settled);
       write_all(fds[1], members.data(), members.size() * sizeof(float));
     } catch (const std::bad_alloc&) {
       _exit(3);
@@ -198,19 +201,20 @@ Outcome in_child(const std::function<SolutionSet()>& solve, double budget) {
                       static_cast<double>(usage.ru_stime.tv_sec) + static_cast<double>(usage.ru_stime.tv_usec) * 1e-6;
     return outcome;
   }
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !complete || data.size() < 16) {
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !complete || data.size() < 24) {
     outcome.problem = WIFEXITED(status) && WEXITSTATUS(status) == 3 ? "out of memory" : "the child failed";
     return outcome;
   }
   std::uint64_t count = 0;
   std::memcpy(&outcome.seconds, data.data(), 8);
   std::memcpy(&count, data.data() + 8, 8);
-  if (data.size() != 16 + count * 2 * sizeof(float)) {
+  std::memcpy(&outcome.labels_settled, data.data() + 16, 8);
+  if (data.size() != 24 + count * 2 * sizeof(float)) {
     outcome.problem = "short result";
     return outcome;
   }
   std::vector<float> members(2 * count);
-  std::memcpy(members.data(), data.data() + 16, count * 2 * sizeof(float));
+  std::memcpy(members.data(), data.data() + 24, count * 2 * sizeof(float));
   for (std::size_t k = 0; k < count; ++k) outcome.labels.push_back({members[2 * k], members[2 * k + 1]});
   outcome.status = Outcome::Status::done;
   return outcome;
@@ -218,7 +222,7 @@ Outcome in_child(const std::function<SolutionSet()>& solve, double budget) {
 
 // Runs a solver `runs` times (fewer when `repeat_only_below` seconds are
 // exceeded) and keeps the run of median time.
-Outcome median_of(const std::function<SolutionSet()>& solve, double budget, int runs, double repeat_only_below) {
+Outcome median_of(const std::function<ParetoFrontResult()>& solve, double budget, int runs, double repeat_only_below) {
   std::vector<Outcome> outcomes;
   for (int run = 0; run < runs; ++run) {
     outcomes.push_back(in_child(solve, budget));
@@ -308,8 +312,8 @@ int main(int argc, char** argv) {
       return 2;
     }
 
-  std::printf("%-16s %8s %9s %7s %7s %6s %10s %8s %10s %8s %9s %s\n", "case", "vertices", "arcs", "from", "to", "front",
-              "exact_s", "exact_MB", "bounded_s", "bound_MB", "ratio", "fronts");
+  std::printf("%-16s %8s %9s %7s %7s %6s %10s %10s %8s %10s %8s %9s %s\n", "case", "vertices", "arcs", "from", "to",
+              "front", "settled", "exact_s", "exact_MB", "bounded_s", "bound_MB", "ratio", "fronts");
   bool all_equal = true;
   for (const Case& c : all) {
     if (!selected.empty() && std::find(selected.begin(), selected.end(), c.name) == selected.end()) continue;
@@ -326,7 +330,7 @@ int main(int argc, char** argv) {
     const int destination = c.destination > 0 ? c.destination - 1 : n - 1;
     std::cerr << c.name << ": exact solver\n";
     const Outcome exact =
-        median_of([&] { return pareto_front(graph, origin, destination); }, -1, runs, 10.0);
+        median_of([&] { return pareto_front_search(graph, origin, destination); }, -1, runs, 10.0);
     Outcome bounded;
     std::string ratio = "-";
     std::string fronts = "not compared";
@@ -334,7 +338,11 @@ int main(int argc, char** argv) {
       std::cerr << c.name << ": bounded search without a limit"
                 << (budget >= 0 ? " (budget " + std::to_string(static_cast<long>(std::ceil(budget))) + " CPU s)" : "")
                 << '\n';
-      bounded = median_of([&] { return mospp_search(graph, origin, destination, -1).solutions; }, budget, runs, 1.0);
+      bounded = median_of(
+          [&] {
+            return ParetoFrontResult{mospp_search(graph, origin, destination, -1).solutions, {}};
+          },
+          budget, runs, 1.0);
       if (exact.status == Outcome::Status::done && bounded.status != Outcome::Status::failed) {
         char text[32];
         std::snprintf(text, sizeof text, "%s%.1f", bounded.status == Outcome::Status::cut_off ? ">" : "",
@@ -355,8 +363,9 @@ int main(int argc, char** argv) {
     const bool timed = c.bounded && budget != 0;
     if (timed && bounded.status == Outcome::Status::failed)
       std::cerr << c.name << ": bounded search: " << bounded.problem << '\n';
-    std::printf("%-16s %8d %9zu %7d %7d %6zu %10s %8s %10s %8s %9s %s\n", c.name.c_str(), n, graph.arcs.size(),
-                origin + 1, destination + 1, exact.labels.size(), seconds_text(exact).c_str(),
+    std::printf("%-16s %8d %9zu %7d %7d %6zu %10llu %10s %8s %10s %8s %9s %s\n", c.name.c_str(), n, graph.arcs.size(),
+                origin + 1, destination + 1, exact.labels.size(),
+                static_cast<unsigned long long>(exact.labels_settled), seconds_text(exact).c_str(),
                 megabytes_text(exact).c_str(), timed ? seconds_text(bounded).c_str() : "-",
                 timed ? megabytes_text(bounded).c_str() : "-", ratio.c_str(), fronts.c_str());
     std::fflush(stdout);
