@@ -31,19 +31,19 @@
 #include <string>
 #include <vector>
 
-#include "cli/cpu_clock.h"
 #include <mospp/generate.h>
 #include <mospp/instance.h>
 #include <mospp/mospp.h>
 #include <mospp/pareto_front.h>
+#include "cli/cpu_clock.h"
 
 namespace {
 
 struct Case {
   std::string name;
   std::function<ArcGraph()> build;
-  int origin;       // 1-based; 0: the first vertex
-  int destination;  // 1-based; 0: the last vertex
+  int origin;           // 1-based; 0: the first vertex
+  int destination;      // 1-based; 0: the last vertex
   bool bounded = true;  // false: time the exact solver alone
 };
 
@@ -241,9 +241,15 @@ Outcome median_of(const std::function<ParetoFrontResult()>& solve, double budget
 std::string seconds_text(const Outcome& o) {
   char text[64];
   switch (o.status) {
-    case Outcome::Status::done: std::snprintf(text, sizeof text, "%.3f", o.seconds); break;
-    case Outcome::Status::cut_off: std::snprintf(text, sizeof text, ">%.1f", o.seconds); break;
-    case Outcome::Status::failed: std::snprintf(text, sizeof text, "failed"); break;
+    case Outcome::Status::done:
+      std::snprintf(text, sizeof text, "%.3f", o.seconds);
+      break;
+    case Outcome::Status::cut_off:
+      std::snprintf(text, sizeof text, ">%.1f", o.seconds);
+      break;
+    case Outcome::Status::failed:
+      std::snprintf(text, sizeof text, "failed");
+      break;
   }
   return text;
 }
@@ -261,6 +267,31 @@ std::vector<std::string> split(const std::string& list) {
     if (!part.empty()) parts.push_back(part);
   return parts;
 }
+
+const char* const usage =
+    "usage: mospp_exact_bench [INSTANCE] [--bounded-budget SECONDS] [--runs N]\n"
+    "                         [--cases NAME,...] [--list]\n";
+
+const char* const help =
+    "Times the exact front solver, and the bounded search without a limit beside\n"
+    "it, on the shipped instance and on generated networks; compares their fronts\n"
+    "label by label. Each solver runs in a child process of its own.\n"
+    "\n"
+    "usage: mospp_exact_bench [INSTANCE] [--bounded-budget SECONDS] [--runs N]\n"
+    "                         [--cases NAME,...] [--list]\n"
+    "\n"
+    "  INSTANCE                 the shipped instance (default: the source tree's)\n"
+    "  --bounded-budget SECONDS CPU seconds the bounded search may take per case\n"
+    "                           (default 30; -1: no limit; 0: the exact solver alone)\n"
+    "  --runs N                 runs per solver and case, the median reported\n"
+    "                           (default 3)\n"
+    "  --cases NAME,...         only these cases\n"
+    "  --list                   list the cases and exit\n"
+    "  -h, --help               this text\n"
+    "\n"
+    "Columns: front size, labels settled by the exact solver, CPU seconds and peak\n"
+    "resident megabytes of each solver, their ratio, whether the fronts agree.\n"
+    "Exit status: 0 fronts equal, 1 fronts differ or a case failed, 2 bad usage.\n";
 
 }  // namespace
 
@@ -286,9 +317,16 @@ int main(int argc, char** argv) {
       selected = split(value());
     } else if (arg == "--list") {
       list = true;
+    } else if (arg == "-h" || arg == "--help") {
+      std::cout << help;
+      std::cout.flush();
+      if (!std::cout) {
+        std::cerr << "mospp_exact_bench: cannot write to standard output: " << std::strerror(errno) << '\n';
+        return 1;
+      }
+      return 0;
     } else if (arg[0] == '-') {
-      std::cerr << "mospp_exact_bench: unknown option " << arg
-                << "\nusage: mospp_exact_bench [INSTANCE] [--bounded-budget SECONDS] [--runs N] [--cases NAME,...] [--list]\n";
+      std::cerr << "mospp_exact_bench: unknown option " << arg << '\n' << usage << "(--help for more)\n";
       return 2;
     }
   }
@@ -329,8 +367,7 @@ int main(int argc, char** argv) {
     const int origin = c.origin > 0 ? c.origin - 1 : 0;
     const int destination = c.destination > 0 ? c.destination - 1 : n - 1;
     std::cerr << c.name << ": exact solver\n";
-    const Outcome exact =
-        median_of([&] { return pareto_front_search(graph, origin, destination); }, -1, runs, 10.0);
+    const Outcome exact = median_of([&] { return pareto_front_search(graph, origin, destination); }, -1, runs, 10.0);
     Outcome bounded;
     std::string ratio = "-";
     std::string fronts = "not compared";
@@ -364,9 +401,8 @@ int main(int argc, char** argv) {
     if (timed && bounded.status == Outcome::Status::failed)
       std::cerr << c.name << ": bounded search: " << bounded.problem << '\n';
     std::printf("%-16s %8d %9zu %7d %7d %6zu %10llu %10s %8s %10s %8s %9s %s\n", c.name.c_str(), n, graph.arcs.size(),
-                origin + 1, destination + 1, exact.labels.size(),
-                static_cast<unsigned long long>(exact.labels_settled), seconds_text(exact).c_str(),
-                megabytes_text(exact).c_str(), timed ? seconds_text(bounded).c_str() : "-",
+                origin + 1, destination + 1, exact.labels.size(), static_cast<unsigned long long>(exact.labels_settled),
+                seconds_text(exact).c_str(), megabytes_text(exact).c_str(), timed ? seconds_text(bounded).c_str() : "-",
                 timed ? megabytes_text(bounded).c_str() : "-", ratio.c_str(), fronts.c_str());
     std::fflush(stdout);
   }

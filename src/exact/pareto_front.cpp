@@ -1,0 +1,69 @@
+// The exact front, by one of two searches. When the vertices on routes from
+// the origin to the destination hold no cycle (self-loops aside), they are
+// taken once each in topological order and the staircases of labels are
+// merged along the arcs (dag_merge.cpp). Otherwise a label-setting search
+// runs (label_setting.cpp). Both rest on the same property.
+//
+// Monotonicity. For a non-negative float c the map x -> fl(x + c) is
+// non-decreasing and never below x (rounding to nearest is monotone, and
+// x + c >= x is rounded to a float >= x since x is a float). Hence the cost
+// of a route grows along it, the cost at the end of a fixed arc sequence is a
+// non-decreasing function of the cost at its start, and a cycle never helps:
+// removing a closed walk from a route gives a final cost no larger in either
+// member. Labels that are equal are redundant; a label dominated at a vertex
+// has every completion weakly dominated by the same completion of the label
+// that dominates it.
+#include <mospp/pareto_front.h>
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+#include <vector>
+
+#include "exact/bounds.h"
+#include "exact/dag_merge.h"
+#include "exact/label_setting.h"
+
+namespace {
+
+// What the header asks of the input, checked in debug builds: arcs laid out
+// by first_out, every successor a vertex, no cost negative or NaN (parallel
+// arcs and any order of successors are allowed).
+[[maybe_unused]] bool valid_input(const ArcGraph& graph) {
+  if (graph.first_out.empty() || graph.first_out.front() != 0 || graph.first_out.back() != graph.arcs.size())
+    return false;
+  if (!std::is_sorted(graph.first_out.begin(), graph.first_out.end())) return false;
+  const int n = graph.vertex_count();
+  for (const ArcGraph::Arc& a : graph.arcs) {
+    if (a.head < 0 || a.head >= n) return false;
+    for (const float c : {a.cost.first, a.cost.second})
+      if (std::isnan(c) || c < 0.0f) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+ParetoFrontResult pareto_front_search(const ArcGraph& graph, int origin, int destination) {
+  const int n = graph.vertex_count();
+  assert(origin >= 0 && origin < n && destination >= 0 && destination < n);
+  (void)n;
+  assert(valid_input(graph) && "a successor outside the graph, or a negative or NaN cost");
+  using namespace exact_front;
+  const Reverse reverse = reverse_of(graph);
+  const std::vector<char> reach = reaching(reverse, destination);
+  if (!reach[static_cast<std::size_t>(origin)]) return {};
+  if (const auto order = topological_order(graph, origin, reach)) {
+    return dag_merge_front(graph, reverse, reach, destination, *order);
+  }
+  const Bounds bounds = bounds_towards(graph, reverse, reach, destination);
+  return label_setting_front(graph, origin, destination, bounds);
+}
+
+SolutionSet pareto_front(const ArcGraph& graph, int origin, int destination) {
+  return pareto_front_search(graph, origin, destination).solutions;
+}
+
+SolutionSet pareto_front(const Graph& graph, int origin, int destination) {
+  return pareto_front(flatten(graph), origin, destination);
+}
