@@ -126,11 +126,8 @@ int run(const CompareOptions& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  try {
+  return guarded_main(program, usage, [&] {
     const std::optional<CompareOptions> options = parse_options(argc, argv);
-    if (!options) return 0;
-    return run(*options);
-  } catch (...) {
-    return failure_exit_status(program, usage);
-  }
+    return options ? run(*options) : 0;
+  });
 }
