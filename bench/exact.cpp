@@ -31,19 +31,19 @@
 #include <string>
 #include <vector>
 
-#include "cli/cpu_clock.h"
 #include <mospp/generate.h>
 #include <mospp/instance.h>
 #include <mospp/mospp.h>
 #include <mospp/pareto_front.h>
+#include "cli/cpu_clock.h"
 
 namespace {
 
 struct Case {
   std::string name;
   std::function<ArcGraph()> build;
-  int origin;       // 1-based; 0: the first vertex
-  int destination;  // 1-based; 0: the last vertex
+  int origin;           // 1-based; 0: the first vertex
+  int destination;      // 1-based; 0: the last vertex
   bool bounded = true;  // false: time the exact solver alone
 };
 
@@ -115,6 +115,7 @@ struct Outcome {
   double seconds = 0;       // CPU time of the solver call, measured by the child
   long peak_kilobytes = 0;  // the child's peak resident set
   std::vector<Label> labels;
+  std::uint64_t labels_settled = 0;  // the exact solver's statistic
   std::string problem;
 };
 
@@ -145,7 +146,7 @@ void write_all(int fd, const void* data, std::size_t size) {
 }
 
 // Runs `solve` in a child process under a CPU budget (seconds, < 0: none).
-Outcome in_child(const std::function<SolutionSet()>& solve, double budget) {
+Outcome in_child(const std::function<ParetoFrontResult()>& solve, double budget) {
   Outcome outcome;
   int fds[2];
   if (pipe(fds) != 0) {
@@ -167,14 +168,16 @@ Outcome in_child(const std::function<SolutionSet()>& solve, double budget) {
     }
     try {
       const double begin = process_cpu_seconds();
-      const SolutionSet solutions = solve();
+      const ParetoFrontResult result = solve();
       const double seconds = process_cpu_seconds() - begin;
+      const SolutionSet& solutions = result.solutions;
       std::vector<float> members;
       members.reserve(2 * solutions.size());
       for (const Solution& s : solutions) members.insert(members.end(), {s.first.first, s.first.second});
       const std::uint64_t count = solutions.size();
       write_all(fds[1], &seconds, sizeof seconds);
       write_all(fds[1], &count, sizeof count);
+      write_all(fds[1], &result.stats.labels_settled, sizeof result.stats.labels_settled);
       write_all(fds[1], members.data(), members.size() * sizeof(float));
     } catch (const std::bad_alloc&) {
       _exit(3);
@@ -198,19 +201,20 @@ Outcome in_child(const std::function<SolutionSet()>& solve, double budget) {
                       static_cast<double>(usage.ru_stime.tv_sec) + static_cast<double>(usage.ru_stime.tv_usec) * 1e-6;
     return outcome;
   }
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !complete || data.size() < 16) {
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !complete || data.size() < 24) {
     outcome.problem = WIFEXITED(status) && WEXITSTATUS(status) == 3 ? "out of memory" : "the child failed";
     return outcome;
   }
   std::uint64_t count = 0;
   std::memcpy(&outcome.seconds, data.data(), 8);
   std::memcpy(&count, data.data() + 8, 8);
-  if (data.size() != 16 + count * 2 * sizeof(float)) {
+  std::memcpy(&outcome.labels_settled, data.data() + 16, 8);
+  if (data.size() != 24 + count * 2 * sizeof(float)) {
     outcome.problem = "short result";
     return outcome;
   }
   std::vector<float> members(2 * count);
-  std::memcpy(members.data(), data.data() + 16, count * 2 * sizeof(float));
+  std::memcpy(members.data(), data.data() + 24, count * 2 * sizeof(float));
   for (std::size_t k = 0; k < count; ++k) outcome.labels.push_back({members[2 * k], members[2 * k + 1]});
   outcome.status = Outcome::Status::done;
   return outcome;
@@ -218,7 +222,7 @@ Outcome in_child(const std::function<SolutionSet()>& solve, double budget) {
 
 // Runs a solver `runs` times (fewer when `repeat_only_below` seconds are
 // exceeded) and keeps the run of median time.
-Outcome median_of(const std::function<SolutionSet()>& solve, double budget, int runs, double repeat_only_below) {
+Outcome median_of(const std::function<ParetoFrontResult()>& solve, double budget, int runs, double repeat_only_below) {
   std::vector<Outcome> outcomes;
   for (int run = 0; run < runs; ++run) {
     outcomes.push_back(in_child(solve, budget));
@@ -237,9 +241,15 @@ Outcome median_of(const std::function<SolutionSet()>& solve, double budget, int 
 std::string seconds_text(const Outcome& o) {
   char text[64];
   switch (o.status) {
-    case Outcome::Status::done: std::snprintf(text, sizeof text, "%.3f", o.seconds); break;
-    case Outcome::Status::cut_off: std::snprintf(text, sizeof text, ">%.1f", o.seconds); break;
-    case Outcome::Status::failed: std::snprintf(text, sizeof text, "failed"); break;
+    case Outcome::Status::done:
+      std::snprintf(text, sizeof text, "%.3f", o.seconds);
+      break;
+    case Outcome::Status::cut_off:
+      std::snprintf(text, sizeof text, ">%.1f", o.seconds);
+      break;
+    case Outcome::Status::failed:
+      std::snprintf(text, sizeof text, "failed");
+      break;
   }
   return text;
 }
@@ -257,6 +267,31 @@ std::vector<std::string> split(const std::string& list) {
     if (!part.empty()) parts.push_back(part);
   return parts;
 }
+
+const char* const usage =
+    "usage: mospp_exact_bench [INSTANCE] [--bounded-budget SECONDS] [--runs N]\n"
+    "                         [--cases NAME,...] [--list]\n";
+
+const char* const help =
+    "Times the exact front solver, and the bounded search without a limit beside\n"
+    "it, on the shipped instance and on generated networks; compares their fronts\n"
+    "label by label. Each solver runs in a child process of its own.\n"
+    "\n"
+    "usage: mospp_exact_bench [INSTANCE] [--bounded-budget SECONDS] [--runs N]\n"
+    "                         [--cases NAME,...] [--list]\n"
+    "\n"
+    "  INSTANCE                 the shipped instance (default: the source tree's)\n"
+    "  --bounded-budget SECONDS CPU seconds the bounded search may take per case\n"
+    "                           (default 30; -1: no limit; 0: the exact solver alone)\n"
+    "  --runs N                 runs per solver and case, the median reported\n"
+    "                           (default 3)\n"
+    "  --cases NAME,...         only these cases\n"
+    "  --list                   list the cases and exit\n"
+    "  -h, --help               this text\n"
+    "\n"
+    "Columns: front size, labels settled by the exact solver, CPU seconds and peak\n"
+    "resident megabytes of each solver, their ratio, whether the fronts agree.\n"
+    "Exit status: 0 fronts equal, 1 fronts differ or a case failed, 2 bad usage.\n";
 
 }  // namespace
 
@@ -282,9 +317,16 @@ int main(int argc, char** argv) {
       selected = split(value());
     } else if (arg == "--list") {
       list = true;
+    } else if (arg == "-h" || arg == "--help") {
+      std::cout << help;
+      std::cout.flush();
+      if (!std::cout) {
+        std::cerr << "mospp_exact_bench: cannot write to standard output: " << std::strerror(errno) << '\n';
+        return 1;
+      }
+      return 0;
     } else if (arg[0] == '-') {
-      std::cerr << "mospp_exact_bench: unknown option " << arg
-                << "\nusage: mospp_exact_bench [INSTANCE] [--bounded-budget SECONDS] [--runs N] [--cases NAME,...] [--list]\n";
+      std::cerr << "mospp_exact_bench: unknown option " << arg << '\n' << usage << "(--help for more)\n";
       return 2;
     }
   }
@@ -308,8 +350,8 @@ int main(int argc, char** argv) {
       return 2;
     }
 
-  std::printf("%-16s %8s %9s %7s %7s %6s %10s %8s %10s %8s %9s %s\n", "case", "vertices", "arcs", "from", "to", "front",
-              "exact_s", "exact_MB", "bounded_s", "bound_MB", "ratio", "fronts");
+  std::printf("%-16s %8s %9s %7s %7s %6s %10s %10s %8s %10s %8s %9s %s\n", "case", "vertices", "arcs", "from", "to",
+              "front", "settled", "exact_s", "exact_MB", "bounded_s", "bound_MB", "ratio", "fronts");
   bool all_equal = true;
   for (const Case& c : all) {
     if (!selected.empty() && std::find(selected.begin(), selected.end(), c.name) == selected.end()) continue;
@@ -325,8 +367,7 @@ int main(int argc, char** argv) {
     const int origin = c.origin > 0 ? c.origin - 1 : 0;
     const int destination = c.destination > 0 ? c.destination - 1 : n - 1;
     std::cerr << c.name << ": exact solver\n";
-    const Outcome exact =
-        median_of([&] { return pareto_front(graph, origin, destination); }, -1, runs, 10.0);
+    const Outcome exact = median_of([&] { return pareto_front_search(graph, origin, destination); }, -1, runs, 10.0);
     Outcome bounded;
     std::string ratio = "-";
     std::string fronts = "not compared";
@@ -334,7 +375,11 @@ int main(int argc, char** argv) {
       std::cerr << c.name << ": bounded search without a limit"
                 << (budget >= 0 ? " (budget " + std::to_string(static_cast<long>(std::ceil(budget))) + " CPU s)" : "")
                 << '\n';
-      bounded = median_of([&] { return mospp_search(graph, origin, destination, -1).solutions; }, budget, runs, 1.0);
+      bounded = median_of(
+          [&] {
+            return ParetoFrontResult{mospp_search(graph, origin, destination, -1).solutions, {}};
+          },
+          budget, runs, 1.0);
       if (exact.status == Outcome::Status::done && bounded.status != Outcome::Status::failed) {
         char text[32];
         std::snprintf(text, sizeof text, "%s%.1f", bounded.status == Outcome::Status::cut_off ? ">" : "",
@@ -355,9 +400,9 @@ int main(int argc, char** argv) {
     const bool timed = c.bounded && budget != 0;
     if (timed && bounded.status == Outcome::Status::failed)
       std::cerr << c.name << ": bounded search: " << bounded.problem << '\n';
-    std::printf("%-16s %8d %9zu %7d %7d %6zu %10s %8s %10s %8s %9s %s\n", c.name.c_str(), n, graph.arcs.size(),
-                origin + 1, destination + 1, exact.labels.size(), seconds_text(exact).c_str(),
-                megabytes_text(exact).c_str(), timed ? seconds_text(bounded).c_str() : "-",
+    std::printf("%-16s %8d %9zu %7d %7d %6zu %10llu %10s %8s %10s %8s %9s %s\n", c.name.c_str(), n, graph.arcs.size(),
+                origin + 1, destination + 1, exact.labels.size(), static_cast<unsigned long long>(exact.labels_settled),
+                seconds_text(exact).c_str(), megabytes_text(exact).c_str(), timed ? seconds_text(bounded).c_str() : "-",
                 timed ? megabytes_text(bounded).c_str() : "-", ratio.c_str(), fronts.c_str());
     std::fflush(stdout);
   }

@@ -5,6 +5,7 @@
 // single-precision sums would lose a point of the front.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include <mospp/mospp.h>
@@ -26,11 +27,16 @@ Graph recast(const Graph& graph, Magnitude magnitude, std::mt19937_64& rng) {
   const auto one = [&](float c) -> float {
     if (c == 0.0f) return 0.0f;
     switch (magnitude) {
-      case Magnitude::integers: return c;
-      case Magnitude::fractions: return c / 7.0f + 0.1f;
-      case Magnitude::huge: return c * 1e37f;  // long routes overflow to infinity
-      case Magnitude::tiny: return c * 0x1p-140f;  // subnormal
-      case Magnitude::ulps: return ulp_values[rng() % std::size(ulp_values)] * scale;
+      case Magnitude::integers:
+        return c;
+      case Magnitude::fractions:
+        return c / 7.0f + 0.1f;
+      case Magnitude::huge:
+        return c * 1e37f;  // long routes overflow to infinity
+      case Magnitude::tiny:
+        return c * 0x1p-140f;  // subnormal
+      case Magnitude::ulps:
+        return ulp_values[rng() % std::size(ulp_values)] * scale;
     }
     return c;
   };
@@ -96,6 +102,25 @@ TEST(ParetoFrontTest, LongRunsOfOneKeyGiveTheLabelsOfTheUnlimitedSearch) {
   }
 }
 
+// Debug builds assert what the header asks of the graph.
+TEST(ParetoFrontDeathTest, RefusesGraphsOutsideItsContractInDebugBuilds) {
+#ifdef NDEBUG
+  GTEST_SKIP() << "assertions are compiled out";
+#else
+  const auto graph_with = [](int head, float first, float second) {
+    ArcGraph g;
+    g.first_out = {0, 1, 1};
+    g.arcs = {{head, {first, second}}};
+    return g;
+  };
+  EXPECT_DEATH(pareto_front(graph_with(2, 1, 1), 0, 1), "outside the graph");
+  EXPECT_DEATH(pareto_front(graph_with(-1, 1, 1), 0, 1), "outside the graph");
+  EXPECT_DEATH(pareto_front(graph_with(1, -1, 1), 0, 1), "negative or NaN");
+  EXPECT_DEATH(pareto_front(graph_with(1, 1, std::nanf("")), 0, 1), "negative or NaN");
+  EXPECT_EQ(pareto_front(graph_with(1, 1, INFINITY), 0, 1).size(), 1u);
+#endif
+}
+
 TEST(ParetoFrontTest, DestinationEqualToOriginAndUnreachable) {
   const Graph g = make_graph(3, {{0, 1, 0, 0}, {1, 0, 0, 0}, {1, 1, 1, 0}});
   const SolutionSet itself = pareto_front(g, 1, 1);
@@ -134,14 +159,22 @@ const RoundingCase rounding_cases[] = {
     // stay; another ends equal to it, with a larger first cost, and must go.
     {"last ulp",
      5,
-     {{0, 4, 0, 1 + 0x1p-22f}, {0, 1, 1, 1}, {1, 4, 0, 0x1p-23f}, {0, 2, 2, 1}, {2, 3, 0, 0x1p-24f}, {3, 4, 0, 0x1p-22f}},
+     {{0, 4, 0, 1 + 0x1p-22f},
+      {0, 1, 1, 1},
+      {1, 4, 0, 0x1p-23f},
+      {0, 2, 2, 1},
+      {2, 3, 0, 0x1p-24f},
+      {3, 4, 0, 0x1p-22f}},
      {{0, 1 + 0x1p-22f}, {1, 1 + 0x1p-23f}}},
     // Near the top of the float range: sums that overflow become infinity,
     // and a bound taken relative to a huge cost must not prune the route
     // whose last step rounds away.
     {"huge magnitudes",
      4,
-     {{0, 3, 0, 0x1.fffffep127f}, {0, 1, 1, 0x1.fffffcp127f}, {1, 2, 0, 0x1p103f}, {2, 3, 0, 0x1p103f},
+     {{0, 3, 0, 0x1.fffffep127f},
+      {0, 1, 1, 0x1.fffffcp127f},
+      {1, 2, 0, 0x1p103f},
+      {2, 3, 0, 0x1p103f},
       {0, 2, 3, 0x1.fffffep127f}},
      {{0, 0x1.fffffep127f}, {1, 0x1.fffffcp127f}}},
     // Zero-cost cycles around equal labels.
