@@ -10,14 +10,14 @@
 #include <optional>
 #include <string>
 
+#include <mospp/instance.h>
+#include <mospp/mospp.h>
 #include "cli/cpu_clock.h"
 #include "cli/exit_status.h"
 #include "cli/label_limits.h"
 #include "cli/query_options.h"
 #include "cli/read_report.h"
-#include <mospp/instance.h>
 #include "model_mospp.h"
-#include <mospp/mospp.h>
 
 namespace {
 
