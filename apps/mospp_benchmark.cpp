@@ -7,12 +7,12 @@
 #include <string>
 #include <string_view>
 
+#include <mospp/instance.h>
+#include <mospp/mospp.h>
 #include "cli/exit_status.h"
 #include "cli/label_limits.h"
 #include "cli/read_report.h"
 #include "cli/report.h"
-#include <mospp/instance.h>
-#include <mospp/mospp.h>
 
 namespace {
 
@@ -41,8 +41,8 @@ constexpr const char* help =
 
 // Ends a line of the table and flushes it, as soon as it is complete.
 void end_line() {
-  std::cout << std::endl;
-  if (!std::cout) throw OutputError("cannot write to standard output");
+  std::cout << '\n';
+  finish_output();
 }
 
 // The working directory, from which ../input/ is looked for.
@@ -62,10 +62,12 @@ ArcGraph read_graph() {
   } catch (const InstanceOpenError& e) {
     const std::string what = std::string(e.what()) + " (looked from " + working_directory() + "; start " + program +
                              " in a directory beside input/, such as src/)";
-    std::cout << "Unable to open file" << std::endl;
-    if (!std::cout) {
+    std::cout << "Unable to open file\n";
+    try {
+      finish_output();
+    } catch (const OutputError&) {
       std::cerr << program << ": " << what << '\n';
-      throw OutputError("cannot write to standard output");
+      throw;
     }
     throw InstanceOpenError(what);
   }
@@ -104,14 +106,10 @@ bool wants_help(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  try {
-    if (wants_help(argc, argv)) {
-      std::cout << help;
-      finish_output();
-      return 0;
-    }
-    return run();
-  } catch (...) {
-    return failure_exit_status(program, usage);
-  }
+  return guarded_main(program, usage, [&] {
+    if (!wants_help(argc, argv)) return run();
+    std::cout << help;
+    finish_output();
+    return 0;
+  });
 }

@@ -41,7 +41,10 @@ std::optional<CompareOptions> parse_options(int argc, char** argv) {
       "library's solver and with the reference model, taking turns limit by limit, and prints the CPU "
       "time, the offered labels and the nanoseconds per offer of each.",
       program);
-  app.add_option("INSTANCE", options.instance, "Instance file")->capture_default_str()->type_name("FILE");
+  // The default is the source tree's copy, named relative to that tree: the
+  // build machine's absolute path means nothing to a reader of the help.
+  app.add_option("INSTANCE", options.instance, "Instance file (default: input/DLP_210.dat of the source tree)")
+      ->type_name("FILE");
   add_integer_option(
       app, "--runs", [&options](int n) { options.runs = n; }, 1, INT_MAX, "Runs per limit and solver")
       ->default_str(std::to_string(options.runs))
@@ -126,11 +129,8 @@ int run(const CompareOptions& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  try {
+  return guarded_main(program, usage, [&] {
     const std::optional<CompareOptions> options = parse_options(argc, argv);
-    if (!options) return 0;
-    return run(*options);
-  } catch (...) {
-    return failure_exit_status(program, usage);
-  }
+    return options ? run(*options) : 0;
+  });
 }

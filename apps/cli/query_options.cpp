@@ -9,8 +9,9 @@
 #include <system_error>
 
 #include <mospp/dimacs.h>
-#include "exit_status.h"
 #include <mospp/instance.h>
+#include "exit_status.h"
+#include "output_file.h"
 #include "read_report.h"
 
 #define MOSPP_INSTANCE_COST_NOTE                                                                               \
@@ -71,7 +72,7 @@ bool parse_query_command_line(CLI::App& app, const QueryOptions& options, int ar
   try {
     app.parse(argc, argv);
   } catch (const CLI::Success&) {
-    std::cout << app.help();
+    write_standard_output(app.help());
     return false;
   } catch (const CLI::ParseError& e) {
     throw UsageError(e.what());
