@@ -35,7 +35,9 @@
 #include <mospp/instance.h>
 #include <mospp/mospp.h>
 #include <mospp/pareto_front.h>
+#include "child_io.h"
 #include "cli/cpu_clock.h"
+#include "exact_maps.h"
 
 namespace {
 
@@ -118,32 +120,6 @@ struct Outcome {
   std::uint64_t labels_settled = 0;  // the exact solver's statistic
   std::string problem;
 };
-
-bool read_all(int fd, std::string& data) {
-  char buffer[1 << 16];
-  for (;;) {
-    const ssize_t got = read(fd, buffer, sizeof buffer);
-    if (got == 0) return true;
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data.append(buffer, static_cast<std::size_t>(got));
-  }
-}
-
-void write_all(int fd, const void* data, std::size_t size) {
-  const char* p = static_cast<const char*>(data);
-  while (size > 0) {
-    const ssize_t put = write(fd, p, size);
-    if (put < 0) {
-      if (errno == EINTR) continue;
-      _exit(4);
-    }
-    p += put;
-    size -= static_cast<std::size_t>(put);
-  }
-}
 
 // Runs `solve` in a child process under a CPU budget (seconds, < 0: none).
 Outcome in_child(const std::function<ParetoFrontResult()>& solve, double budget) {
@@ -270,7 +246,8 @@ std::vector<std::string> split(const std::string& list) {
 
 const char* const usage =
     "usage: mospp_exact_bench [INSTANCE] [--bounded-budget SECONDS] [--runs N]\n"
-    "                         [--cases NAME,...] [--list]\n";
+    "                         [--cases NAME,...] [--list]\n"
+    "       mospp_exact_bench --data DIRECTORY\n";
 
 const char* const help =
     "Times the exact front solver, and the bounded search without a limit beside\n"
@@ -279,6 +256,7 @@ const char* const help =
     "\n"
     "usage: mospp_exact_bench [INSTANCE] [--bounded-budget SECONDS] [--runs N]\n"
     "                         [--cases NAME,...] [--list]\n"
+    "       mospp_exact_bench --data DIRECTORY\n"
     "\n"
     "  INSTANCE                 the shipped instance (default: the source tree's)\n"
     "  --bounded-budget SECONDS CPU seconds the bounded search may take per case\n"
@@ -287,6 +265,12 @@ const char* const help =
     "                           (default 3)\n"
     "  --cases NAME,...         only these cases\n"
     "  --list                   list the cases and exit\n"
+    "  --data DIRECTORY         real maps instead: every NAME.queries there with\n"
+    "                           its DIMACS pair NAME.d.gr, NAME.t.gr; one row per map:\n"
+    "                           median and largest front and CPU milliseconds per\n"
+    "                           query, median labels settled, largest bytes held\n"
+    "                           per settled label, the search object's setup, and\n"
+    "                           the peak resident megabytes of the process\n"
     "  -h, --help               this text\n"
     "\n"
     "Columns: front size, labels settled by the exact solver, CPU seconds and peak\n"
@@ -300,6 +284,7 @@ int main(int argc, char** argv) {
   int runs = 3;
   std::vector<std::string> selected;
   bool list = false;
+  std::string data;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     const auto value = [&]() -> std::string {
@@ -317,6 +302,8 @@ int main(int argc, char** argv) {
       selected = split(value());
     } else if (arg == "--list") {
       list = true;
+    } else if (arg == "--data") {
+      data = value();
     } else if (arg == "-h" || arg == "--help") {
       std::cout << help;
       std::cout.flush();
@@ -330,6 +317,7 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
+  if (!data.empty()) return time_maps(data);
   // Skip the values of options when looking for the instance path.
   std::string shipped = MOSPP_INSTANCE;
   for (int i = 1; i < argc; ++i) {
