@@ -11,6 +11,7 @@
 #include "cli/convert.h"
 #include "cli/data_output.h"
 #include "cli/exit_status.h"
+#include "cli/output_file.h"
 #include "cli/output_files.h"
 #include "cli/query_options.h"
 
@@ -69,12 +70,16 @@ std::optional<ConvertOptions> parse_options(int argc, char** argv) {
       ->type_name("PREFIX");
   instance->footer("Every instance file converts exactly: a DIMACS pair holds both costs as they stand.");
 
+  add_version_flag(app);
   try {
     app.parse(argc, argv);
+  } catch (const CLI::CallForVersion& version) {
+    write_standard_output(std::string(version.what()) + '\n');
+    return std::nullopt;
   } catch (const CLI::Success&) {
     std::string help = app.get_subcommands().empty() ? app.help() : app.get_subcommands().front()->help();
     if (!help.empty() && help.back() != '\n') help += '\n';
-    std::cout << help;
+    write_standard_output(help);
     return std::nullopt;
   } catch (const CLI::ParseError& e) {
     throw UsageError(e.what());
@@ -104,14 +109,9 @@ void convert_dimacs(const ConvertOptions& options) {
     std::cerr << program << ": warning: " << what << "; the instance holds the nearest second costs instead\n";
   }
   const std::string comment = std::string(program) + " dimacs " + options.dimacs[0] + ' ' + options.dimacs[1];
-  if (options.output.empty()) {
-    write_instance(std::cout, graph, lengths.lengths, comment);
-    finish_output();
-    return;
-  }
-  OutputFiles files;
-  write_instance(files.open(options.output), graph, lengths.lengths, comment);
-  files.commit();
+  DataOutput out(options.output);
+  write_instance(out.stream(), graph, lengths.lengths, comment);
+  out.finish();
 }
 
 void convert_instance(const ConvertOptions& options) {
@@ -128,7 +128,7 @@ void convert_instance(const ConvertOptions& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  try {
+  return guarded_main(program, usage, [&] {
     const std::optional<ConvertOptions> options = parse_options(argc, argv);
     if (!options) return 0;
     switch (options->command) {
@@ -140,7 +140,5 @@ int main(int argc, char** argv) {
         break;
     }
     return 0;
-  } catch (...) {
-    return failure_exit_status(program, usage);
-  }
+  });
 }

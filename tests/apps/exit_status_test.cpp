@@ -70,7 +70,7 @@ std::string path_of(Program program) {
 std::string usage_of(Program program) {
   switch (program) {
     case Program::benchmark:
-      return "\nUsage: mospp_benchmark [--help]\n";
+      return "\nUsage: mospp_benchmark [--help | --version]\n";
     case Program::generate:
       return "\nUsage: mospp_generate ";
     case Program::solve:
@@ -155,7 +155,7 @@ INSTANTIATE_TEST_SUITE_P(
                  .program = Program::benchmark,
                  .args = "50",
                  .status = 2,
-                 .err = "mospp_benchmark: takes no arguments, but was given '50'\nUsage: mospp_benchmark [--help]\n"
+                 .err = "mospp_benchmark: takes no arguments, but was given '50'\nUsage: mospp_benchmark [--help | --version]\n"
                         "Run 'mospp_benchmark --help' for more information.\n",
                  .whole_err = true,
                  .benchmark_instance = tiny_instance},
