@@ -1,0 +1,144 @@
+// mospp_convert: turns one graph format into another (DIMACS pairs and
+// instance files, both ways).
+#include <CLI/CLI.hpp>
+#include <cstdlib>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <mospp/number_text.h>
+#include "cli/convert.h"
+#include "cli/data_output.h"
+#include "cli/exit_status.h"
+#include "cli/output_file.h"
+#include "cli/output_files.h"
+#include "cli/query_options.h"
+
+namespace {
+
+constexpr const char* program = "mospp_convert";
+constexpr const char* usage =
+    "Usage: mospp_convert dimacs DISTANCE.gr TIME.gr [-o FILE] [--nearest] [--quiet]\n"
+    "       mospp_convert instance INSTANCE --output PREFIX [--quiet]\n"
+    "Run 'mospp_convert --help' or 'mospp_convert COMMAND --help' for more information.\n";
+
+struct ConvertOptions {
+  enum class Command { dimacs, instance };
+  Command command = Command::dimacs;
+  std::vector<std::string> dimacs;  // dimacs: DISTANCE.gr TIME.gr
+  std::string instance;             // instance: the instance file
+  std::string output;               // dimacs: -o FILE (empty: standard output); instance: the PREFIX
+  bool nearest = false;             // dimacs: write the nearest length where none is exact
+  bool quiet = false;
+};
+
+// The options, or nothing when the help was asked for and has been printed.
+// Throws UsageError.
+std::optional<ConvertOptions> parse_options(int argc, char** argv) {
+  ConvertOptions options;
+  CLI::App app("Converts a graph from one format to another.", program);
+  app.require_subcommand(1);
+  // --quiet may also follow the command's own arguments.
+  app.fallthrough();
+  app.add_flag("--quiet,-q", options.quiet, "No line on standard error about what was read; warnings stay");
+  app.footer(std::string(cost_rule_note) +
+             "\nA file named '-' is standard input. Output files appear complete or not at all: they are written "
+             "beside their path and renamed when done.\n"
+             "Exit status: 0 success, 1 bad or missing input, a graph the target format cannot hold, or unwritable "
+             "output, 2 bad usage.");
+
+  CLI::App* dimacs = app.add_subcommand("dimacs", "A DIMACS pair (first cost, second cost) to an instance file");
+  dimacs->add_option("DISTANCE.gr TIME.gr", options.dimacs, "The DIMACS pair: first cost, second cost")
+      ->expected(2)
+      ->required()
+      ->type_name("FILE");
+  dimacs->add_option("-o,--output", options.output, "Write the instance to FILE instead of standard output")
+      ->type_name("FILE");
+  dimacs->add_flag("--nearest", options.nearest,
+                   "Where no length gives an arc's second cost exactly as length * |to - from|, write the nearest "
+                   "and warn, instead of refusing");
+  dimacs->footer(
+      "An instance file gives the arc from -> to the second cost length * |to - from| in float arithmetic: a "
+      "self-loop's second cost is 0, and some costs are not such a product. Such a graph is refused with the "
+      "first arc that cannot be held, unless --nearest is given.");
+
+  CLI::App* instance = app.add_subcommand("instance", "An instance file to a DIMACS pair PREFIX.d.gr, PREFIX.t.gr");
+  instance->add_option("INSTANCE", options.instance, "The instance file")->required()->type_name("FILE");
+  instance->add_option("--output", options.output, "PREFIX of PREFIX.d.gr (first cost) and PREFIX.t.gr (second)")
+      ->required()
+      ->type_name("PREFIX");
+  instance->footer("Every instance file converts exactly: a DIMACS pair holds both costs as they stand.");
+
+  add_version_flag(app);
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForVersion& version) {
+    write_standard_output(std::string(version.what()) + '\n');
+    return std::nullopt;
+  } catch (const CLI::Success&) {
+    std::string help = app.get_subcommands().empty() ? app.help() : app.get_subcommands().front()->help();
+    if (!help.empty() && help.back() != '\n') help += '\n';
+    write_standard_output(help);
+    return std::nullopt;
+  } catch (const CLI::ParseError& e) {
+    throw UsageError(e.what());
+  }
+  options.command = dimacs->parsed() ? ConvertOptions::Command::dimacs : ConvertOptions::Command::instance;
+  return options;
+}
+
+void convert_dimacs(const ConvertOptions& options) {
+  QueryOptions source;
+  source.dimacs = options.dimacs;
+  const ArcGraph graph = load_graph(source, program, options.quiet);
+  const InstanceLengths lengths = instance_lengths(graph);
+  if (lengths.inexact > 0) {
+    const std::size_t i = *lengths.first_inexact;
+    const int tail = tail_of(graph, i);
+    const ArcGraph::Arc& arc = graph.arcs[i];
+    std::string what = "the arc " + std::to_string(tail + 1) + " -> " + std::to_string(arc.head + 1) +
+                       " has the second cost " + float_text(arc.cost.second) + ", ";
+    what += tail == arc.head ? "but a self-loop's second cost in an instance file is always 0"
+                             : "which no length gives as length * " + std::to_string(std::abs(arc.head - tail)) +
+                                   " in float arithmetic";
+    if (lengths.inexact > 1) what += " (" + std::to_string(lengths.inexact - 1) + " more arcs are like it)";
+    if (!options.nearest)
+      throw OutputError("the instance format cannot hold this graph exactly: " + what +
+                        "; nothing was written (--nearest writes the nearest lengths)");
+    std::cerr << program << ": warning: " << what << "; the instance holds the nearest second costs instead\n";
+  }
+  const std::string comment = std::string(program) + " dimacs " + options.dimacs[0] + ' ' + options.dimacs[1];
+  DataOutput out(options.output);
+  write_instance(out.stream(), graph, lengths.lengths, comment);
+  out.finish();
+}
+
+void convert_instance(const ConvertOptions& options) {
+  QueryOptions source;
+  source.instance = options.instance;
+  const ArcGraph graph = load_graph(source, program, options.quiet);
+  OutputFiles files;
+  std::ostream& first = files.open(options.output + ".d.gr");
+  std::ostream& second = files.open(options.output + ".t.gr");
+  write_dimacs_pair(first, second, graph, std::string(program) + " instance " + options.instance);
+  files.commit();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return guarded_main(program, usage, [&] {
+    const std::optional<ConvertOptions> options = parse_options(argc, argv);
+    if (!options) return 0;
+    switch (options->command) {
+      case ConvertOptions::Command::dimacs:
+        convert_dimacs(*options);
+        break;
+      case ConvertOptions::Command::instance:
+        convert_instance(*options);
+        break;
+    }
+    return 0;
+  });
+}
