@@ -15,6 +15,7 @@
 #include "cli/convert.h"
 #include "cli/data_output.h"
 #include "cli/exit_status.h"
+#include "cli/output_file.h"
 #include "cli/output_files.h"
 #include "cli/query_options.h"
 
@@ -89,12 +90,16 @@ std::optional<ConvertOptions> parse_options(int argc, char** argv) {
       "pair for --dimacs); PREFIX.co: 'v ID LONGITUDE LATITUDE' in millionths of a degree; PREFIX.ids: 'v ID "
       "OSM_NODE_ID'. The car profile and the rules of the conversion are in docs/real-maps.md.");
 
+  add_version_flag(app);
   try {
     app.parse(argc, argv);
+  } catch (const CLI::CallForVersion& version) {
+    write_standard_output(std::string(version.what()) + '\n');
+    return std::nullopt;
   } catch (const CLI::Success&) {
     std::string help = app.get_subcommands().empty() ? app.help() : app.get_subcommands().front()->help();
     if (!help.empty() && help.back() != '\n') help += '\n';
-    std::cout << help;
+    write_standard_output(help);
     return std::nullopt;
   } catch (const CLI::ParseError& e) {
     throw UsageError(e.what());
@@ -126,14 +131,9 @@ void convert_dimacs(const ConvertOptions& options) {
     std::cerr << program << ": warning: " << what << "; the instance holds the nearest second costs instead\n";
   }
   const std::string comment = std::string(program) + " dimacs " + options.dimacs[0] + ' ' + options.dimacs[1];
-  if (options.output.empty()) {
-    write_instance(std::cout, graph, lengths.lengths, comment);
-    finish_output();
-    return;
-  }
-  OutputFiles files;
-  write_instance(files.open(options.output), graph, lengths.lengths, comment);
-  files.commit();
+  DataOutput out(options.output);
+  write_instance(out.stream(), graph, lengths.lengths, comment);
+  out.finish();
 }
 
 void convert_instance(const ConvertOptions& options) {
@@ -147,11 +147,19 @@ void convert_instance(const ConvertOptions& options) {
   files.commit();
 }
 
-void convert_osm([[maybe_unused]] const ConvertOptions& options) {
+// The exit status: 1 for bad input.
+int convert_osm([[maybe_unused]] const ConvertOptions& options) {
 #ifdef MOSPP_HAVE_OSMIUM
   OsmOptions osm_options;
   osm_options.keep_all_nodes = options.all_nodes;
-  const RoadNetwork network = read_osm_file(options.instance, osm_options);
+  RoadNetwork network;
+  try {
+    network = read_osm_file(options.instance, osm_options);
+  } catch (const OsmError& e) {
+    // Its message names the file, and the place where the parser gives one.
+    std::cerr << program << ": " << e.what() << '\n';
+    return 1;
+  }
   const OsmSummary& summary = network.summary;
   if (summary.unreadable_maxspeeds > 0)
     std::cerr << program << ": warning: " << summary.unreadable_maxspeeds
@@ -165,6 +173,7 @@ void convert_osm([[maybe_unused]] const ConvertOptions& options) {
               << summary.drivable_ways << " of them drivable: " << summary.vertices_before << " vertices and "
               << summary.arcs_before << " arcs; the largest strongly connected component keeps "
               << network.osm_ids.size() << " vertices and " << network.arcs.size() << " arcs\n";
+  return 0;
 #else
   throw OutputError(
       "this mospp_convert was built without libosmium and cannot read OpenStreetMap files; install it "
@@ -175,7 +184,7 @@ void convert_osm([[maybe_unused]] const ConvertOptions& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  try {
+  return guarded_main(program, usage, [&] {
     const std::optional<ConvertOptions> options = parse_options(argc, argv);
     if (!options) return 0;
     switch (options->command) {
@@ -186,20 +195,8 @@ int main(int argc, char** argv) {
         convert_instance(*options);
         break;
       case ConvertOptions::Command::osm:
-        convert_osm(*options);
-        break;
+        return convert_osm(*options);
     }
     return 0;
-  } catch (...) {
-#ifdef MOSPP_HAVE_OSMIUM
-    try {
-      throw;
-    } catch (const OsmError& e) {
-      std::cerr << program << ": " << e.what() << '\n';
-      return 1;
-    } catch (...) {
-    }
-#endif
-    return failure_exit_status(program, usage);
-  }
+  });
 }

@@ -7,6 +7,9 @@
 #include <optional>
 #include <string>
 
+#include <mospp/mospp.h>
+#include <mospp/pareto_front.h>
+#include <mospp/quality.h>
 #include "cli/cpu_clock.h"
 #include "cli/data_output.h"
 #include "cli/exit_status.h"
@@ -14,9 +17,6 @@
 #include "cli/query_options.h"
 #include "cli/rule_option.h"
 #include "cli/text.h"
-#include <mospp/mospp.h>
-#include <mospp/pareto_front.h>
-#include <mospp/quality.h>
 
 namespace {
 
@@ -118,6 +118,11 @@ void write_json(std::ostream& out, const SolveOptions& options, const Query& que
     doc["labels_settled"] = exact_stats.labels_settled;
     doc["labels_extended"] = exact_stats.labels_extended;
     doc["labels_queued"] = exact_stats.labels_queued;
+    doc["peak_bytes"] = exact_stats.peak_bytes;
+    doc["bytes_per_settled_label"] =
+        exact_stats.labels_settled == 0
+            ? 0.0
+            : static_cast<double>(exact_stats.peak_bytes) / static_cast<double>(exact_stats.labels_settled);
   }
   doc["cpu_seconds"] = number_of(seconds_text(cpu_seconds));
   out << "{\n";
@@ -209,11 +214,8 @@ int run(const SolveOptions& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  try {
+  return guarded_main(program, usage, [&] {
     const std::optional<SolveOptions> options = parse_options(argc, argv);
-    if (!options) return 0;
-    return run(*options);
-  } catch (...) {
-    return failure_exit_status(program, usage);
-  }
+    return options ? run(*options) : 0;
+  });
 }

@@ -14,6 +14,7 @@
 #include <mospp/mospp.h>
 #include "cli/cpu_clock.h"
 #include "cli/exit_status.h"
+#include "cli/output_file.h"
 #include "cli/label_limits.h"
 #include "cli/query_options.h"
 #include "cli/read_report.h"
@@ -53,8 +54,12 @@ std::optional<CompareOptions> parse_options(int argc, char** argv) {
   app.footer(std::string(instance_cost_note) +
              "\nExit status: 0 success; 1 a bad or missing instance, the two solvers offered different numbers of "
              "labels, or standard output could not be written; 2 bad usage.");
+  add_version_flag(app);
   try {
     app.parse(argc, argv);
+  } catch (const CLI::CallForVersion& version) {
+    write_standard_output(std::string(version.what()) + '\n');
+    return std::nullopt;
   } catch (const CLI::Success&) {
     std::cout << app.help();
     finish_output();
@@ -129,11 +134,8 @@ int run(const CompareOptions& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  try {
+  return guarded_main(program, usage, [&] {
     const std::optional<CompareOptions> options = parse_options(argc, argv);
-    if (!options) return 0;
-    return run(*options);
-  } catch (...) {
-    return failure_exit_status(program, usage);
-  }
+    return options ? run(*options) : 0;
+  });
 }

@@ -35,7 +35,9 @@
 #include <mospp/instance.h>
 #include <mospp/mospp.h>
 #include <mospp/pareto_front.h>
+#include "child_io.h"
 #include "cli/cpu_clock.h"
+#include "exact_maps.h"
 
 namespace {
 
@@ -115,35 +117,10 @@ struct Outcome {
   double seconds = 0;       // CPU time of the solver call, measured by the child
   long peak_kilobytes = 0;  // the child's peak resident set
   std::vector<Label> labels;
-  std::uint64_t labels_settled = 0;  // the exact solver's statistic
+  std::uint64_t labels_settled = 0;  // the exact solver's statistics
+  std::uint64_t peak_bytes = 0;
   std::string problem;
 };
-
-bool read_all(int fd, std::string& data) {
-  char buffer[1 << 16];
-  for (;;) {
-    const ssize_t got = read(fd, buffer, sizeof buffer);
-    if (got == 0) return true;
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data.append(buffer, static_cast<std::size_t>(got));
-  }
-}
-
-void write_all(int fd, const void* data, std::size_t size) {
-  const char* p = static_cast<const char*>(data);
-  while (size > 0) {
-    const ssize_t put = write(fd, p, size);
-    if (put < 0) {
-      if (errno == EINTR) continue;
-      _exit(4);
-    }
-    p += put;
-    size -= static_cast<std::size_t>(put);
-  }
-}
 
 // Runs `solve` in a child process under a CPU budget (seconds, < 0: none).
 Outcome in_child(const std::function<ParetoFrontResult()>& solve, double budget) {
@@ -178,6 +155,7 @@ Outcome in_child(const std::function<ParetoFrontResult()>& solve, double budget)
       write_all(fds[1], &seconds, sizeof seconds);
       write_all(fds[1], &count, sizeof count);
       write_all(fds[1], &result.stats.labels_settled, sizeof result.stats.labels_settled);
+      write_all(fds[1], &result.stats.peak_bytes, sizeof result.stats.peak_bytes);
       write_all(fds[1], members.data(), members.size() * sizeof(float));
     } catch (const std::bad_alloc&) {
       _exit(3);
@@ -201,7 +179,7 @@ Outcome in_child(const std::function<ParetoFrontResult()>& solve, double budget)
                       static_cast<double>(usage.ru_stime.tv_sec) + static_cast<double>(usage.ru_stime.tv_usec) * 1e-6;
     return outcome;
   }
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !complete || data.size() < 24) {
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !complete || data.size() < 32) {
     outcome.problem = WIFEXITED(status) && WEXITSTATUS(status) == 3 ? "out of memory" : "the child failed";
     return outcome;
   }
@@ -209,12 +187,13 @@ Outcome in_child(const std::function<ParetoFrontResult()>& solve, double budget)
   std::memcpy(&outcome.seconds, data.data(), 8);
   std::memcpy(&count, data.data() + 8, 8);
   std::memcpy(&outcome.labels_settled, data.data() + 16, 8);
-  if (data.size() != 24 + count * 2 * sizeof(float)) {
+  std::memcpy(&outcome.peak_bytes, data.data() + 24, 8);
+  if (data.size() != 32 + count * 2 * sizeof(float)) {
     outcome.problem = "short result";
     return outcome;
   }
   std::vector<float> members(2 * count);
-  std::memcpy(members.data(), data.data() + 24, count * 2 * sizeof(float));
+  std::memcpy(members.data(), data.data() + 32, count * 2 * sizeof(float));
   for (std::size_t k = 0; k < count; ++k) outcome.labels.push_back({members[2 * k], members[2 * k + 1]});
   outcome.status = Outcome::Status::done;
   return outcome;
@@ -270,7 +249,8 @@ std::vector<std::string> split(const std::string& list) {
 
 const char* const usage =
     "usage: mospp_exact_bench [INSTANCE] [--bounded-budget SECONDS] [--runs N]\n"
-    "                         [--cases NAME,...] [--list]\n";
+    "                         [--cases NAME,...] [--list]\n"
+    "       mospp_exact_bench --data DIRECTORY\n";
 
 const char* const help =
     "Times the exact front solver, and the bounded search without a limit beside\n"
@@ -279,6 +259,7 @@ const char* const help =
     "\n"
     "usage: mospp_exact_bench [INSTANCE] [--bounded-budget SECONDS] [--runs N]\n"
     "                         [--cases NAME,...] [--list]\n"
+    "       mospp_exact_bench --data DIRECTORY\n"
     "\n"
     "  INSTANCE                 the shipped instance (default: the source tree's)\n"
     "  --bounded-budget SECONDS CPU seconds the bounded search may take per case\n"
@@ -287,10 +268,17 @@ const char* const help =
     "                           (default 3)\n"
     "  --cases NAME,...         only these cases\n"
     "  --list                   list the cases and exit\n"
+    "  --data DIRECTORY         real maps instead: every NAME.queries there with\n"
+    "                           its DIMACS pair NAME.d.gr, NAME.t.gr; one row per map:\n"
+    "                           median and largest front and CPU milliseconds per\n"
+    "                           query, median labels settled, largest bytes held\n"
+    "                           per settled label, the search object's setup, and\n"
+    "                           the peak resident megabytes of the process\n"
     "  -h, --help               this text\n"
     "\n"
-    "Columns: front size, labels settled by the exact solver, CPU seconds and peak\n"
-    "resident megabytes of each solver, their ratio, whether the fronts agree.\n"
+    "Columns: front size, labels settled by the exact solver and the bytes it held\n"
+    "per settled label, CPU seconds and peak resident megabytes of each solver,\n"
+    "their ratio, whether the fronts agree.\n"
     "Exit status: 0 fronts equal, 1 fronts differ or a case failed, 2 bad usage.\n";
 
 }  // namespace
@@ -300,6 +288,7 @@ int main(int argc, char** argv) {
   int runs = 3;
   std::vector<std::string> selected;
   bool list = false;
+  std::string data;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     const auto value = [&]() -> std::string {
@@ -317,6 +306,8 @@ int main(int argc, char** argv) {
       selected = split(value());
     } else if (arg == "--list") {
       list = true;
+    } else if (arg == "--data") {
+      data = value();
     } else if (arg == "-h" || arg == "--help") {
       std::cout << help;
       std::cout.flush();
@@ -330,6 +321,7 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
+  if (!data.empty()) return time_maps(data);
   // Skip the values of options when looking for the instance path.
   std::string shipped = MOSPP_INSTANCE;
   for (int i = 1; i < argc; ++i) {
@@ -350,8 +342,8 @@ int main(int argc, char** argv) {
       return 2;
     }
 
-  std::printf("%-16s %8s %9s %7s %7s %6s %10s %10s %8s %10s %8s %9s %s\n", "case", "vertices", "arcs", "from", "to",
-              "front", "settled", "exact_s", "exact_MB", "bounded_s", "bound_MB", "ratio", "fronts");
+  std::printf("%-16s %8s %9s %7s %7s %6s %10s %7s %10s %8s %10s %8s %9s %s\n", "case", "vertices", "arcs", "from", "to",
+              "front", "settled", "B/label", "exact_s", "exact_MB", "bounded_s", "bound_MB", "ratio", "fronts");
   bool all_equal = true;
   for (const Case& c : all) {
     if (!selected.empty() && std::find(selected.begin(), selected.end(), c.name) == selected.end()) continue;
@@ -400,9 +392,13 @@ int main(int argc, char** argv) {
     const bool timed = c.bounded && budget != 0;
     if (timed && bounded.status == Outcome::Status::failed)
       std::cerr << c.name << ": bounded search: " << bounded.problem << '\n';
-    std::printf("%-16s %8d %9zu %7d %7d %6zu %10llu %10s %8s %10s %8s %9s %s\n", c.name.c_str(), n, graph.arcs.size(),
-                origin + 1, destination + 1, exact.labels.size(), static_cast<unsigned long long>(exact.labels_settled),
-                seconds_text(exact).c_str(), megabytes_text(exact).c_str(), timed ? seconds_text(bounded).c_str() : "-",
+    const double per_label = exact.labels_settled == 0
+                                 ? 0.0
+                                 : static_cast<double>(exact.peak_bytes) / static_cast<double>(exact.labels_settled);
+    std::printf("%-16s %8d %9zu %7d %7d %6zu %10llu %7.1f %10s %8s %10s %8s %9s %s\n", c.name.c_str(), n,
+                graph.arcs.size(), origin + 1, destination + 1, exact.labels.size(),
+                static_cast<unsigned long long>(exact.labels_settled), per_label, seconds_text(exact).c_str(),
+                megabytes_text(exact).c_str(), timed ? seconds_text(bounded).c_str() : "-",
                 timed ? megabytes_text(bounded).c_str() : "-", ratio.c_str(), fronts.c_str());
     std::fflush(stdout);
   }

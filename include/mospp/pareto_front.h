@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include <mospp/mospp.h>
 
@@ -20,6 +21,11 @@ struct ParetoFrontStats {
   std::uint64_t labels_queued = 0;
   // Most labels on the queue at one time.
   std::uint64_t largest_queue = 0;
+  // The bytes the search held for this query at most (bounded from above:
+  // its route links, its queue at its largest, and the state of the
+  // vertices it touched), the graph and the search object's fixed arrays
+  // aside. Divided by labels_settled, the memory per label.
+  std::uint64_t peak_bytes = 0;
 };
 
 struct ParetoFrontResult {
@@ -41,3 +47,32 @@ SolutionSet pareto_front(const Graph& graph, int origin, int destination);
 
 // The same search, with its statistics.
 ParetoFrontResult pareto_front_search(const ArcGraph& graph, int origin, int destination);
+
+// The exact front for one query after another on one graph. What depends on
+// the graph alone (its reverse arcs, its cycles, the exactness limits of its
+// costs) is computed once, in the constructor, in time linear in its size;
+// the search's per-vertex memory is allocated once and reused, and a query
+// touches only the vertices its search reaches, so that a query whose front
+// has a few points on a large map costs about what its search explores.
+// run(origin, destination) gives what pareto_front_search gives (the same
+// labels and routes; its statistics may differ, as the bounds are computed
+// only as far as needed).
+//
+// One object is for one thread at a time: for a batch on several threads,
+// give each thread its own object over the same graph (which is only read).
+// `graph` must outlive the object and not change while it exists.
+class ParetoFrontSearch {
+ public:
+  explicit ParetoFrontSearch(const ArcGraph& graph);
+  ParetoFrontSearch(ParetoFrontSearch&&) noexcept;
+  ParetoFrontSearch& operator=(ParetoFrontSearch&&) noexcept;
+  ~ParetoFrontSearch();
+
+  // Preconditions as for pareto_front. Throws as pareto_front; the object
+  // stays usable after an exception.
+  ParetoFrontResult run(int origin, int destination);
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};

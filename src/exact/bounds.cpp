@@ -3,9 +3,9 @@
 #include "exact/bounds.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
-#include <queue>
 
 #include "exact/float_bits.h"
 
@@ -33,35 +33,6 @@ Reverse reverse_of(const ArcGraph& graph) {
 }
 
 namespace {
-
-// Shortest distances to `destination` in double precision for one member of
-// the arc costs; +infinity where the destination cannot be reached.
-std::vector<double> distances_to(const Reverse& r, int destination, bool second) {
-  const std::size_t n = r.first_in.size() - 1;
-  std::vector<double> distance(n, std::numeric_limits<double>::infinity());
-  std::vector<char> done(n, 0);
-  using Item = std::pair<double, int>;
-  std::priority_queue<Item, std::vector<Item>, std::greater<Item>> queue;
-  distance[static_cast<std::size_t>(destination)] = 0.0;
-  queue.push({0.0, destination});
-  while (!queue.empty()) {
-    const auto [d, w] = queue.top();
-    queue.pop();
-    if (done[static_cast<std::size_t>(w)]) continue;
-    done[static_cast<std::size_t>(w)] = 1;
-    for (std::uint32_t k = r.first_in[static_cast<std::size_t>(w)]; k < r.first_in[static_cast<std::size_t>(w) + 1];
-         ++k) {
-      const int v = r.tail[k];
-      const double c = second ? r.cost[k].second : r.cost[k].first;
-      const double through = d + c;
-      if (through < distance[static_cast<std::size_t>(v)]) {
-        distance[static_cast<std::size_t>(v)] = through;
-        queue.push({through, v});
-      }
-    }
-  }
-  return distance;
-}
 
 float exactness_limit(const ArcGraph& graph, bool second) {
   int q = std::numeric_limits<int>::max();
@@ -95,24 +66,88 @@ std::vector<char> reaching(const Reverse& r, int destination) {
   return reach;
 }
 
-Bounds bounds_towards(const ArcGraph& graph, const Reverse& r, const std::vector<char>& reach, int destination) {
-  Bounds b;
-  b.reach = reach;
-  b.limit_first = exactness_limit(graph, false);
-  b.limit_second = exactness_limit(graph, true);
-  const std::vector<double> first = distances_to(r, destination, false);
-  b.second_relative = distances_to(r, destination, true);
-  const std::size_t n = first.size();
-  b.first.resize(n);
-  b.second.resize(n);
-  for (std::size_t v = 0; v < n; ++v) {
-    b.first[v] = static_cast<float>(std::min(first[v], static_cast<double>(b.limit_first)));
-    b.second[v] = static_cast<float>(std::min(b.second_relative[v], static_cast<double>(b.limit_second)));
-  }
-  const double m = static_cast<double>(std::count(b.reach.begin(), b.reach.end(), 1));
+ExactnessLimits exactness_limits(const ArcGraph& graph) {
+  return {exactness_limit(graph, false), exactness_limit(graph, true)};
+}
+
+double relative_factor(int n) {
+  const double m = static_cast<double>(n);
   const double factor = 1.0 - (m - 1.0) * 0x1p-24 - (m + 1.0) * 0x1p-50;
-  b.factor = factor > 0.0 ? factor : 0.0;
-  return b;
+  return factor > 0.0 ? factor : 0.0;
+}
+
+DistancesTo::DistancesTo(const Reverse& reverse, bool second) : reverse_(reverse), second_(second) {
+  const std::size_t n = reverse.first_in.size() - 1;
+  distance_.assign(n, std::numeric_limits<double>::quiet_NaN());
+  settled_.assign(n, 0);
+}
+
+void DistancesTo::start(int destination) {
+  for (const int v : touched_) {
+    distance_[static_cast<std::size_t>(v)] = std::numeric_limits<double>::quiet_NaN();
+    settled_[static_cast<std::size_t>(v)] = 0;
+  }
+  touched_.clear();
+  for (std::vector<Item>& b : buckets_) b.clear();
+  filled_ = 0;
+  last_ = 0;
+  size_ = 0;
+  held_ = 0;
+  distance_[static_cast<std::size_t>(destination)] = 0.0;
+  touched_.push_back(destination);
+  push(std::bit_cast<std::uint64_t>(0.0), destination);
+}
+
+void DistancesTo::push(std::uint64_t key, int v) {
+  const std::size_t b = bucket_of(key);
+  buckets_[b].push_back({key, v});
+  if (b > 0) filled_ |= std::uint64_t{1} << (b - 1);
+  held_ = std::max(held_, ++size_);
+}
+
+void DistancesTo::refill() {
+  if (!buckets_[0].empty() || filled_ == 0) return;
+  const std::size_t i = static_cast<std::size_t>(std::countr_zero(filled_)) + 1;
+  std::vector<Item>& spread = buckets_[i];
+  filled_ &= ~(std::uint64_t{1} << (i - 1));
+  std::uint64_t least = spread.front().key;
+  for (const Item& item : spread) least = std::min(least, item.key);
+  last_ = least;
+  for (const Item& item : spread) {
+    const std::size_t b = bucket_of(item.key);
+    buckets_[b].push_back(item);
+    if (b > 0) filled_ |= std::uint64_t{1} << (b - 1);
+  }
+  spread.clear();
+}
+
+void DistancesTo::settle_next() {
+  const Item item = buckets_[0].back();
+  buckets_[0].pop_back();
+  --size_;
+  const std::size_t w = static_cast<std::size_t>(item.vertex);
+  if (!settled_[w]) {
+    settled_[w] = 1;
+    const double d = std::bit_cast<double>(item.key);
+    for (std::uint32_t k = reverse_.first_in[w]; k < reverse_.first_in[w + 1]; ++k) {
+      const int v = reverse_.tail[k];
+      const double c = second_ ? reverse_.cost[k].second : reverse_.cost[k].first;
+      const double through = d + c;
+      double& known = distance_[static_cast<std::size_t>(v)];
+      // Also true when v was not reached (NaN), through arcs of infinite
+      // cost as well.
+      if (!(through >= known)) {
+        if (std::isnan(known)) touched_.push_back(v);
+        known = through;
+        push(std::bit_cast<std::uint64_t>(through), v);
+      }
+    }
+  }
+  refill();
+}
+
+std::size_t DistancesTo::touched_bytes() const {
+  return touched_.size() * (sizeof(double) + sizeof(char) + sizeof(int)) + held_ * sizeof(Item);
 }
 
 }  // namespace exact_front

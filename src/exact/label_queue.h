@@ -34,6 +34,15 @@ struct Entry {
 class LabelQueue {
  public:
   bool empty() const { return size_ == 0; }
+  // Empties the queue for a new search, keeping its memory.
+  void clear() {
+    for (std::vector<Entry>& b : buckets_) b.clear();
+    now_.clear();
+    late_.clear();
+    filled_ = 0;
+    key_ = 0;
+    size_ = 0;
+  }
   std::size_t size() const { return size_; }
 
   void push(const Entry& e) {

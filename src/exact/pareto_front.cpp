@@ -18,9 +18,11 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "exact/bounds.h"
+#include "exact/cycles.h"
 #include "exact/dag_merge.h"
 #include "exact/label_setting.h"
 
@@ -44,20 +46,55 @@ namespace {
 
 }  // namespace
 
-ParetoFrontResult pareto_front_search(const ArcGraph& graph, int origin, int destination) {
-  const int n = graph.vertex_count();
+struct ParetoFrontSearch::Impl {
+  explicit Impl(const ArcGraph& g)
+      : graph(g),
+        reverse(exact_front::reverse_of(g)),
+        components(exact_front::strong_components(g, reverse)),
+        limits(exact_front::exactness_limits(g)) {}
+
+  ParetoFrontResult label_setting(int origin, int destination) {
+    if (!search) search = std::make_unique<exact_front::LabelSetting>(graph, reverse, limits);
+    return search->run(origin, destination);
+  }
+
+  const ArcGraph& graph;
+  const exact_front::Reverse reverse;
+  const exact_front::StrongComponents components;
+  const exact_front::ExactnessLimits limits;
+  std::unique_ptr<exact_front::LabelSetting> search;  // made for the first query that needs it
+};
+
+ParetoFrontSearch::ParetoFrontSearch(const ArcGraph& graph) {
+  assert(valid_input(graph) && "a successor outside the graph, or a negative or NaN cost");
+  impl_ = std::make_unique<Impl>(graph);
+}
+ParetoFrontSearch::ParetoFrontSearch(ParetoFrontSearch&&) noexcept = default;
+ParetoFrontSearch& ParetoFrontSearch::operator=(ParetoFrontSearch&&) noexcept = default;
+ParetoFrontSearch::~ParetoFrontSearch() = default;
+
+ParetoFrontResult ParetoFrontSearch::run(int origin, int destination) {
+  using namespace exact_front;
+  const int n = impl_->graph.vertex_count();
   assert(origin >= 0 && origin < n && destination >= 0 && destination < n);
   (void)n;
-  assert(valid_input(graph) && "a successor outside the graph, or a negative or NaN cost");
-  using namespace exact_front;
-  const Reverse reverse = reverse_of(graph);
-  const std::vector<char> reach = reaching(reverse, destination);
+  // Origin and destination on one cycle: the vertices on routes between
+  // them hold a cycle, so the label-setting search runs without a look at
+  // the rest of the graph.
+  const StrongComponents& c = impl_->components;
+  const std::uint32_t component = c.of[static_cast<std::size_t>(origin)];
+  if (component == c.of[static_cast<std::size_t>(destination)] && c.cyclic[component])
+    return impl_->label_setting(origin, destination);
+  const std::vector<char> reach = reaching(impl_->reverse, destination);
   if (!reach[static_cast<std::size_t>(origin)]) return {};
-  if (const auto order = topological_order(graph, origin, reach)) {
-    return dag_merge_front(graph, reverse, reach, destination, *order);
-  }
-  const Bounds bounds = bounds_towards(graph, reverse, reach, destination);
-  return label_setting_front(graph, origin, destination, bounds);
+  if (const auto order = topological_order(impl_->graph, origin, reach))
+    return dag_merge_front(impl_->graph, impl_->reverse, reach, destination, *order);
+  return impl_->label_setting(origin, destination);
+}
+
+ParetoFrontResult pareto_front_search(const ArcGraph& graph, int origin, int destination) {
+  ParetoFrontSearch search(graph);
+  return search.run(origin, destination);
 }
 
 SolutionSet pareto_front(const ArcGraph& graph, int origin, int destination) {

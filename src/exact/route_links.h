@@ -37,10 +37,13 @@ class RouteLinkStore {
  public:
   std::size_t size() const { return size_; }
   void push_back(const RouteLink& r) {
-    if ((size_ & mask) == 0) blocks_.push_back(std::make_unique_for_overwrite<RouteLink[]>(block));
-    blocks_.back()[size_ & mask] = r;
+    if ((size_ & mask) == 0 && (size_ >> bits) == blocks_.size())
+      blocks_.push_back(std::make_unique_for_overwrite<RouteLink[]>(block));
+    blocks_[size_ >> bits][size_ & mask] = r;
     ++size_;
   }
+  // Forgets the links, keeping their memory for the next search.
+  void clear() { size_ = 0; }
   const RouteLink& operator[](std::uint32_t i) const { return blocks_[i >> bits][i & mask]; }
 
  private:

@@ -100,9 +100,9 @@ INSTANTIATE_TEST_SUITE_P(
                     "tiny.dat --runs 1 -q >/dev/full",
                     1,
                     {},
-                    {"mospp_compare: cannot write to standard output\n"}},
+                    {"mospp_compare: cannot write to standard output: No space left on device\n"}},
         CompareCase{
-            "unwritable_help", "--help >/dev/full", 1, {}, {"mospp_compare: cannot write to standard output\n"}}),
+            "unwritable_help", "--help >/dev/full", 1, {}, {"mospp_compare: cannot write to standard output: No space left on device\n"}}),
     CaseName());
 
 // The help names the default instance relative to the source tree, not by the

@@ -102,6 +102,36 @@ TEST(ParetoFrontTest, LongRunsOfOneKeyGiveTheLabelsOfTheUnlimitedSearch) {
   }
 }
 
+// One search object over a graph answers query after query as a fresh search
+// does: nothing of one query (states touched, bounds settled towards another
+// destination, the queue's last key, route links) leaks into the next. The
+// queries mix destinations near and far, repeated ones, the origin itself
+// and vertices that cannot be reached.
+TEST(ParetoFrontSearchTest, QueriesInTurnGiveWhatFreshSearchesGive) {
+  for (std::uint64_t seed = 0; seed < 30; ++seed) {
+    std::mt19937_64 rng(seed);
+    const Magnitude magnitude = static_cast<Magnitude>(seed % 5);
+    const CostModel costs{100, seed % 3 == 0 ? 20 : 0, seed % 4 == 1};
+    const Graph graphs[] = {recast(random_grid(rng, 8, 8, costs), magnitude, rng),
+                            recast(random_digraph(rng, 40, 120, costs), magnitude, rng),
+                            recast(random_dag(rng, 30, 30, costs), magnitude, rng)};
+    for (const Graph& g : graphs) {
+      const ArcGraph flat = flatten(g);
+      ParetoFrontSearch search(flat);
+      const int n = flat.vertex_count();
+      for (int query = 0; query < 25; ++query) {
+        const int origin = static_cast<int>(rng() % static_cast<std::uint64_t>(n));
+        const int destination = query % 5 == 0 ? origin : static_cast<int>(rng() % static_cast<std::uint64_t>(n));
+        SCOPED_TRACE("seed " + std::to_string(seed) + ", from " + std::to_string(origin) + " to " +
+                     std::to_string(destination));
+        const SolutionSet batch = search.run(origin, destination).solutions;
+        ASSERT_EQ(labels_of(batch), labels_of(mospp(g, origin, destination, -1)));
+        ASSERT_EQ(check_solutions(g, origin, destination, -1, batch), "");
+      }
+    }
+  }
+}
+
 // Debug builds assert what the header asks of the graph.
 TEST(ParetoFrontDeathTest, RefusesGraphsOutsideItsContractInDebugBuilds) {
 #ifdef NDEBUG
