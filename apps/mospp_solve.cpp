@@ -113,6 +113,11 @@ void write_json(std::ostream& out, const SolveOptions& options, const Query& que
     doc["labels_settled"] = exact_stats.labels_settled;
     doc["labels_extended"] = exact_stats.labels_extended;
     doc["labels_queued"] = exact_stats.labels_queued;
+    doc["peak_bytes"] = exact_stats.peak_bytes;
+    doc["bytes_per_settled_label"] =
+        exact_stats.labels_settled == 0
+            ? 0.0
+            : static_cast<double>(exact_stats.peak_bytes) / static_cast<double>(exact_stats.labels_settled);
   }
   doc["cpu_seconds"] = number_of(seconds_text(cpu_seconds));
   out << "{\n";

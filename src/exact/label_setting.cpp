@@ -47,9 +47,7 @@ LabelSetting::LabelSetting(const ArcGraph& graph, const Reverse& reverse, Exactn
 void LabelSetting::touch(VertexState& w, int v) {
   const double first = first_to_.settled(v) ? first_to_.distance(v) : first_radius_;
   w.first = static_cast<float>(std::min(first, static_cast<double>(limits_.first)));
-  const double second = second_to_.lower_bound(v);
-  w.second = static_cast<float>(std::min(second, static_cast<double>(limits_.second)));
-  relative_[static_cast<std::size_t>(v)] = float_below(second);
+  set_second(w, v);
   touched_.push_back(v);
 }
 
@@ -64,7 +62,7 @@ void LabelSetting::forget_last_query() {
 }
 
 // The key of a label of first cost g at w: the exact bound.
-std::uint32_t LabelSetting::key(const VertexState& w, float g) const {
+inline std::uint32_t LabelSetting::key(const VertexState& w, float g) const {
   const float t = limits_.first;
   if (g > t) return bits_of(g);
   return bits_of(std::min(g + w.first, t));
@@ -76,7 +74,7 @@ std::uint32_t LabelSetting::key(const VertexState& w, float g) const {
 // at most the key of every label still to come (the destination's key is its
 // first cost). A bound that does not prune yet is raised by settling further
 // towards the destination, as far as could make it prune.
-bool LabelSetting::beyond_front(VertexState& w, int v, float g) {
+inline bool LabelSetting::beyond_front(VertexState& w, int v, float g) {
   if (best_at_destination_ == nothing_settled) return false;
   const float best = float_of(best_at_destination_);
   const double gap = static_cast<double>(best) - static_cast<double>(g);
@@ -98,23 +96,36 @@ bool LabelSetting::beyond_front(VertexState& w, int v, float g) {
 
 // Settles the second member towards the destination until v is settled or
 // nothing nearer than `radius` is left, and takes the new bound; false when
-// the bound was final already.
+// the bound was final already. Once the search has settled more labels than
+// the graph has vertices, the rest of the way costs less than the search
+// itself: the second member is settled everywhere and every bound made final,
+// so that later tests read nothing but the vertex's state.
 bool LabelSetting::raise_second(VertexState& w, int v, double radius) {
-  if (second_to_.settled(v) || second_to_.exhausted() || second_to_.frontier() >= radius) return false;
+  if (second_to_.exhausted()) return false;
+  if (stats_.labels_settled > static_cast<std::uint64_t>(graph_.vertex_count())) {
+    second_to_.settle(-1);
+    for (const int u : touched_) set_second(states_[static_cast<std::size_t>(u)], u);
+    return true;
+  }
+  if (second_to_.frontier() >= radius || second_to_.settled(v)) return false;
   second_to_.settle(v, radius);
-  const double second = second_to_.lower_bound(v);
-  w.second = static_cast<float>(std::min(second, static_cast<double>(limits_.second)));
-  relative_[static_cast<std::size_t>(v)] = float_below(second);
+  set_second(w, v);
   return true;
 }
 
-void LabelSetting::push(const Entry& e) {
+void LabelSetting::set_second(VertexState& w, int v) {
+  const double second = second_to_.lower_bound(v);
+  w.second = static_cast<float>(std::min(second, static_cast<double>(limits_.second)));
+  relative_[static_cast<std::size_t>(v)] = float_below(second);
+}
+
+inline void LabelSetting::push(const Entry& e) {
   queue_.push(e);
   ++stats_.labels_queued;
   stats_.largest_queue = std::max<std::uint64_t>(stats_.largest_queue, queue_.size());
 }
 
-std::uint32_t LabelSetting::link(std::uint32_t parent, int v) {
+inline std::uint32_t LabelSetting::link(std::uint32_t parent, int v) {
   if (links_.size() >= no_link) throw std::length_error("too many labels for the exact front");
   links_.push_back({parent, v});
   return static_cast<std::uint32_t>(links_.size() - 1);

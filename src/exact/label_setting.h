@@ -52,11 +52,13 @@ class LabelSetting {
 
   void touch(VertexState& w, int v);
   void forget_last_query();
-  std::uint32_t key(const VertexState& w, float g) const;
-  bool beyond_front(VertexState& w, int v, float g);
+  // Inlined in the search's loop.
+  [[gnu::always_inline]] std::uint32_t key(const VertexState& w, float g) const;
+  [[gnu::always_inline]] bool beyond_front(VertexState& w, int v, float g);
   bool raise_second(VertexState& w, int v, double radius);
-  void push(const Entry& e);
-  std::uint32_t link(std::uint32_t parent, int v);
+  void set_second(VertexState& w, int v);
+  [[gnu::always_inline]] void push(const Entry& e);
+  [[gnu::always_inline]] std::uint32_t link(std::uint32_t parent, int v);
 
   const ArcGraph& graph_;
   const ExactnessLimits limits_;

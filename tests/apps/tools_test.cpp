@@ -12,18 +12,18 @@
 #include <string>
 #include <vector>
 
+#include <mospp/dimacs.h>
+#include <mospp/generate.h>
+#include <mospp/instance.h>
+#include <mospp/mospp.h>
+#include <mospp/quality.h>
 #include "case_name.h"
 #include "cli/exit_status.h"
 #include "cli/generator_arguments.h"
 #include "cli/label_limits.h"
 #include "cli/text.h"
-#include <mospp/dimacs.h>
 #include "fixtures.h"
-#include <mospp/generate.h>
-#include <mospp/instance.h>
-#include <mospp/mospp.h>
 #include "program_runner.h"
-#include <mospp/quality.h>
 
 namespace {
 
@@ -258,6 +258,9 @@ TEST_F(ToolsTest, SolveExactJson) {
   EXPECT_EQ(doc.at("solver"), "exact");
   EXPECT_EQ(doc.at("stopped"), false);
   EXPECT_GT(doc.at("labels_settled").get<int>(), 0);
+  EXPECT_GT(doc.at("peak_bytes").get<double>(), 0);
+  EXPECT_DOUBLE_EQ(doc.at("bytes_per_settled_label").get<double>(),
+                   doc.at("peak_bytes").get<double>() / doc.at("labels_settled").get<double>());
   EXPECT_GE(doc.at("cpu_seconds").get<double>(), 0.0);
   // The bounded search's members that have no meaning for the exact solver.
   for (const char* member : {"max_size", "cycled", "offers"}) EXPECT_FALSE(doc.contains(member)) << member;
@@ -274,9 +277,9 @@ TEST_F(ToolsTest, SolveExactJson) {
     EXPECT_EQ(solutions[i].at("path").get<std::vector<int>>(), vertices);
     ++i;
   }
-  // Ten members, the last the array of solutions with one a line, and the
+  // Twelve members, the last the array of solutions with one a line, and the
   // braces.
-  EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 10 + 3 + 1 + 2);
+  EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 12 + 3 + 1 + 2);
   const nlohmann::json best = nlohmann::json::parse(solve("tiny.dat --exact --best-subset 1 --format json").out);
   EXPECT_EQ(best.at("best_subset"), 1);
   EXPECT_EQ(best.at("solutions"), nlohmann::json::array({solutions[1]}));
