@@ -10,6 +10,7 @@
 #include <mospp/mospp.h>
 #include <mospp/pareto_front.h>
 #include <mospp/quality.h>
+#include <mospp/solutions_csv.h>
 #include "cli/cpu_clock.h"
 #include "cli/data_output.h"
 #include "cli/exit_status.h"
@@ -94,12 +95,6 @@ std::optional<SolveOptions> parse_options(int argc, char** argv) {
 
 // A float as a JSON number with the same shortest decimal text as in the CSV.
 double json_number(float x) { return number_of(float_text(x)); }
-
-void write_csv(std::ostream& out, const SolutionSet& solutions) {
-  out << "first,second,path\n";
-  for (const auto& [label, path] : solutions)
-    out << float_text(label.first) << ',' << float_text(label.second) << ',' << path_text(path) << '\n';
-}
 
 // One object, one member a line, and one line for each solution.
 // `result` is the bounded search's, or empty for the exact front solver,
@@ -262,7 +257,7 @@ int run(const SolveOptions& options) {
     warn_unreachable(query);
   const SolutionSet shown = options.best_subset > 0 ? best_solutions(solutions, options.best_subset) : solutions;
   if (options.format == DataFormat::csv)
-    write_csv(data.stream(), shown);
+    write_solutions_csv(data.stream(), shown);
   else
     write_json(data.stream(), options, query, result, exact.result.stats, shown, cpu_seconds);
   data.finish();
