@@ -17,6 +17,7 @@
 #include "cli/long_run.h"
 #include "cli/query_options.h"
 #include "cli/rule_option.h"
+#include "cli/solve_batch.h"
 #include "cli/text.h"
 
 namespace {
@@ -38,6 +39,7 @@ struct SolveOptions {
   LongRunOptions long_run;
   bool quiet = false;  // no line on what was read
   ReplacementRule rule = ReplacementRule::geometric;
+  BatchOptions batch;  // --queries FILE: a batch in place of one query
 };
 
 // The options, or nothing when the help was asked for and has been printed.
@@ -81,8 +83,12 @@ std::optional<SolveOptions> parse_options(int argc, char** argv) {
              "\nINSTANCE '-' reads standard input.\n"
              "Exit status: 0 success, 1 bad or missing instance or unwritable output, 2 bad usage, 3 stopped at "
              "--time-limit.");
+  add_batch_options(app, options.batch);
   if (!parse_query_command_line(app, options.query, argc, argv)) return std::nullopt;
   check_long_run_options(options.long_run);
+  check_batch_options(app, options.batch);
+  if (!options.batch.queries.empty() && options.best_subset > 0)
+    throw UsageError("--best-subset does not go with --queries");
   if (options.exact && options.long_run.time_limit > 0.0)
     throw UsageError("--time-limit does not apply to --exact: the exact front solver cannot be stopped");
   if (options.exact && app.count("--rule") > 0)
@@ -227,6 +233,16 @@ SolutionSet best_solutions(const SolutionSet& solutions, int k) {
 
 int run(const SolveOptions& options) {
   const ArcGraph graph = load_graph(options.query, program, options.quiet);
+  if (!options.batch.queries.empty()) {
+    DataOutput data(options.output);
+    const int status = run_solve_batch(
+        graph, options.batch,
+        SolveBatchSettings{options.max_size, options.exact, options.rule, options.format, options.long_run.time_limit,
+                           options.long_run.time_limit_text, program, options.quiet},
+        data.stream());
+    data.finish();
+    return status;
+  }
   const Query query = resolve_query(options.query, graph.vertex_count());
   DataOutput data(options.output);
   const SearchWatch watch(program, options.long_run, options.long_run.progress || standard_error_is_terminal());
