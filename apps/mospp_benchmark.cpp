@@ -7,12 +7,14 @@
 #include <string>
 #include <string_view>
 
-#include "cli/exit_status.h"
-#include "cli/label_limits.h"
-#include "cli/read_report.h"
-#include "cli/report.h"
 #include <mospp/instance.h>
 #include <mospp/mospp.h>
+#include "cli/exit_status.h"
+#include "cli/label_limits.h"
+#include "cli/output_file.h"
+#include "cli/read_report.h"
+#include "cli/report.h"
+#include "cli/version.h"
 
 namespace {
 
@@ -20,29 +22,34 @@ constexpr const char* program = "mospp_benchmark";
 constexpr const char* instance_path = "../input/DLP_210.dat";
 
 constexpr const char* usage =
-    "Usage: mospp_benchmark [--help]\n"
+    "Usage: mospp_benchmark [--help | --version]\n"
     "Run 'mospp_benchmark --help' for more information.\n";
 constexpr const char* help =
     "Times the bounded bi-objective label search on the shipped instance.\n"
-    "Usage: mospp_benchmark [--help]\n"
+    "Usage: mospp_benchmark [--help | --version]\n"
     "\n"
-    "Reads ../input/DLP_210.dat, relative to the directory it is started in: start it in a directory\n"
-    "beside input/, such as src/. For every label limit from 50 down to 1 it runs the search ten times\n"
-    "from the first vertex to the last, each run on a fresh copy of the graph, and writes the mean\n"
-    "processor time of one run in seconds as the CSV line 'LIMIT, SECONDS' (six decimals) to standard\n"
-    "output, after the header 'max_number_of_label, time': 51 lines in all. Messages go to standard error.\n"
+    "Reads ../input/DLP_210.dat, relative to the directory it is started in:\n"
+    "start it in a directory beside input/, such as src/. For every label limit\n"
+    "from 50 down to 1 it runs the search ten times from the first vertex to the\n"
+    "last, each run on a fresh copy of the graph, and writes the mean processor\n"
+    "time of one run in seconds as the CSV line 'LIMIT, SECONDS' (six decimals)\n"
+    "to standard output, after the header 'max_number_of_label, time': 51 lines\n"
+    "in all. Messages go to standard error.\n"
     "\n"
-    "The instance holds the vertex count, then records 'from to distance length'; the arc from -> to gets\n"
-    "the costs (distance, length * |to - from|).\n"
+    "The instance holds the vertex count, then records 'from to distance\n"
+    "length'; the arc from -> to gets the costs (distance, length * |to - from|).\n"
     "\n"
-    "Exit status: 0 the table was written; 1 the instance cannot be opened ('Unable to open file' on\n"
-    "standard output) or is malformed, memory ran out, or standard output could not be written;\n"
-    "2 any argument but --help.\n";
+    "--version prints the version and the commit the program was built from.\n"
+    "\n"
+    "Exit status: 0 the table was written; 1 the instance cannot be opened\n"
+    "('Unable to open file' on standard output) or is malformed, memory ran out,\n"
+    "or standard output could not be written; 2 any argument but --help or\n"
+    "--version.\n";
 
 // Ends a line of the table and flushes it, as soon as it is complete.
 void end_line() {
-  std::cout << std::endl;
-  if (!std::cout) throw OutputError("cannot write to standard output");
+  std::cout << '\n';
+  finish_output();
 }
 
 // The working directory, from which ../input/ is looked for.
@@ -62,10 +69,12 @@ ArcGraph read_graph() {
   } catch (const InstanceOpenError& e) {
     const std::string what = std::string(e.what()) + " (looked from " + working_directory() + "; start " + program +
                              " in a directory beside input/, such as src/)";
-    std::cout << "Unable to open file" << std::endl;
-    if (!std::cout) {
+    std::cout << "Unable to open file\n";
+    try {
+      finish_output();
+    } catch (const OutputError&) {
       std::cerr << program << ": " << what << '\n';
-      throw OutputError("cannot write to standard output");
+      throw;
     }
     throw InstanceOpenError(what);
   }
@@ -92,26 +101,32 @@ int run() {
   return 0;
 }
 
-// True when the command line asks for the help; throws UsageError on any
-// other argument.
-bool wants_help(int argc, char** argv) {
-  if (argc <= 1) return false;
+// What the command line asks for besides the table: the help or the version.
+enum class Request { table, help, version };
+
+// Throws UsageError on any argument but a lone --help, -h or --version.
+Request request_of(int argc, char** argv) {
+  if (argc <= 1) return Request::table;
   const std::string_view first = argv[1];
-  if (argc == 2 && (first == "--help" || first == "-h")) return true;
+  if (argc == 2 && (first == "--help" || first == "-h")) return Request::help;
+  if (argc == 2 && first == "--version") return Request::version;
   throw UsageError("takes no arguments, but was given '" + std::string(first) + "'" + (argc > 2 ? " and more" : ""));
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  try {
-    if (wants_help(argc, argv)) {
-      std::cout << help;
-      finish_output();
-      return 0;
+  return guarded_main(program, usage, [&] {
+    switch (request_of(argc, argv)) {
+      case Request::table:
+        return run();
+      case Request::help:
+        write_standard_output(help);
+        return 0;
+      case Request::version:
+        write_standard_output(version_line(program) + '\n');
+        return 0;
     }
-    return run();
-  } catch (...) {
-    return failure_exit_status(program, usage);
-  }
+    return 0;
+  });
 }

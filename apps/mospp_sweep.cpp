@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include <mospp/mospp.h>
+#include <mospp/quality.h>
 #include "cli/cpu_clock.h"
 #include "cli/data_output.h"
 #include "cli/exit_status.h"
@@ -20,8 +22,6 @@
 #include "cli/query_options.h"
 #include "cli/rule_option.h"
 #include "cli/text.h"
-#include <mospp/mospp.h>
-#include <mospp/quality.h>
 
 namespace {
 
@@ -278,11 +278,8 @@ int run(const SweepOptions& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  try {
+  return guarded_main(program, usage, [&] {
     const std::optional<SweepOptions> options = parse_options(argc, argv);
-    if (!options) return 0;
-    return run(*options);
-  } catch (...) {
-    return failure_exit_status(program, usage);
-  }
+    return options ? run(*options) : 0;
+  });
 }

@@ -10,14 +10,15 @@
 #include <optional>
 #include <string>
 
+#include <mospp/instance.h>
+#include <mospp/mospp.h>
 #include "cli/cpu_clock.h"
 #include "cli/exit_status.h"
+#include "cli/output_file.h"
 #include "cli/label_limits.h"
 #include "cli/query_options.h"
 #include "cli/read_report.h"
-#include <mospp/instance.h>
 #include "model_mospp.h"
-#include <mospp/mospp.h>
 
 namespace {
 
@@ -41,7 +42,10 @@ std::optional<CompareOptions> parse_options(int argc, char** argv) {
       "library's solver and with the reference model, taking turns limit by limit, and prints the CPU "
       "time, the offered labels and the nanoseconds per offer of each.",
       program);
-  app.add_option("INSTANCE", options.instance, "Instance file")->capture_default_str()->type_name("FILE");
+  // The default is the source tree's copy, named relative to that tree: the
+  // build machine's absolute path means nothing to a reader of the help.
+  app.add_option("INSTANCE", options.instance, "Instance file (default: input/DLP_210.dat of the source tree)")
+      ->type_name("FILE");
   add_integer_option(
       app, "--runs", [&options](int n) { options.runs = n; }, 1, INT_MAX, "Runs per limit and solver")
       ->default_str(std::to_string(options.runs))
@@ -50,8 +54,12 @@ std::optional<CompareOptions> parse_options(int argc, char** argv) {
   app.footer(std::string(instance_cost_note) +
              "\nExit status: 0 success; 1 a bad or missing instance, the two solvers offered different numbers of "
              "labels, or standard output could not be written; 2 bad usage.");
+  add_version_flag(app);
   try {
     app.parse(argc, argv);
+  } catch (const CLI::CallForVersion& version) {
+    write_standard_output(std::string(version.what()) + '\n');
+    return std::nullopt;
   } catch (const CLI::Success&) {
     std::cout << app.help();
     finish_output();
@@ -126,11 +134,8 @@ int run(const CompareOptions& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  try {
+  return guarded_main(program, usage, [&] {
     const std::optional<CompareOptions> options = parse_options(argc, argv);
-    if (!options) return 0;
-    return run(*options);
-  } catch (...) {
-    return failure_exit_status(program, usage);
-  }
+    return options ? run(*options) : 0;
+  });
 }

@@ -31,19 +31,21 @@
 #include <string>
 #include <vector>
 
-#include "cli/cpu_clock.h"
 #include <mospp/generate.h>
 #include <mospp/instance.h>
 #include <mospp/mospp.h>
 #include <mospp/pareto_front.h>
+#include "child_io.h"
+#include "cli/cpu_clock.h"
+#include "exact_maps.h"
 
 namespace {
 
 struct Case {
   std::string name;
   std::function<ArcGraph()> build;
-  int origin;       // 1-based; 0: the first vertex
-  int destination;  // 1-based; 0: the last vertex
+  int origin;           // 1-based; 0: the first vertex
+  int destination;      // 1-based; 0: the last vertex
   bool bounded = true;  // false: time the exact solver alone
 };
 
@@ -115,37 +117,13 @@ struct Outcome {
   double seconds = 0;       // CPU time of the solver call, measured by the child
   long peak_kilobytes = 0;  // the child's peak resident set
   std::vector<Label> labels;
+  std::uint64_t labels_settled = 0;  // the exact solver's statistics
+  std::uint64_t peak_bytes = 0;
   std::string problem;
 };
 
-bool read_all(int fd, std::string& data) {
-  char buffer[1 << 16];
-  for (;;) {
-    const ssize_t got = read(fd, buffer, sizeof buffer);
-    if (got == 0) return true;
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data.append(buffer, static_cast<std::size_t>(got));
-  }
-}
-
-void write_all(int fd, const void* data, std::size_t size) {
-  const char* p = static_cast<const char*>(data);
-  while (size > 0) {
-    const ssize_t put = write(fd, p, size);
-    if (put < 0) {
-      if (errno == EINTR) continue;
-      _exit(4);
-    }
-    p += put;
-    size -= static_cast<std::size_t>(put);
-  }
-}
-
 // Runs `solve` in a child process under a CPU budget (seconds, < 0: none).
-Outcome in_child(const std::function<SolutionSet()>& solve, double budget) {
+Outcome in_child(const std::function<ParetoFrontResult()>& solve, double budget) {
   Outcome outcome;
   int fds[2];
   if (pipe(fds) != 0) {
@@ -167,14 +145,17 @@ Outcome in_child(const std::function<SolutionSet()>& solve, double budget) {
     }
     try {
       const double begin = process_cpu_seconds();
-      const SolutionSet solutions = solve();
+      const ParetoFrontResult result = solve();
       const double seconds = process_cpu_seconds() - begin;
+      const SolutionSet& solutions = result.solutions;
       std::vector<float> members;
       members.reserve(2 * solutions.size());
       for (const Solution& s : solutions) members.insert(members.end(), {s.first.first, s.first.second});
       const std::uint64_t count = solutions.size();
       write_all(fds[1], &seconds, sizeof seconds);
       write_all(fds[1], &count, sizeof count);
+      write_all(fds[1], &result.stats.labels_settled, sizeof result.stats.labels_settled);
+      write_all(fds[1], &result.stats.peak_bytes, sizeof result.stats.peak_bytes);
       write_all(fds[1], members.data(), members.size() * sizeof(float));
     } catch (const std::bad_alloc&) {
       _exit(3);
@@ -198,19 +179,21 @@ Outcome in_child(const std::function<SolutionSet()>& solve, double budget) {
                       static_cast<double>(usage.ru_stime.tv_sec) + static_cast<double>(usage.ru_stime.tv_usec) * 1e-6;
     return outcome;
   }
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !complete || data.size() < 16) {
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !complete || data.size() < 32) {
     outcome.problem = WIFEXITED(status) && WEXITSTATUS(status) == 3 ? "out of memory" : "the child failed";
     return outcome;
   }
   std::uint64_t count = 0;
   std::memcpy(&outcome.seconds, data.data(), 8);
   std::memcpy(&count, data.data() + 8, 8);
-  if (data.size() != 16 + count * 2 * sizeof(float)) {
+  std::memcpy(&outcome.labels_settled, data.data() + 16, 8);
+  std::memcpy(&outcome.peak_bytes, data.data() + 24, 8);
+  if (data.size() != 32 + count * 2 * sizeof(float)) {
     outcome.problem = "short result";
     return outcome;
   }
   std::vector<float> members(2 * count);
-  std::memcpy(members.data(), data.data() + 16, count * 2 * sizeof(float));
+  std::memcpy(members.data(), data.data() + 32, count * 2 * sizeof(float));
   for (std::size_t k = 0; k < count; ++k) outcome.labels.push_back({members[2 * k], members[2 * k + 1]});
   outcome.status = Outcome::Status::done;
   return outcome;
@@ -218,7 +201,7 @@ Outcome in_child(const std::function<SolutionSet()>& solve, double budget) {
 
 // Runs a solver `runs` times (fewer when `repeat_only_below` seconds are
 // exceeded) and keeps the run of median time.
-Outcome median_of(const std::function<SolutionSet()>& solve, double budget, int runs, double repeat_only_below) {
+Outcome median_of(const std::function<ParetoFrontResult()>& solve, double budget, int runs, double repeat_only_below) {
   std::vector<Outcome> outcomes;
   for (int run = 0; run < runs; ++run) {
     outcomes.push_back(in_child(solve, budget));
@@ -237,9 +220,15 @@ Outcome median_of(const std::function<SolutionSet()>& solve, double budget, int 
 std::string seconds_text(const Outcome& o) {
   char text[64];
   switch (o.status) {
-    case Outcome::Status::done: std::snprintf(text, sizeof text, "%.3f", o.seconds); break;
-    case Outcome::Status::cut_off: std::snprintf(text, sizeof text, ">%.1f", o.seconds); break;
-    case Outcome::Status::failed: std::snprintf(text, sizeof text, "failed"); break;
+    case Outcome::Status::done:
+      std::snprintf(text, sizeof text, "%.3f", o.seconds);
+      break;
+    case Outcome::Status::cut_off:
+      std::snprintf(text, sizeof text, ">%.1f", o.seconds);
+      break;
+    case Outcome::Status::failed:
+      std::snprintf(text, sizeof text, "failed");
+      break;
   }
   return text;
 }
@@ -258,6 +247,40 @@ std::vector<std::string> split(const std::string& list) {
   return parts;
 }
 
+const char* const usage =
+    "usage: mospp_exact_bench [INSTANCE] [--bounded-budget SECONDS] [--runs N]\n"
+    "                         [--cases NAME,...] [--list]\n"
+    "       mospp_exact_bench --data DIRECTORY\n";
+
+const char* const help =
+    "Times the exact front solver, and the bounded search without a limit beside\n"
+    "it, on the shipped instance and on generated networks; compares their fronts\n"
+    "label by label. Each solver runs in a child process of its own.\n"
+    "\n"
+    "usage: mospp_exact_bench [INSTANCE] [--bounded-budget SECONDS] [--runs N]\n"
+    "                         [--cases NAME,...] [--list]\n"
+    "       mospp_exact_bench --data DIRECTORY\n"
+    "\n"
+    "  INSTANCE                 the shipped instance (default: the source tree's)\n"
+    "  --bounded-budget SECONDS CPU seconds the bounded search may take per case\n"
+    "                           (default 30; -1: no limit; 0: the exact solver alone)\n"
+    "  --runs N                 runs per solver and case, the median reported\n"
+    "                           (default 3)\n"
+    "  --cases NAME,...         only these cases\n"
+    "  --list                   list the cases and exit\n"
+    "  --data DIRECTORY         real maps instead: every NAME.queries there with\n"
+    "                           its DIMACS pair NAME.d.gr, NAME.t.gr; one row per map:\n"
+    "                           median and largest front and CPU milliseconds per\n"
+    "                           query, median labels settled, largest bytes held\n"
+    "                           per settled label, the search object's setup, and\n"
+    "                           the peak resident megabytes of the process\n"
+    "  -h, --help               this text\n"
+    "\n"
+    "Columns: front size, labels settled by the exact solver and the bytes it held\n"
+    "per settled label, CPU seconds and peak resident megabytes of each solver,\n"
+    "their ratio, whether the fronts agree.\n"
+    "Exit status: 0 fronts equal, 1 fronts differ or a case failed, 2 bad usage.\n";
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -265,6 +288,7 @@ int main(int argc, char** argv) {
   int runs = 3;
   std::vector<std::string> selected;
   bool list = false;
+  std::string data;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     const auto value = [&]() -> std::string {
@@ -282,12 +306,22 @@ int main(int argc, char** argv) {
       selected = split(value());
     } else if (arg == "--list") {
       list = true;
+    } else if (arg == "--data") {
+      data = value();
+    } else if (arg == "-h" || arg == "--help") {
+      std::cout << help;
+      std::cout.flush();
+      if (!std::cout) {
+        std::cerr << "mospp_exact_bench: cannot write to standard output: " << std::strerror(errno) << '\n';
+        return 1;
+      }
+      return 0;
     } else if (arg[0] == '-') {
-      std::cerr << "mospp_exact_bench: unknown option " << arg
-                << "\nusage: mospp_exact_bench [INSTANCE] [--bounded-budget SECONDS] [--runs N] [--cases NAME,...] [--list]\n";
+      std::cerr << "mospp_exact_bench: unknown option " << arg << '\n' << usage << "(--help for more)\n";
       return 2;
     }
   }
+  if (!data.empty()) return time_maps(data);
   // Skip the values of options when looking for the instance path.
   std::string shipped = MOSPP_INSTANCE;
   for (int i = 1; i < argc; ++i) {
@@ -308,8 +342,8 @@ int main(int argc, char** argv) {
       return 2;
     }
 
-  std::printf("%-16s %8s %9s %7s %7s %6s %10s %8s %10s %8s %9s %s\n", "case", "vertices", "arcs", "from", "to", "front",
-              "exact_s", "exact_MB", "bounded_s", "bound_MB", "ratio", "fronts");
+  std::printf("%-16s %8s %9s %7s %7s %6s %10s %7s %10s %8s %10s %8s %9s %s\n", "case", "vertices", "arcs", "from", "to",
+              "front", "settled", "B/label", "exact_s", "exact_MB", "bounded_s", "bound_MB", "ratio", "fronts");
   bool all_equal = true;
   for (const Case& c : all) {
     if (!selected.empty() && std::find(selected.begin(), selected.end(), c.name) == selected.end()) continue;
@@ -325,8 +359,7 @@ int main(int argc, char** argv) {
     const int origin = c.origin > 0 ? c.origin - 1 : 0;
     const int destination = c.destination > 0 ? c.destination - 1 : n - 1;
     std::cerr << c.name << ": exact solver\n";
-    const Outcome exact =
-        median_of([&] { return pareto_front(graph, origin, destination); }, -1, runs, 10.0);
+    const Outcome exact = median_of([&] { return pareto_front_search(graph, origin, destination); }, -1, runs, 10.0);
     Outcome bounded;
     std::string ratio = "-";
     std::string fronts = "not compared";
@@ -334,7 +367,11 @@ int main(int argc, char** argv) {
       std::cerr << c.name << ": bounded search without a limit"
                 << (budget >= 0 ? " (budget " + std::to_string(static_cast<long>(std::ceil(budget))) + " CPU s)" : "")
                 << '\n';
-      bounded = median_of([&] { return mospp_search(graph, origin, destination, -1).solutions; }, budget, runs, 1.0);
+      bounded = median_of(
+          [&] {
+            return ParetoFrontResult{mospp_search(graph, origin, destination, -1).solutions, {}};
+          },
+          budget, runs, 1.0);
       if (exact.status == Outcome::Status::done && bounded.status != Outcome::Status::failed) {
         char text[32];
         std::snprintf(text, sizeof text, "%s%.1f", bounded.status == Outcome::Status::cut_off ? ">" : "",
@@ -355,8 +392,12 @@ int main(int argc, char** argv) {
     const bool timed = c.bounded && budget != 0;
     if (timed && bounded.status == Outcome::Status::failed)
       std::cerr << c.name << ": bounded search: " << bounded.problem << '\n';
-    std::printf("%-16s %8d %9zu %7d %7d %6zu %10s %8s %10s %8s %9s %s\n", c.name.c_str(), n, graph.arcs.size(),
-                origin + 1, destination + 1, exact.labels.size(), seconds_text(exact).c_str(),
+    const double per_label = exact.labels_settled == 0
+                                 ? 0.0
+                                 : static_cast<double>(exact.peak_bytes) / static_cast<double>(exact.labels_settled);
+    std::printf("%-16s %8d %9zu %7d %7d %6zu %10llu %7.1f %10s %8s %10s %8s %9s %s\n", c.name.c_str(), n,
+                graph.arcs.size(), origin + 1, destination + 1, exact.labels.size(),
+                static_cast<unsigned long long>(exact.labels_settled), per_label, seconds_text(exact).c_str(),
                 megabytes_text(exact).c_str(), timed ? seconds_text(bounded).c_str() : "-",
                 timed ? megabytes_text(bounded).c_str() : "-", ratio.c_str(), fronts.c_str());
     std::fflush(stdout);

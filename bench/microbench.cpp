@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "cli/read_report.h"
 #include <mospp/instance.h>
-#include "instance_path.h"
-#include "model_mospp.h"
 #include <mospp/mospp.h>
 #include <mospp/quality.h>
+#include "cli/read_report.h"
+#include "instance_path.h"
+#include "model_mospp.h"
 
 namespace {
 

@@ -1,10 +1,9 @@
-// Where a tool's data goes: standard output, or the file of -o FILE.
+// Where a tool's data goes (output_file.h), and the format it is written in.
 #pragma once
 
-#include <fstream>
-#include <iostream>
-#include <ostream>
 #include <string>
+
+#include "output_file.h"
 
 namespace CLI {
 class App;
@@ -16,21 +15,3 @@ enum class DataFormat { csv, json };
 // Registers --format csv|json on `app` (default csv), writing into `format`,
 // which must outlive the parsing; any other value is a usage error.
 void add_format_option(CLI::App& app, DataFormat& format, const std::string& description);
-
-class DataOutput {
- public:
-  // Standard output when `path` is empty, else the file, created or
-  // emptied. Throws OutputError ("cannot open 'FILE' for writing: REASON").
-  explicit DataOutput(const std::string& path);
-  DataOutput(const DataOutput&) = delete;
-  DataOutput& operator=(const DataOutput&) = delete;
-  std::ostream& stream() { return path_.empty() ? static_cast<std::ostream&>(std::cout) : file_; }
-  // Throws OutputError when a write has failed so far.
-  void check();
-  // Flushes (and closes the file); throws OutputError when writing failed.
-  void finish();
-
- private:
-  std::string path_;
-  std::ofstream file_;
-};

@@ -5,10 +5,11 @@
 #include <new>
 
 #include <mospp/instance.h>
+#include "output_file.h"
 
 void finish_output() {
-  std::cout.flush();
-  if (!std::cout) throw OutputError("cannot write to standard output");
+  checked_standard_output().flush();
+  if (!std::cout) throw standard_output_error();
 }
 
 int failure_exit_status(std::string_view program, std::string_view usage) {
@@ -29,4 +30,13 @@ int failure_exit_status(std::string_view program, std::string_view usage) {
     std::cerr << program << ": " << e.what() << '\n';
   }
   return 1;
+}
+
+int guarded_main(std::string_view program, std::string_view usage, const std::function<int()>& body) {
+  try {
+    checked_standard_output();
+    return body();
+  } catch (...) {
+    return failure_exit_status(program, usage);
+  }
 }

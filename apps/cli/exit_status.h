@@ -2,6 +2,7 @@
 // to the message on standard error and the exit status.
 #pragma once
 
+#include <functional>
 #include <stdexcept>
 #include <string_view>
 
@@ -18,7 +19,8 @@ class OutputError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Flushes standard output; throws OutputError when writing it failed.
+// Flushes std::cout; throws OutputError, with the reason, when writing it
+// failed (see checked_standard_output).
 void finish_output();
 
 // Call inside a catch (...) block: writes "PROGRAM: what went wrong" to
@@ -28,3 +30,7 @@ void finish_output();
 // program (std::length_error, in its own words) or unwritable output.
 // Rethrows anything else.
 int failure_exit_status(std::string_view program, std::string_view usage);
+
+// A program's main: the exit status of `body`, or of its failure as
+// failure_exit_status gives it. Standard output is checked_standard_output().
+int guarded_main(std::string_view program, std::string_view usage, const std::function<int()>& body);

@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include <mospp/number_text.h>
+#include "version.h"
 
 namespace {
 
@@ -70,6 +71,8 @@ ParsedArguments parse_arguments(const std::vector<std::string>& args) {
       "\"from to distance length\", all integers. The reader gives an arc the costs (distance, length * |to - from|).\n"
       "The same options and seed give the same bytes on every machine.");
   app.require_subcommand(1);
+  app.set_version_flag("--version", version_line(generator_name),
+                       "print the program's version and the commit it was built from, and exit");
   app.fallthrough();
   app.add_option("--seed", t.seed, "seed of the random engine")->type_name("INT")->capture_default_str();
   app.add_option("-o,--output", parsed.output_path, "write to FILE instead of standard output")->type_name("FILE");
@@ -134,6 +137,10 @@ ParsedArguments parse_arguments(const std::vector<std::string>& args) {
     // CLI11 takes its arguments last first.
     std::vector<std::string> reversed(args.rbegin(), args.rend());
     app.parse(reversed);
+  } catch (const CLI::CallForVersion& version) {
+    parsed.status = ParsedArguments::Status::help;
+    parsed.message = std::string(version.what()) + '\n';
+    return parsed;
   } catch (const CLI::CallForHelp&) {
     parsed.status = ParsedArguments::Status::help;
     parsed.message = app.help();

@@ -18,7 +18,7 @@ struct ParsedArguments {
   GeneratorOptions options;
   // Where the file goes; empty for standard output.
   std::string output_path;
-  // The help text for `help`; what is wrong for `error`.
+  // The help text (or the version line) for `help`; what is wrong for `error`.
   std::string message;
 };
 

@@ -9,9 +9,11 @@
 #include <system_error>
 
 #include <mospp/dimacs.h>
-#include "exit_status.h"
 #include <mospp/instance.h>
+#include "exit_status.h"
+#include "output_file.h"
 #include "read_report.h"
+#include "version.h"
 
 #define MOSPP_INSTANCE_COST_NOTE                                                                               \
   "An instance file holds the vertex count, then records 'from to distance length'; the arc from -> to gets\n" \
@@ -48,6 +50,11 @@ CLI::Option* add_integer_option(CLI::App& app, const std::string& name, std::fun
           ""));
 }
 
+void add_version_flag(CLI::App& app) {
+  app.set_version_flag("--version", version_line(app.get_name()),
+                       "Print the program's version and the commit it was built from, and exit");
+}
+
 void add_query_options(CLI::App& app, QueryOptions& options) {
   CLI::Option* instance =
       app.add_option("INSTANCE", options.instance, "Instance file (n, then 'from to distance length' lines)")
@@ -68,10 +75,14 @@ void add_query_options(CLI::App& app, QueryOptions& options) {
 }
 
 bool parse_query_command_line(CLI::App& app, const QueryOptions& options, int argc, char** argv) {
+  add_version_flag(app);
   try {
     app.parse(argc, argv);
+  } catch (const CLI::CallForVersion& version) {
+    write_standard_output(std::string(version.what()) + '\n');
+    return false;
   } catch (const CLI::Success&) {
-    std::cout << app.help();
+    write_standard_output(app.help());
     return false;
   } catch (const CLI::ParseError& e) {
     throw UsageError(e.what());

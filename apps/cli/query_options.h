@@ -30,6 +30,10 @@ extern const char* const cost_rule_note;
 CLI::Option* add_integer_option(CLI::App& app, const std::string& name, std::function<void(int)> store, int lo, int hi,
                                 const std::string& description);
 
+// Registers --version on `app`, which names the program, for the
+// version_line; CLI11 then throws CLI::CallForVersion with it as what().
+void add_version_flag(CLI::App& app);
+
 // Where the graph comes from and which query to run. Vertex numbers here are
 // the files' own, counted from 1.
 struct QueryOptions {
@@ -43,8 +47,8 @@ struct QueryOptions {
 // `options`, which must outlive the parsing.
 void add_query_options(CLI::App& app, QueryOptions& options);
 
-// Parses the command line with `app`. Returns false when the help was asked
-// for and has been printed; throws UsageError on a wrong command line or
+// Parses the command line with `app`, which gets --version. Returns false
+// when the help or the version was asked for and has been printed; throws UsageError on a wrong command line or
 // when not exactly one graph source was given.
 bool parse_query_command_line(CLI::App& app, const QueryOptions& options, int argc, char** argv);
 

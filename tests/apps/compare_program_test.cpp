@@ -100,9 +100,27 @@ INSTANTIATE_TEST_SUITE_P(
                     "tiny.dat --runs 1 -q >/dev/full",
                     1,
                     {},
-                    {"mospp_compare: cannot write to standard output\n"}},
+                    {"mospp_compare: cannot write to standard output: No space left on device\n"}},
         CompareCase{
-            "unwritable_help", "--help >/dev/full", 1, {}, {"mospp_compare: cannot write to standard output\n"}}),
+            "unwritable_help", "--help >/dev/full", 1, {}, {"mospp_compare: cannot write to standard output: No space left on device\n"}}),
     CaseName());
+
+// The help names the default instance relative to the source tree, not by the
+// path it has on the machine that built the program; without INSTANCE the
+// program still reads that copy, from any directory.
+TEST(CompareDefaultInstanceTest, HelpNamesNoBuildPathAndTheDefaultIsStillRead) {
+  ScratchDirectory dir;
+  const ProgramRun help = run_program("'" + program + "' --help", dir.path());
+  EXPECT_EQ(help.status, 0) << help.err;
+  EXPECT_NE(help.out.find("input/DLP_210.dat of the source tree"), std::string::npos) << help.out;
+  EXPECT_EQ(help.out.find(MOSPP_SOURCE_DIR), std::string::npos) << help.out;
+
+  const ProgramRun run = run_program("'" + program + "' --runs 1", dir.path());
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("library ", 0), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find(" 7054156 offers"), std::string::npos) << run.out;
+  EXPECT_EQ(run.err, "mospp_compare: read 210 vertices and 5835 arcs from " + std::string(MOSPP_SOURCE_DIR) +
+                         "/input/DLP_210.dat\n");
+}
 
 }  // namespace

@@ -70,7 +70,7 @@ std::string path_of(Program program) {
 std::string usage_of(Program program) {
   switch (program) {
     case Program::benchmark:
-      return "\nUsage: mospp_benchmark [--help]\n";
+      return "\nUsage: mospp_benchmark [--help | --version]\n";
     case Program::generate:
       return "\nUsage: mospp_generate ";
     case Program::solve:
@@ -155,7 +155,7 @@ INSTANTIATE_TEST_SUITE_P(
                  .program = Program::benchmark,
                  .args = "50",
                  .status = 2,
-                 .err = "mospp_benchmark: takes no arguments, but was given '50'\nUsage: mospp_benchmark [--help]\n"
+                 .err = "mospp_benchmark: takes no arguments, but was given '50'\nUsage: mospp_benchmark [--help | --version]\n"
                         "Run 'mospp_benchmark --help' for more information.\n",
                  .whole_err = true,
                  .benchmark_instance = tiny_instance},
@@ -174,7 +174,7 @@ INSTANTIATE_TEST_SUITE_P(
                  .program = Program::benchmark,
                  .args = ">/dev/full",
                  .status = 1,
-                 .err = "mospp_benchmark: cannot write to standard output\n",
+                 .err = "mospp_benchmark: cannot write to standard output: No space left on device\n",
                  .whole_err = true,
                  .benchmark_instance = tiny_instance},
         ExitCase{.name = "unwritable_output_no_instance",
@@ -182,12 +182,12 @@ INSTANTIATE_TEST_SUITE_P(
                  .args = ">/dev/full",
                  .status = 1,
                  .err = "mospp_benchmark: cannot open '../input/DLP_210.dat'",
-                 .err_part = "such as src/)\nmospp_benchmark: cannot write to standard output\n"},
+                 .err_part = "such as src/)\nmospp_benchmark: cannot write to standard output: No space left on device\n"},
         ExitCase{.name = "unwritable_help",
                  .program = Program::benchmark,
                  .args = "--help >/dev/full",
                  .status = 1,
-                 .err = "mospp_benchmark: cannot write to standard output\n",
+                 .err = "mospp_benchmark: cannot write to standard output: No space left on device\n",
                  .whole_err = true},
         ExitCase{
             .name = "bad_instance",
@@ -582,12 +582,12 @@ INSTANTIATE_TEST_SUITE_P(
                              .program = Program::solve,
                              .args = "tiny.dat --quiet >/dev/full",
                              .status = 1,
-                             .err = "mospp_solve: cannot write to standard output\n"},
+                             .err = "mospp_solve: cannot write to standard output: No space left on device\n"},
                     ExitCase{.name = "unwritable_output_sweep",
                              .program = Program::sweep,
                              .args = "tiny.dat --limits 2 --runs 1 --quiet >/dev/full",
                              .status = 1,
-                             .err = "mospp_sweep: cannot write to standard output\n"},
+                             .err = "mospp_sweep: cannot write to standard output: No space left on device\n"},
                     ExitCase{.name = "output_file_full_solve",
                              .program = Program::solve,
                              .args = "tiny.dat -o /dev/full -q",

@@ -5,6 +5,7 @@
 // single-precision sums would lose a point of the front.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include <mospp/mospp.h>
@@ -26,11 +27,16 @@ Graph recast(const Graph& graph, Magnitude magnitude, std::mt19937_64& rng) {
   const auto one = [&](float c) -> float {
     if (c == 0.0f) return 0.0f;
     switch (magnitude) {
-      case Magnitude::integers: return c;
-      case Magnitude::fractions: return c / 7.0f + 0.1f;
-      case Magnitude::huge: return c * 1e37f;  // long routes overflow to infinity
-      case Magnitude::tiny: return c * 0x1p-140f;  // subnormal
-      case Magnitude::ulps: return ulp_values[rng() % std::size(ulp_values)] * scale;
+      case Magnitude::integers:
+        return c;
+      case Magnitude::fractions:
+        return c / 7.0f + 0.1f;
+      case Magnitude::huge:
+        return c * 1e37f;  // long routes overflow to infinity
+      case Magnitude::tiny:
+        return c * 0x1p-140f;  // subnormal
+      case Magnitude::ulps:
+        return ulp_values[rng() % std::size(ulp_values)] * scale;
     }
     return c;
   };
@@ -96,6 +102,55 @@ TEST(ParetoFrontTest, LongRunsOfOneKeyGiveTheLabelsOfTheUnlimitedSearch) {
   }
 }
 
+// One search object over a graph answers query after query as a fresh search
+// does: nothing of one query (states touched, bounds settled towards another
+// destination, the queue's last key, route links) leaks into the next. The
+// queries mix destinations near and far, repeated ones, the origin itself
+// and vertices that cannot be reached.
+TEST(ParetoFrontSearchTest, QueriesInTurnGiveWhatFreshSearchesGive) {
+  for (std::uint64_t seed = 0; seed < 30; ++seed) {
+    std::mt19937_64 rng(seed);
+    const Magnitude magnitude = static_cast<Magnitude>(seed % 5);
+    const CostModel costs{100, seed % 3 == 0 ? 20 : 0, seed % 4 == 1};
+    const Graph graphs[] = {recast(random_grid(rng, 8, 8, costs), magnitude, rng),
+                            recast(random_digraph(rng, 40, 120, costs), magnitude, rng),
+                            recast(random_dag(rng, 30, 30, costs), magnitude, rng)};
+    for (const Graph& g : graphs) {
+      const ArcGraph flat = flatten(g);
+      ParetoFrontSearch search(flat);
+      const int n = flat.vertex_count();
+      for (int query = 0; query < 25; ++query) {
+        const int origin = static_cast<int>(rng() % static_cast<std::uint64_t>(n));
+        const int destination = query % 5 == 0 ? origin : static_cast<int>(rng() % static_cast<std::uint64_t>(n));
+        SCOPED_TRACE("seed " + std::to_string(seed) + ", from " + std::to_string(origin) + " to " +
+                     std::to_string(destination));
+        const SolutionSet batch = search.run(origin, destination).solutions;
+        ASSERT_EQ(labels_of(batch), labels_of(mospp(g, origin, destination, -1)));
+        ASSERT_EQ(check_solutions(g, origin, destination, -1, batch), "");
+      }
+    }
+  }
+}
+
+// Debug builds assert what the header asks of the graph.
+TEST(ParetoFrontDeathTest, RefusesGraphsOutsideItsContractInDebugBuilds) {
+#ifdef NDEBUG
+  GTEST_SKIP() << "assertions are compiled out";
+#else
+  const auto graph_with = [](int head, float first, float second) {
+    ArcGraph g;
+    g.first_out = {0, 1, 1};
+    g.arcs = {{head, {first, second}}};
+    return g;
+  };
+  EXPECT_DEATH(pareto_front(graph_with(2, 1, 1), 0, 1), "outside the graph");
+  EXPECT_DEATH(pareto_front(graph_with(-1, 1, 1), 0, 1), "outside the graph");
+  EXPECT_DEATH(pareto_front(graph_with(1, -1, 1), 0, 1), "negative or NaN");
+  EXPECT_DEATH(pareto_front(graph_with(1, 1, std::nanf("")), 0, 1), "negative or NaN");
+  EXPECT_EQ(pareto_front(graph_with(1, 1, INFINITY), 0, 1).size(), 1u);
+#endif
+}
+
 TEST(ParetoFrontTest, DestinationEqualToOriginAndUnreachable) {
   const Graph g = make_graph(3, {{0, 1, 0, 0}, {1, 0, 0, 0}, {1, 1, 1, 0}});
   const SolutionSet itself = pareto_front(g, 1, 1);
@@ -134,14 +189,22 @@ const RoundingCase rounding_cases[] = {
     // stay; another ends equal to it, with a larger first cost, and must go.
     {"last ulp",
      5,
-     {{0, 4, 0, 1 + 0x1p-22f}, {0, 1, 1, 1}, {1, 4, 0, 0x1p-23f}, {0, 2, 2, 1}, {2, 3, 0, 0x1p-24f}, {3, 4, 0, 0x1p-22f}},
+     {{0, 4, 0, 1 + 0x1p-22f},
+      {0, 1, 1, 1},
+      {1, 4, 0, 0x1p-23f},
+      {0, 2, 2, 1},
+      {2, 3, 0, 0x1p-24f},
+      {3, 4, 0, 0x1p-22f}},
      {{0, 1 + 0x1p-22f}, {1, 1 + 0x1p-23f}}},
     // Near the top of the float range: sums that overflow become infinity,
     // and a bound taken relative to a huge cost must not prune the route
     // whose last step rounds away.
     {"huge magnitudes",
      4,
-     {{0, 3, 0, 0x1.fffffep127f}, {0, 1, 1, 0x1.fffffcp127f}, {1, 2, 0, 0x1p103f}, {2, 3, 0, 0x1p103f},
+     {{0, 3, 0, 0x1.fffffep127f},
+      {0, 1, 1, 0x1.fffffcp127f},
+      {1, 2, 0, 0x1p103f},
+      {2, 3, 0, 0x1p103f},
       {0, 2, 3, 0x1.fffffep127f}},
      {{0, 0x1.fffffep127f}, {1, 0x1.fffffcp127f}}},
     // Zero-cost cycles around equal labels.

@@ -1,0 +1,12 @@
+// The version of the programs, from the header written at build time.
+#include "version.h"
+
+#include "mospp_build_version.h"
+
+std::string_view project_version() { return MOSPP_PROJECT_VERSION; }
+
+std::string_view build_commit() { return MOSPP_BUILD_COMMIT; }
+
+std::string version_line(std::string_view program) {
+  return std::string(program) + ' ' + std::string(project_version()) + " (commit " + std::string(build_commit()) + ')';
+}

@@ -1,0 +1,202 @@
+// mospp_convert: turns one graph format into another (DIMACS pairs and
+// instance files, both ways).
+#include <CLI/CLI.hpp>
+#include <cstdlib>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <mospp/number_text.h>
+#ifdef MOSPP_HAVE_OSMIUM
+#include "cli/osm_output.h"
+#include "formats/osm.h"
+#endif
+#include "cli/convert.h"
+#include "cli/data_output.h"
+#include "cli/exit_status.h"
+#include "cli/output_file.h"
+#include "cli/output_files.h"
+#include "cli/query_options.h"
+
+namespace {
+
+constexpr const char* program = "mospp_convert";
+constexpr const char* usage =
+    "Usage: mospp_convert dimacs DISTANCE.gr TIME.gr [-o FILE] [--nearest] [--quiet]\n"
+    "       mospp_convert instance INSTANCE --output PREFIX [--quiet]\n"
+    "       mospp_convert osm EXTRACT --output PREFIX [--all-nodes] [--quiet]\n"
+    "Run 'mospp_convert --help' or 'mospp_convert COMMAND --help' for more information.\n";
+
+struct ConvertOptions {
+  enum class Command { dimacs, instance, osm };
+  Command command = Command::dimacs;
+  std::vector<std::string> dimacs;  // dimacs: DISTANCE.gr TIME.gr
+  std::string instance;             // instance: the instance file; osm: the extract
+  std::string output;               // dimacs: -o FILE (empty: standard output); instance: the PREFIX
+  bool nearest = false;             // dimacs: write the nearest length where none is exact
+  bool all_nodes = false;           // osm: keep every node of a way as a vertex
+  bool quiet = false;
+};
+
+// The options, or nothing when the help was asked for and has been printed.
+// Throws UsageError.
+std::optional<ConvertOptions> parse_options(int argc, char** argv) {
+  ConvertOptions options;
+  CLI::App app("Converts a graph from one format to another.", program);
+  app.require_subcommand(1);
+  // --quiet may also follow the command's own arguments.
+  app.fallthrough();
+  app.add_flag("--quiet,-q", options.quiet, "No line on standard error about what was read; warnings stay");
+  app.footer(std::string(cost_rule_note) +
+             "\nA file named '-' is standard input. Output files appear complete or not at all: they are written "
+             "beside their path and renamed when done.\n"
+             "Exit status: 0 success, 1 bad or missing input, a graph the target format cannot hold, or unwritable "
+             "output, 2 bad usage.");
+
+  CLI::App* dimacs = app.add_subcommand("dimacs", "A DIMACS pair (first cost, second cost) to an instance file");
+  dimacs->add_option("DISTANCE.gr TIME.gr", options.dimacs, "The DIMACS pair: first cost, second cost")
+      ->expected(2)
+      ->required()
+      ->type_name("FILE");
+  dimacs->add_option("-o,--output", options.output, "Write the instance to FILE instead of standard output")
+      ->type_name("FILE");
+  dimacs->add_flag("--nearest", options.nearest,
+                   "Where no length gives an arc's second cost exactly as length * |to - from|, write the nearest "
+                   "and warn, instead of refusing");
+  dimacs->footer(
+      "An instance file gives the arc from -> to the second cost length * |to - from| in float arithmetic: a "
+      "self-loop's second cost is 0, and some costs are not such a product. Such a graph is refused with the "
+      "first arc that cannot be held, unless --nearest is given.");
+
+  CLI::App* instance = app.add_subcommand("instance", "An instance file to a DIMACS pair PREFIX.d.gr, PREFIX.t.gr");
+  instance->add_option("INSTANCE", options.instance, "The instance file")->required()->type_name("FILE");
+  instance->add_option("--output", options.output, "PREFIX of PREFIX.d.gr (first cost) and PREFIX.t.gr (second)")
+      ->required()
+      ->type_name("PREFIX");
+  instance->footer("Every instance file converts exactly: a DIMACS pair holds both costs as they stand.");
+
+  CLI::App* osm = app.add_subcommand(
+      "osm", "An OpenStreetMap extract to the road network of cars: PREFIX.d.gr, .t.gr, .co and .ids");
+  osm->add_option("EXTRACT", options.instance, "The extract: .osm, .osm.bz2, .osm.gz or .osm.pbf")
+      ->required()
+      ->type_name("FILE");
+  osm->add_option("--output", options.output, "PREFIX of the four files")->required()->type_name("PREFIX");
+  osm->add_flag("--all-nodes", options.all_nodes,
+                "Keep every node of a drivable way as a vertex; otherwise a node inside a way that no other way "
+                "shares is contracted into the arc that passes it");
+  osm->footer(
+      "PREFIX.d.gr: distance in metres; PREFIX.t.gr: travel time in tenths of a second (both integers, one DIMACS "
+      "pair for --dimacs); PREFIX.co: 'v ID LONGITUDE LATITUDE' in millionths of a degree; PREFIX.ids: 'v ID "
+      "OSM_NODE_ID'. The car profile and the rules of the conversion are in docs/real-maps.md.");
+
+  add_version_flag(app);
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForVersion& version) {
+    write_standard_output(std::string(version.what()) + '\n');
+    return std::nullopt;
+  } catch (const CLI::Success&) {
+    std::string help = app.get_subcommands().empty() ? app.help() : app.get_subcommands().front()->help();
+    if (!help.empty() && help.back() != '\n') help += '\n';
+    write_standard_output(help);
+    return std::nullopt;
+  } catch (const CLI::ParseError& e) {
+    throw UsageError(e.what());
+  }
+  options.command = dimacs->parsed()     ? ConvertOptions::Command::dimacs
+                    : instance->parsed() ? ConvertOptions::Command::instance
+                                         : ConvertOptions::Command::osm;
+  return options;
+}
+
+void convert_dimacs(const ConvertOptions& options) {
+  QueryOptions source;
+  source.dimacs = options.dimacs;
+  const ArcGraph graph = load_graph(source, program, options.quiet);
+  const InstanceLengths lengths = instance_lengths(graph);
+  if (lengths.inexact > 0) {
+    const std::size_t i = *lengths.first_inexact;
+    const int tail = tail_of(graph, i);
+    const ArcGraph::Arc& arc = graph.arcs[i];
+    std::string what = "the arc " + std::to_string(tail + 1) + " -> " + std::to_string(arc.head + 1) +
+                       " has the second cost " + float_text(arc.cost.second) + ", ";
+    what += tail == arc.head ? "but a self-loop's second cost in an instance file is always 0"
+                             : "which no length gives as length * " + std::to_string(std::abs(arc.head - tail)) +
+                                   " in float arithmetic";
+    if (lengths.inexact > 1) what += " (" + std::to_string(lengths.inexact - 1) + " more arcs are like it)";
+    if (!options.nearest)
+      throw OutputError("the instance format cannot hold this graph exactly: " + what +
+                        "; nothing was written (--nearest writes the nearest lengths)");
+    std::cerr << program << ": warning: " << what << "; the instance holds the nearest second costs instead\n";
+  }
+  const std::string comment = std::string(program) + " dimacs " + options.dimacs[0] + ' ' + options.dimacs[1];
+  DataOutput out(options.output);
+  write_instance(out.stream(), graph, lengths.lengths, comment);
+  out.finish();
+}
+
+void convert_instance(const ConvertOptions& options) {
+  QueryOptions source;
+  source.instance = options.instance;
+  const ArcGraph graph = load_graph(source, program, options.quiet);
+  OutputFiles files;
+  std::ostream& first = files.open(options.output + ".d.gr");
+  std::ostream& second = files.open(options.output + ".t.gr");
+  write_dimacs_pair(first, second, graph, std::string(program) + " instance " + options.instance);
+  files.commit();
+}
+
+// The exit status: 1 for bad input.
+int convert_osm([[maybe_unused]] const ConvertOptions& options) {
+#ifdef MOSPP_HAVE_OSMIUM
+  OsmOptions osm_options;
+  osm_options.keep_all_nodes = options.all_nodes;
+  RoadNetwork network;
+  try {
+    network = read_osm_file(options.instance, osm_options);
+  } catch (const OsmError& e) {
+    // Its message names the file, and the place where the parser gives one.
+    std::cerr << program << ": " << e.what() << '\n';
+    return 1;
+  }
+  const OsmSummary& summary = network.summary;
+  if (summary.unreadable_maxspeeds > 0)
+    std::cerr << program << ": warning: " << summary.unreadable_maxspeeds
+              << " drivable ways have a maxspeed that gives no speed (the first: " << summary.first_unreadable_maxspeed
+              << "); they get the speed of their class\n";
+  OutputFiles files;
+  write_road_network(files, options.output, network, options.instance);
+  files.commit();
+  if (!options.quiet)
+    std::cerr << program << ": read " << summary.ways << " ways from " << options.instance << ", "
+              << summary.drivable_ways << " of them drivable: " << summary.vertices_before << " vertices and "
+              << summary.arcs_before << " arcs; the largest strongly connected component keeps "
+              << network.osm_ids.size() << " vertices and " << network.arcs.size() << " arcs\n";
+  return 0;
+#else
+  throw OutputError(
+      "this mospp_convert was built without libosmium and cannot read OpenStreetMap files; install it "
+      "(scripts/setup osm) and build again");
+#endif
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return guarded_main(program, usage, [&] {
+    const std::optional<ConvertOptions> options = parse_options(argc, argv);
+    if (!options) return 0;
+    switch (options->command) {
+      case ConvertOptions::Command::dimacs:
+        convert_dimacs(*options);
+        break;
+      case ConvertOptions::Command::instance:
+        convert_instance(*options);
+        break;
+      case ConvertOptions::Command::osm:
+        return convert_osm(*options);
+    }
+    return 0;
+  });
+}

@@ -1,0 +1,11 @@
+// The exact front solver on real road maps with their query sets.
+#pragma once
+
+#include <string>
+
+// Times every query of every map in `directory`: a map NAME is the DIMACS
+// pair NAME.d.gr (first cost) and NAME.t.gr (second cost) with its queries
+// in NAME.queries, one "ORIGIN DESTINATION" a line, 1-based. Prints one row
+// per map to standard output; returns the exit status (1 when a map cannot
+// be read or a query fails).
+int time_maps(const std::string& directory);

@@ -1,0 +1,153 @@
+// Reverse arcs, reachability and the exact lower bounds towards the
+// destination (the argument for them is in bounds.h).
+#include "exact/bounds.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <limits>
+
+#include "exact/float_bits.h"
+
+namespace exact_front {
+
+Reverse reverse_of(const ArcGraph& graph) {
+  const int n = graph.vertex_count();
+  Reverse r;
+  r.first_in.assign(static_cast<std::size_t>(n) + 1, 0);
+  for (const ArcGraph::Arc& a : graph.arcs) ++r.first_in[static_cast<std::size_t>(a.head) + 1];
+  for (int v = 0; v < n; ++v) r.first_in[static_cast<std::size_t>(v) + 1] += r.first_in[static_cast<std::size_t>(v)];
+  r.tail.resize(graph.arcs.size());
+  r.cost.resize(graph.arcs.size());
+  std::vector<std::uint32_t> next(r.first_in.begin(), r.first_in.end() - 1);
+  for (int v = 0; v < n; ++v) {
+    for (std::uint32_t k = graph.first_out[static_cast<std::size_t>(v)];
+         k < graph.first_out[static_cast<std::size_t>(v) + 1]; ++k) {
+      const ArcGraph::Arc& a = graph.arcs[k];
+      const std::uint32_t slot = next[static_cast<std::size_t>(a.head)]++;
+      r.tail[slot] = v;
+      r.cost[slot] = a.cost;
+    }
+  }
+  return r;
+}
+
+namespace {
+
+float exactness_limit(const ArcGraph& graph, bool second) {
+  int q = std::numeric_limits<int>::max();
+  for (const ArcGraph::Arc& a : graph.arcs) {
+    const float c = second ? a.cost.second : a.cost.first;
+    if (c > 0.0f && std::isfinite(c)) q = std::min(q, lowest_bit_exponent(c));
+  }
+  if (q == std::numeric_limits<int>::max()) return FLT_MAX;
+  const double t = std::ldexp(1.0, q + 24);
+  return t > static_cast<double>(FLT_MAX) ? FLT_MAX : static_cast<float>(t);
+}
+
+}  // namespace
+
+std::vector<char> reaching(const Reverse& r, int destination) {
+  std::vector<char> reach(r.first_in.size() - 1, 0);
+  std::vector<int> stack{destination};
+  reach[static_cast<std::size_t>(destination)] = 1;
+  while (!stack.empty()) {
+    const int w = stack.back();
+    stack.pop_back();
+    for (std::uint32_t k = r.first_in[static_cast<std::size_t>(w)]; k < r.first_in[static_cast<std::size_t>(w) + 1];
+         ++k) {
+      const int v = r.tail[k];
+      if (!reach[static_cast<std::size_t>(v)]) {
+        reach[static_cast<std::size_t>(v)] = 1;
+        stack.push_back(v);
+      }
+    }
+  }
+  return reach;
+}
+
+ExactnessLimits exactness_limits(const ArcGraph& graph) {
+  return {exactness_limit(graph, false), exactness_limit(graph, true)};
+}
+
+double relative_factor(int n) {
+  const double m = static_cast<double>(n);
+  const double factor = 1.0 - (m - 1.0) * 0x1p-24 - (m + 1.0) * 0x1p-50;
+  return factor > 0.0 ? factor : 0.0;
+}
+
+DistancesTo::DistancesTo(const Reverse& reverse, bool second) : reverse_(reverse), second_(second) {
+  const std::size_t n = reverse.first_in.size() - 1;
+  distance_.assign(n, std::numeric_limits<double>::quiet_NaN());
+  settled_.assign(n, 0);
+}
+
+void DistancesTo::start(int destination) {
+  for (const int v : touched_) {
+    distance_[static_cast<std::size_t>(v)] = std::numeric_limits<double>::quiet_NaN();
+    settled_[static_cast<std::size_t>(v)] = 0;
+  }
+  touched_.clear();
+  for (std::vector<Item>& b : buckets_) b.clear();
+  filled_ = 0;
+  last_ = 0;
+  size_ = 0;
+  held_ = 0;
+  distance_[static_cast<std::size_t>(destination)] = 0.0;
+  touched_.push_back(destination);
+  push(std::bit_cast<std::uint64_t>(0.0), destination);
+}
+
+void DistancesTo::push(std::uint64_t key, int v) {
+  const std::size_t b = bucket_of(key);
+  buckets_[b].push_back({key, v});
+  if (b > 0) filled_ |= std::uint64_t{1} << (b - 1);
+  held_ = std::max(held_, ++size_);
+}
+
+void DistancesTo::refill() {
+  if (!buckets_[0].empty() || filled_ == 0) return;
+  const std::size_t i = static_cast<std::size_t>(std::countr_zero(filled_)) + 1;
+  std::vector<Item>& spread = buckets_[i];
+  filled_ &= ~(std::uint64_t{1} << (i - 1));
+  std::uint64_t least = spread.front().key;
+  for (const Item& item : spread) least = std::min(least, item.key);
+  last_ = least;
+  for (const Item& item : spread) {
+    const std::size_t b = bucket_of(item.key);
+    buckets_[b].push_back(item);
+    if (b > 0) filled_ |= std::uint64_t{1} << (b - 1);
+  }
+  spread.clear();
+}
+
+void DistancesTo::settle_next() {
+  const Item item = buckets_[0].back();
+  buckets_[0].pop_back();
+  --size_;
+  const std::size_t w = static_cast<std::size_t>(item.vertex);
+  if (!settled_[w]) {
+    settled_[w] = 1;
+    const double d = std::bit_cast<double>(item.key);
+    for (std::uint32_t k = reverse_.first_in[w]; k < reverse_.first_in[w + 1]; ++k) {
+      const int v = reverse_.tail[k];
+      const double c = second_ ? reverse_.cost[k].second : reverse_.cost[k].first;
+      const double through = d + c;
+      double& known = distance_[static_cast<std::size_t>(v)];
+      // Also true when v was not reached (NaN), through arcs of infinite
+      // cost as well.
+      if (!(through >= known)) {
+        if (std::isnan(known)) touched_.push_back(v);
+        known = through;
+        push(std::bit_cast<std::uint64_t>(through), v);
+      }
+    }
+  }
+  refill();
+}
+
+std::size_t DistancesTo::touched_bytes() const {
+  return touched_.size() * (sizeof(double) + sizeof(char) + sizeof(int)) + held_ * sizeof(Item);
+}
+
+}  // namespace exact_front

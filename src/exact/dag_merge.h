@@ -1,0 +1,24 @@
+// The exact front on graphs whose vertices between origin and destination
+// hold no cycle: staircases of labels merged along the arcs in topological
+// order.
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include <mospp/pareto_front.h>
+
+#include "exact/bounds.h"
+
+namespace exact_front {
+
+// The vertices on routes from `origin` to the destination in topological
+// order, or nothing when they hold a cycle other than a self-loop.
+std::optional<std::vector<int>> topological_order(const ArcGraph& graph, int origin, const std::vector<char>& reach);
+
+// The front to `destination` along `order` (from topological_order, for the
+// same `reach`).
+ParetoFrontResult dag_merge_front(const ArcGraph& graph, const Reverse& reverse, const std::vector<char>& reach,
+                                  int destination, const std::vector<int>& order);
+
+}  // namespace exact_front

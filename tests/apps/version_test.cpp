@@ -1,0 +1,48 @@
+// Every program's --version: the project version and the commit it was
+// built from, on standard output, and a failed write said with its reason.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+
+#include "case_name.h"
+#include "cli/version.h"
+#include "program_runner.h"
+
+namespace {
+
+struct VersionCase {
+  const char* name;  // the program's
+  const char* path;
+};
+
+void PrintTo(const VersionCase& c, std::ostream* os) { *os << c.name; }
+
+class VersionTest : public testing::TestWithParam<VersionCase> {};
+
+TEST_P(VersionTest, PrintsTheProjectVersionAndTheCommit) {
+  const VersionCase& c = GetParam();
+  const ScratchDirectory dir;
+  const ProgramRun run = run_program(std::string("{ '") + c.path + "' --version; }", dir.path());
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.out, version_line(c.name) + '\n');
+  EXPECT_TRUE(std::regex_match(run.out, std::regex(std::string(c.name) + " " + MOSPP_PROJECT_VERSION_TEXT +
+                                                   " \\(commit ([0-9a-f]{12}(-dirty)?|unknown)\\)\n")))
+      << run.out;
+
+  const ProgramRun full = run_program(std::string("{ '") + c.path + "' --version >/dev/full; }", dir.path());
+  EXPECT_EQ(full.status, 1);
+  EXPECT_EQ(full.err, std::string(c.name) + ": cannot write to standard output: No space left on device\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, VersionTest,
+                         testing::Values(VersionCase{"mospp_benchmark", MOSPP_BENCHMARK_PROGRAM},
+                                         VersionCase{"mospp_generate", MOSPP_GENERATE_PROGRAM},
+                                         VersionCase{"mospp_solve", MOSPP_SOLVE_PROGRAM},
+                                         VersionCase{"mospp_sweep", MOSPP_SWEEP_PROGRAM},
+                                         VersionCase{"mospp_convert", MOSPP_CONVERT_PROGRAM},
+                                         VersionCase{"mospp_compare", MOSPP_COMPARE_PROGRAM}),
+                         CaseName());
+
+}  // namespace

@@ -1,0 +1,61 @@
+// A caller of the installed library: reads an instance file, runs the
+// bounded search without a limit and the exact front, and checks that both
+// find the same costs; the same on an instance of the generator. Prints the
+// number of costs found; exit status 1 when they differ or reading fails.
+#include <cstdio>
+#include <exception>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include <mospp/generate.h>
+#include <mospp/instance.h>
+#include <mospp/mospp.h>
+#include <mospp/pareto_front.h>
+#include <mospp/quality.h>
+
+namespace {
+
+// Both solvers from the first vertex to the last; true when their costs
+// agree and the bounded front's hypervolume is the exact one's.
+bool solvers_agree(const Graph& graph, const std::string& name) {
+  const int destination = static_cast<int>(graph.size()) - 1;
+  const std::vector<Label> bounded = front_of(mospp(graph, 0, destination, -1));
+  const std::vector<Label> exact = front_of(pareto_front(graph, 0, destination));
+  const std::set<Label> bounded_costs(bounded.begin(), bounded.end());
+  const std::set<Label> exact_costs(exact.begin(), exact.end());
+  if (exact_costs.empty() || bounded_costs != exact_costs) {
+    std::fprintf(stderr, "%s: the bounded search finds %zu costs, the exact front %zu, not the same\n", name.c_str(),
+                 bounded_costs.size(), exact_costs.size());
+    return false;
+  }
+  const Quality quality = measure_quality(bounded, exact);
+  if (quality.hypervolume_ratio != 1.0) {
+    std::fprintf(stderr, "%s: hypervolume ratio %g of equal fronts\n", name.c_str(),
+                 quality.hypervolume_ratio.value_or(-1.0));
+    return false;
+  }
+  std::printf("%s,%zu\n", name.c_str(), exact_costs.size());
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) try {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: mospp_consumer INSTANCE\n");
+    return 2;
+  }
+  bool agree = solvers_agree(read_instance_file(argv[1]), argv[1]);
+
+  GeneratorOptions options;
+  options.family = Family::grid;
+  options.grid.width = 6;
+  options.grid.height = 5;
+  std::istringstream generated(instance_text(options));
+  agree = solvers_agree(read_instance(generated, "generated"), "generated") && agree;
+  return agree ? 0 : 1;
+} catch (const std::exception& e) {
+  std::fprintf(stderr, "mospp_consumer: %s\n", e.what());
+  return 1;
+}
