@@ -35,35 +35,44 @@ def test_python_runs_while_a_search_runs(large_grid):
     assert len(beats) > 10 and max(gaps) < 0.4
 
 
-def parallel_share(run_two):
-    """The wall time of two searches at once over the sum of their CPU
-    times: about 1/2 when they run side by side, and never below 1 when one
-    holds the GIL for the whole of its search, since their CPU times then
-    cannot overlap. The best of five tries, for a machine that is busy."""
-    shares = []
+def parallel_over_serial(run_two, run_one):
+    """The wall time of two searches at once over that of the same two one
+    after the other, measured in turns: about 1/2 when they run side by side,
+    about 1 when one holds the GIL for the whole of its search. The best of
+    five turns, for a machine that is busy."""
+    ratios = []
     for _ in range(5):
         start = time.perf_counter()
-        results = run_two()
-        wall = time.perf_counter() - start
-        shares.append(wall / sum(r.cpu_seconds for r in results))
-        if shares[-1] < 0.75:
+        run_one()
+        run_one()
+        serial = time.perf_counter() - start
+        start = time.perf_counter()
+        run_two()
+        ratios.append((time.perf_counter() - start) / serial)
+        if ratios[-1] < 0.7:
             break
-    return min(shares)
+    return min(ratios)
 
 
-def test_two_threads_take_about_the_time_of_one():
-    graph = mospp.generate.grid(90, 90, seed=4)
+@pytest.fixture(scope="module")
+def middle_grid():
+    # Its unlimited search from corner to corner takes about half a second.
+    return mospp.generate.grid(90, 90, seed=4)
 
+
+def test_two_threads_take_about_the_time_of_one(middle_grid):
     def two():
         with concurrent.futures.ThreadPoolExecutor(2) as pool:
-            return list(pool.map(lambda pair: mospp.solve(graph, *pair, -1), [(1, 8100), (1, 8100)]))
+            return list(pool.map(lambda _: mospp.solve(middle_grid, 1, 8100, -1), range(2)))
 
-    assert parallel_share(two) < 0.95
+    assert parallel_over_serial(two, lambda: mospp.solve(middle_grid, 1, 8100, -1)) < 0.8
 
 
-def test_solve_many_runs_its_queries_side_by_side():
-    graph = mospp.generate.grid(90, 90, seed=4)
-    assert parallel_share(lambda: mospp.solve_many(graph, [[1, 8100], [1, 8100]], -1, threads=2)) < 0.95
+def test_solve_many_runs_its_queries_side_by_side(middle_grid):
+    pairs = [[1, 8100], [1, 8100]]
+    ratio = parallel_over_serial(lambda: mospp.solve_many(middle_grid, pairs, -1, threads=2),
+                                 lambda: mospp.solve_many(middle_grid, pairs[:1], -1, threads=1))
+    assert ratio < 0.8
 
 
 INTERRUPTED = r"""
