@@ -10,12 +10,14 @@
 #include <mospp/mospp.h>
 #include <mospp/pareto_front.h>
 #include <mospp/quality.h>
+#include <mospp/solutions_csv.h>
 #include "cli/cpu_clock.h"
 #include "cli/data_output.h"
 #include "cli/exit_status.h"
 #include "cli/long_run.h"
 #include "cli/query_options.h"
 #include "cli/rule_option.h"
+#include "cli/solve_batch.h"
 #include "cli/text.h"
 
 namespace {
@@ -28,14 +30,16 @@ constexpr const char* usage =
 
 struct SolveOptions {
   QueryOptions query;
-  int max_size = -1;   // negative: no limit
-  bool exact = false;  // --exact: the exact front solver in place of the bounded search
+  int max_size = -1;          // negative: no limit
+  bool exact = false;         // --exact: the exact front solver in place of the bounded search
+  bool integer_sums = false;  // --sums integer: the exact front of the integer costs, summed in 64 bits
   DataFormat format = DataFormat::csv;
   int best_subset = 0;  // positive: print only the K solutions of the largest hypervolume
   std::string output;   // -o FILE; empty: standard output
   LongRunOptions long_run;
   bool quiet = false;  // no line on what was read
   ReplacementRule rule = ReplacementRule::geometric;
+  BatchOptions batch;  // --queries FILE: a batch in place of one query
 };
 
 // The options, or nothing when the help was asked for and has been printed.
@@ -57,6 +61,13 @@ std::optional<SolveOptions> parse_options(int argc, char** argv) {
   app.add_flag("--exact", options.exact,
                "The exact front from the exact front solver: the same labels as --max-size -1, found much faster")
       ->excludes(max_size);
+  app.add_option_function<std::string>(
+         "--sums", [&options](const std::string& sums) { options.integer_sums = sums == "integer"; },
+         "How --exact sums costs: float, in single precision as the bounded search does, or integer, exactly in "
+         "64 bits (every arc cost must be a whole number)")
+      ->check(CLI::IsMember({"float", "integer"}))
+      ->type_name("float|integer")
+      ->default_str("float");
   add_format_option(app, options.format, "Output format");
   add_integer_option(
       app, "--best-subset", [&options](int k) { options.best_subset = k; }, 1, INT_MAX,
@@ -72,23 +83,24 @@ std::optional<SolveOptions> parse_options(int argc, char** argv) {
              "\nINSTANCE '-' reads standard input.\n"
              "Exit status: 0 success, 1 bad or missing instance or unwritable output, 2 bad usage, 3 stopped at "
              "--time-limit.");
+  add_batch_options(app, options.batch);
   if (!parse_query_command_line(app, options.query, argc, argv)) return std::nullopt;
   check_long_run_options(options.long_run);
+  check_batch_options(app, options.batch);
+  if (!options.batch.queries.empty() && options.best_subset > 0)
+    throw UsageError("--best-subset does not go with --queries");
   if (options.exact && options.long_run.time_limit > 0.0)
     throw UsageError("--time-limit does not apply to --exact: the exact front solver cannot be stopped");
   if (options.exact && app.count("--rule") > 0)
     throw UsageError("--rule does not apply to --exact: the exact front solver gives no label way");
+  if (options.integer_sums && !options.exact) throw UsageError("--sums integer needs --exact");
+  if (options.integer_sums && options.best_subset > 0)
+    throw UsageError("--best-subset does not apply to --sums integer");
   return options;
 }
 
 // A float as a JSON number with the same shortest decimal text as in the CSV.
 double json_number(float x) { return number_of(float_text(x)); }
-
-void write_csv(std::ostream& out, const SolutionSet& solutions) {
-  out << "first,second,path\n";
-  for (const auto& [label, path] : solutions)
-    out << float_text(label.first) << ',' << float_text(label.second) << ',' << path_text(path) << '\n';
-}
 
 // One object, one member a line, and one line for each solution.
 // `result` is the bounded search's, or empty for the exact front solver,
@@ -134,6 +146,41 @@ void write_json(std::ostream& out, const SolveOptions& options, const Query& que
     for (const int v : path) vertices.push_back(v + 1);
     out << (first ? "\n    " : ",\n    ")
         << text(Json{{"first", json_number(label.first)}, {"second", json_number(label.second)}, {"path", vertices}});
+    first = false;
+  }
+  out << (first ? "]" : "\n  ]") << "\n}\n";
+}
+
+// The exact front of integer sums, as write_csv and write_json write theirs.
+void write_integer_front(std::ostream& out, const SolveOptions& options, const Query& query,
+                         const IntegerFrontResult& front, double cpu_seconds) {
+  if (options.format == DataFormat::csv) {
+    out << "first,second,path\n";
+    for (const IntegerSolution& s : front.solutions)
+      out << s.first << ',' << s.second << ',' << path_text(s.route) << '\n';
+    return;
+  }
+  using Json = nlohmann::ordered_json;
+  Json doc;
+  doc["instance"] = options.query.dimacs.empty() ? Json(options.query.instance) : Json(options.query.dimacs);
+  doc["from"] = query.origin + 1;
+  doc["to"] = query.destination + 1;
+  doc["solver"] = "exact";
+  doc["sums"] = "integer";
+  doc["stopped"] = false;
+  doc["labels_settled"] = front.stats.labels_settled;
+  doc["peak_bytes"] = front.stats.peak_bytes;
+  doc["cpu_seconds"] = number_of(seconds_text(cpu_seconds));
+  // One member a line and one line for each solution, as write_json.
+  const auto text = [](const Json& value) { return value.dump(-1, ' ', false, Json::error_handler_t::replace); };
+  out << "{\n";
+  for (const auto& [key, value] : doc.items()) out << "  " << text(Json(key)) << ": " << text(value) << ",\n";
+  out << "  \"solutions\": [";
+  bool first = true;
+  for (const IntegerSolution& s : front.solutions) {
+    Json vertices = Json::array();
+    for (const int v : s.route) vertices.push_back(v + 1);
+    out << (first ? "\n    " : ",\n    ") << text(Json{{"first", s.first}, {"second", s.second}, {"path", vertices}});
     first = false;
   }
   out << (first ? "]" : "\n  ]") << "\n}\n";
@@ -186,9 +233,31 @@ SolutionSet best_solutions(const SolutionSet& solutions, int k) {
 
 int run(const SolveOptions& options) {
   const ArcGraph graph = load_graph(options.query, program, options.quiet);
+  if (!options.batch.queries.empty()) {
+    DataOutput data(options.output);
+    const int status = run_solve_batch(
+        graph, options.batch,
+        SolveBatchSettings{options.max_size, options.exact, options.rule, options.format, options.long_run.time_limit,
+                           options.long_run.time_limit_text, program, options.quiet},
+        data.stream());
+    data.finish();
+    return status;
+  }
   const Query query = resolve_query(options.query, graph.vertex_count());
   DataOutput data(options.output);
   const SearchWatch watch(program, options.long_run, options.long_run.progress || standard_error_is_terminal());
+  if (options.integer_sums) {
+    if (!has_integer_costs(graph))
+      throw UsageError(
+          "--sums integer needs every arc cost a whole number, and no sum above 2^62; this graph has "
+          "another cost");
+    const double begin = process_cpu_seconds();
+    const IntegerFrontResult front = pareto_front_integer(graph, query.origin, query.destination);
+    if (front.solutions.empty()) warn_unreachable(query);
+    write_integer_front(data.stream(), options, query, front, process_cpu_seconds() - begin);
+    data.finish();
+    return 0;
+  }
   std::optional<SearchResult> result;  // the bounded search's
   ExactFront exact;                    // the exact front solver's
   const double begin = process_cpu_seconds();
@@ -204,7 +273,7 @@ int run(const SolveOptions& options) {
     warn_unreachable(query);
   const SolutionSet shown = options.best_subset > 0 ? best_solutions(solutions, options.best_subset) : solutions;
   if (options.format == DataFormat::csv)
-    write_csv(data.stream(), shown);
+    write_solutions_csv(data.stream(), shown);
   else
     write_json(data.stream(), options, query, result, exact.result.stats, shown, cpu_seconds);
   data.finish();

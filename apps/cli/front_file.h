@@ -8,9 +8,6 @@
 #include <mospp/mospp.h>
 #include "query_options.h"
 
-// The header line of mospp_solve's CSV.
-inline constexpr const char* front_file_header = "first,second,path";
-
 struct FrontFile {
   // The points of the file that no other point of it dominates or equals,
   // ascending by first.
@@ -19,10 +16,8 @@ struct FrontFile {
   std::size_t rows = 0;
 };
 
-// Reads `path`: the header, then one row a point, `first,second,path`, with
-// both costs as decimal numbers that read as non-negative 32-bit floats
-// (as mospp_solve writes them) and the path as vertex numbers 1..n separated
-// by single spaces, from the query's origin to its destination; blank lines
-// are passed over. Throws InstanceOpenError when the file cannot be opened,
-// InstanceError ("FILE:LINE: what is wrong") on bad content.
+// Reads `path`, a solutions CSV (<mospp/solutions_csv.h>) whose paths run
+// from the query's origin to its destination. Throws InstanceOpenError when
+// the file cannot be opened, InstanceError ("FILE:LINE: what is wrong") on
+// bad content.
 FrontFile read_front_file(const std::string& path, const Query& query, int vertex_count);
