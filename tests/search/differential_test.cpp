@@ -3,9 +3,9 @@
 // order, the same paths, the same stop status.
 #include <gtest/gtest.h>
 
+#include <mospp/mospp.h>
 #include "fixtures.h"
 #include "model_mospp.h"
-#include <mospp/mospp.h>
 #include "test_graphs.h"
 
 namespace {
@@ -182,7 +182,8 @@ TEST(LexicographicDifferentialTest, RandomGraphsAgreeWithTheModel) {
     const int origin = seed % 5 == 0 ? static_cast<int>(seed % static_cast<std::uint64_t>(n)) : 0;
     const int destination = seed % 7 == 0 ? static_cast<int>((seed / 7) % static_cast<std::uint64_t>(n)) : n - 1;
     for (const ReplacementRule rule : replacement_rules)
-      for (const int limit : limits) expect_same_lexicographic(t.graph, origin, destination, limit, rule, t.description);
+      for (const int limit : limits)
+        expect_same_lexicographic(t.graph, origin, destination, limit, rule, t.description);
   }
 }
 
