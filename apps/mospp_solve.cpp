@@ -17,6 +17,7 @@
 #include "cli/long_run.h"
 #include "cli/query_options.h"
 #include "cli/rule_option.h"
+#include "cli/solve_batch.h"
 #include "cli/text.h"
 
 namespace {
@@ -29,14 +30,17 @@ constexpr const char* usage =
 
 struct SolveOptions {
   QueryOptions query;
-  int max_size = -1;   // negative: no limit
-  bool exact = false;  // --exact: the exact front solver in place of the bounded search
+  int max_size = -1;          // negative: no limit
+  bool exact = false;         // --exact: the exact front solver in place of the bounded search
+  bool integer_sums = false;  // --sums integer: the exact front of the integer costs, summed in 64 bits
+  bool sizes = false;         // --sizes: with --to all, only each vertex's front size
   DataFormat format = DataFormat::csv;
   int best_subset = 0;  // positive: print only the K solutions of the largest hypervolume
   std::string output;   // -o FILE; empty: standard output
   LongRunOptions long_run;
   bool quiet = false;  // no line on what was read
   ReplacementRule rule = ReplacementRule::geometric;
+  BatchOptions batch;  // --queries FILE: a batch in place of one query
 };
 
 // The options, or nothing when the help was asked for and has been printed.
@@ -58,6 +62,13 @@ std::optional<SolveOptions> parse_options(int argc, char** argv) {
   app.add_flag("--exact", options.exact,
                "The exact front from the exact front solver: the same labels as --max-size -1, found much faster")
       ->excludes(max_size);
+  app.add_option_function<std::string>(
+         "--sums", [&options](const std::string& sums) { options.integer_sums = sums == "integer"; },
+         "How --exact sums costs: float, in single precision as the bounded search does, or integer, exactly in "
+         "64 bits (every arc cost must be a whole number)")
+      ->check(CLI::IsMember({"float", "integer"}))
+      ->type_name("float|integer")
+      ->default_str("float");
   add_format_option(app, options.format, "Output format");
   add_integer_option(
       app, "--best-subset", [&options](int k) { options.best_subset = k; }, 1, INT_MAX,
@@ -68,17 +79,33 @@ std::optional<SolveOptions> parse_options(int argc, char** argv) {
   app.add_option("-o,--output", options.output, "Write the solutions to FILE instead of standard output")
       ->type_name("FILE");
   add_long_run_options(app, options.long_run);
+  app.add_flag("--sizes", options.sizes,
+               "With --exact --to all: the CSV 'vertex,front_size', one row per vertex, in place of every point");
   app.add_flag("--quiet,-q", options.quiet, "No line on standard error about what was read; warnings stay");
   app.footer(std::string(cost_rule_note) +
              "\nINSTANCE '-' reads standard input.\n"
              "Exit status: 0 success, 1 bad or missing instance or unwritable output, 2 bad usage, 3 stopped at "
              "--time-limit.");
+  add_batch_options(app, options.batch);
   if (!parse_query_command_line(app, options.query, argc, argv)) return std::nullopt;
   check_long_run_options(options.long_run);
+  check_batch_options(app, options.batch);
+  if (!options.batch.queries.empty() && options.best_subset > 0)
+    throw UsageError("--best-subset does not go with --queries");
   if (options.exact && options.long_run.time_limit > 0.0)
     throw UsageError("--time-limit does not apply to --exact: the exact front solver cannot be stopped");
   if (options.exact && app.count("--rule") > 0)
     throw UsageError("--rule does not apply to --exact: the exact front solver gives no label way");
+  if (options.integer_sums && !options.exact) throw UsageError("--sums integer needs --exact");
+  if (options.integer_sums && !options.batch.queries.empty())
+    throw UsageError("--sums integer does not apply to --queries");
+  if (options.query.to_all && (!options.exact || options.integer_sums || options.best_subset > 0 ||
+                               !options.batch.queries.empty() || options.format != DataFormat::csv))
+    throw UsageError(
+        "--to all needs --exact, and takes none of --sums integer, --best-subset, --queries, --format json");
+  if (options.sizes && !options.query.to_all) throw UsageError("--sizes needs --to all");
+  if (options.integer_sums && options.best_subset > 0)
+    throw UsageError("--best-subset does not apply to --sums integer");
   return options;
 }
 
@@ -134,6 +161,58 @@ void write_json(std::ostream& out, const SolveOptions& options, const Query& que
   out << (first ? "]" : "\n  ]") << "\n}\n";
 }
 
+// The exact front of integer sums, as write_csv and write_json write theirs.
+void write_integer_front(std::ostream& out, const SolveOptions& options, const Query& query,
+                         const IntegerFrontResult& front, double cpu_seconds) {
+  if (options.format == DataFormat::csv) {
+    out << "first,second,path\n";
+    for (const IntegerSolution& s : front.solutions)
+      out << s.first << ',' << s.second << ',' << path_text(s.route) << '\n';
+    return;
+  }
+  using Json = nlohmann::ordered_json;
+  Json doc;
+  doc["instance"] = options.query.dimacs.empty() ? Json(options.query.instance) : Json(options.query.dimacs);
+  doc["from"] = query.origin + 1;
+  doc["to"] = query.destination + 1;
+  doc["solver"] = "exact";
+  doc["sums"] = "integer";
+  doc["stopped"] = false;
+  doc["labels_settled"] = front.stats.labels_settled;
+  doc["peak_bytes"] = front.stats.peak_bytes;
+  doc["cpu_seconds"] = number_of(seconds_text(cpu_seconds));
+  // One member a line and one line for each solution, as write_json.
+  const auto text = [](const Json& value) { return value.dump(-1, ' ', false, Json::error_handler_t::replace); };
+  out << "{\n";
+  for (const auto& [key, value] : doc.items()) out << "  " << text(Json(key)) << ": " << text(value) << ",\n";
+  out << "  \"solutions\": [";
+  bool first = true;
+  for (const IntegerSolution& s : front.solutions) {
+    Json vertices = Json::array();
+    for (const int v : s.route) vertices.push_back(v + 1);
+    out << (first ? "\n    " : ",\n    ") << text(Json{{"first", s.first}, {"second", s.second}, {"path", vertices}});
+    first = false;
+  }
+  out << (first ? "]" : "\n  ]") << "\n}\n";
+}
+
+// Every vertex's front (1-based): 'vertex,first,second,path', one row per
+// point, or 'vertex,front_size', one row per vertex.
+void write_all_fronts(std::ostream& out, const AllParetoFronts& fronts, bool sizes) {
+  const int n = static_cast<int>(fronts.first.size()) - 1;
+  out << (sizes ? "vertex,front_size\n" : "vertex,first,second,path\n");
+  for (int v = 0; v < n; ++v) {
+    if (sizes) {
+      out << v + 1 << ',' << fronts.front_size(v) << '\n';
+      continue;
+    }
+    for (std::uint32_t k = fronts.first[static_cast<std::size_t>(v)]; k < fronts.first[static_cast<std::size_t>(v) + 1];
+         ++k)
+      out << v + 1 << ',' << float_text(fronts.points[k].first) << ',' << float_text(fronts.points[k].second) << ','
+          << path_text(fronts.routes[k]) << '\n';
+  }
+}
+
 void warn_unreachable(const Query& query) {
   std::cerr << program << ": warning: vertex " << query.destination + 1 << " cannot be reached from vertex "
             << query.origin + 1 << "; there is no solution\n";
@@ -181,9 +260,39 @@ SolutionSet best_solutions(const SolutionSet& solutions, int k) {
 
 int run(const SolveOptions& options) {
   const ArcGraph graph = load_graph(options.query, program, options.quiet);
+  if (!options.batch.queries.empty()) {
+    DataOutput data(options.output);
+    const int status = run_solve_batch(
+        graph, options.batch,
+        SolveBatchSettings{options.max_size, options.exact, options.rule, options.format, options.long_run.time_limit,
+                           options.long_run.time_limit_text, program, options.quiet},
+        data.stream());
+    data.finish();
+    return status;
+  }
+  if (options.query.to_all) {
+    const int origin = resolve_origin(options.query, graph.vertex_count());
+    const AllParetoFronts fronts = pareto_fronts(graph, origin, !options.sizes);
+    DataOutput data(options.output);
+    write_all_fronts(data.stream(), fronts, options.sizes);
+    data.finish();
+    return 0;
+  }
   const Query query = resolve_query(options.query, graph.vertex_count());
   DataOutput data(options.output);
   const SearchWatch watch(program, options.long_run, options.long_run.progress || standard_error_is_terminal());
+  if (options.integer_sums) {
+    if (!has_integer_costs(graph))
+      throw UsageError(
+          "--sums integer needs every arc cost a whole number, and no sum above 2^62; this graph has "
+          "another cost");
+    const double begin = process_cpu_seconds();
+    const IntegerFrontResult front = pareto_front_integer(graph, query.origin, query.destination);
+    if (front.solutions.empty()) warn_unreachable(query);
+    write_integer_front(data.stream(), options, query, front, process_cpu_seconds() - begin);
+    data.finish();
+    return 0;
+  }
   std::optional<SearchResult> result;  // the bounded search's
   ExactFront exact;                    // the exact front solver's
   const double begin = process_cpu_seconds();
