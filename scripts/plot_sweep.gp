@@ -40,7 +40,7 @@ cpu_what = has_median ? "median" : "mean"
 
 # `terminal` replaces the PNG terminal, e.g. terminal='pdfcairo noenhanced
 # size 8in,5in' for a paper, or terminal='dumb noenhanced size 160,50'.
-if (exists("terminal")) { eval "set terminal " . terminal } else { set terminal pngcairo noenhanced size (rule_count == 1 ? 900 : 1100),600 font "sans,11" }
+if (exists("terminal")) { eval "set terminal " . terminal } else { set terminal pngcairo noenhanced size (rule_count == 1 ? 900 : 1200),600 font "sans,11" }
 set output output
 # Rows of the other rules are missing points, and the lines go on across them.
 set datafile missing NaN
