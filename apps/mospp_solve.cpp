@@ -15,6 +15,7 @@
 #include "cli/data_output.h"
 #include "cli/exit_status.h"
 #include "cli/long_run.h"
+#include "cli/order_option.h"
 #include "cli/query_options.h"
 #include "cli/rule_option.h"
 #include "cli/solve_batch.h"
@@ -25,7 +26,8 @@ namespace {
 constexpr const char* program = "mospp_solve";
 constexpr const char* usage =
     "Usage: mospp_solve (INSTANCE | --dimacs DISTANCE.gr TIME.gr) [--from V] [--to V] [--max-size K | --exact] "
-    "[--format csv|json] [--best-subset K] [--rule NAME] [-o FILE] [--time-limit SECONDS] [--progress] [--quiet]\n"
+    "[--format csv|json] [--best-subset K] [--rule NAME] [--order index|lexicographic] [-o FILE] [--time-limit "
+    "SECONDS] [--progress] [--quiet]\n"
     "Run 'mospp_solve --help' for more information.\n";
 
 struct SolveOptions {
@@ -40,6 +42,7 @@ struct SolveOptions {
   LongRunOptions long_run;
   bool quiet = false;  // no line on what was read
   ReplacementRule rule = ReplacementRule::geometric;
+  SearchOrder order = SearchOrder::index;
   BatchOptions batch;  // --queries FILE: a batch in place of one query
 };
 
@@ -76,6 +79,7 @@ std::optional<SolveOptions> parse_options(int argc, char** argv) {
       "solutions found")
       ->type_name("K");
   add_rule_option(app, options.rule);
+  add_order_option(app, options.order);
   app.add_option("-o,--output", options.output, "Write the solutions to FILE instead of standard output")
       ->type_name("FILE");
   add_long_run_options(app, options.long_run);
@@ -96,6 +100,8 @@ std::optional<SolveOptions> parse_options(int argc, char** argv) {
     throw UsageError("--time-limit does not apply to --exact: the exact front solver cannot be stopped");
   if (options.exact && app.count("--rule") > 0)
     throw UsageError("--rule does not apply to --exact: the exact front solver gives no label way");
+  if (options.exact && app.count("--order") > 0)
+    throw UsageError("--order does not apply to --exact: it is the order of the bounded search");
   if (options.integer_sums && !options.exact) throw UsageError("--sums integer needs --exact");
   if (options.integer_sums && !options.batch.queries.empty())
     throw UsageError("--sums integer does not apply to --queries");
@@ -127,6 +133,7 @@ void write_json(std::ostream& out, const SolveOptions& options, const Query& que
   if (result) {
     doc["max_size"] = options.max_size;
     doc["rule"] = rule_name(options.rule);
+    if (options.order != SearchOrder::index) doc["order"] = order_name(options.order);
   } else {
     doc["solver"] = "exact";
   }
@@ -265,7 +272,7 @@ int run(const SolveOptions& options) {
     const int status = run_solve_batch(
         graph, options.batch,
         SolveBatchSettings{options.max_size, options.exact, options.rule, options.format, options.long_run.time_limit,
-                           options.long_run.time_limit_text, program, options.quiet},
+                           options.long_run.time_limit_text, program, options.quiet, options.order},
         data.stream());
     data.finish();
     return status;
@@ -299,7 +306,7 @@ int run(const SolveOptions& options) {
   if (options.exact)
     exact = watch.exact_front(graph, query, "exact front");
   else
-    result = watch.search(graph, query, options.max_size, "search", options.rule);
+    result = watch.search(graph, query, options.max_size, "search", SearchOptions{options.rule, options.order});
   const double cpu_seconds = process_cpu_seconds() - begin;
   const SolutionSet& solutions = result ? result->solutions : exact.result.solutions;
   if (result)

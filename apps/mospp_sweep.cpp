@@ -19,6 +19,7 @@
 #include "cli/front_file.h"
 #include "cli/label_limits.h"
 #include "cli/long_run.h"
+#include "cli/order_option.h"
 #include "cli/query_options.h"
 #include "cli/rule_option.h"
 #include "cli/text.h"
@@ -29,7 +30,8 @@ constexpr const char* program = "mospp_sweep";
 const std::string usage =
     "Usage: mospp_sweep (INSTANCE | --dimacs DISTANCE.gr TIME.gr) [--from V] [--to V] [--limits " + benchmark_limits() +
     "] [--runs " + std::to_string(runs_per_batch) +
-    "] [--rule NAME|all]... [--front FILE] [--format csv|json] [-o FILE] [--time-limit SECONDS] [--progress] "
+    "] [--rule NAME|all]... [--order index|lexicographic|all]... [--front FILE] [--format csv|json] [-o FILE] "
+    "[--time-limit SECONDS] [--progress] "
     "[--quiet]\n"
     "Run 'mospp_sweep --help' for more information.\n";
 
@@ -44,6 +46,10 @@ struct SweepOptions {
   LongRunOptions long_run;
   // One row per limit and rule, the rules in this order.
   std::vector<ReplacementRule> rules = {ReplacementRule::geometric};
+  // And for each rule one row per order, in this order; the column `order`
+  // only when --order is given, so that the table stays as it was without.
+  std::vector<SearchOrder> orders = {SearchOrder::index};
+  bool order_column = false;
 };
 
 // The options, or nothing when the help was asked for and has been printed.
@@ -65,6 +71,7 @@ std::optional<SweepOptions> parse_options(int argc, char** argv) {
       ->type_name("N");
   add_format_option(app, options.format, "Output format: CSV rows, or a JSON array with one object a row");
   add_rules_option(app, options.rules);
+  add_orders_option(app, options.orders);
   app.add_option("--front", options.front,
                  "Read the exact front from FILE, a CSV of mospp_solve (first,second,path) for the same query, "
                  "instead of computing it")
@@ -80,6 +87,7 @@ std::optional<SweepOptions> parse_options(int argc, char** argv) {
              "stopped at --time-limit.");
   if (!parse_query_command_line(app, options.query, argc, argv)) return std::nullopt;
   check_long_run_options(options.long_run);
+  options.order_column = app.count("--order") > 0;
   options.limits = parse_limits(limits);
   return options;
 }
@@ -102,6 +110,7 @@ std::string csv_field(const std::string& text) {
 struct Row {
   int max_size;
   ReplacementRule rule;
+  SearchOrder order;
   double cpu_seconds;
   std::size_t solutions;
   Quality quality;
@@ -123,8 +132,8 @@ class RowWriter {
   void begin() {
     if (options_.format == DataFormat::csv)
       out_ << "max_size,cpu_seconds,solutions,hypervolume_ratio,best_hypervolume_ratio,epsilon_additive,"
-              "epsilon_multiplicative,offers,cycled,stopped,exact_front_size,rule,from,to,instance"
-           << std::endl;
+              "epsilon_multiplicative,offers,cycled,stopped,exact_front_size,rule,"
+           << (options_.order_column ? "order," : "") << "from,to,instance" << std::endl;
     else
       out_ << '[' << std::flush;
   }
@@ -136,8 +145,9 @@ class RowWriter {
            << optional_text(row.quality.epsilon_additive) << ',' << optional_text(row.quality.epsilon_multiplicative)
            << ',' << row.offers << ',' << (row.cycled ? "true" : "false") << ',' << (row.stopped ? "true" : "false")
            << ',' << (exact_front_size_ ? std::to_string(*exact_front_size_) : std::string()) << ','
-           << rule_name(row.rule) << ',' << query_.origin + 1 << ',' << query_.destination + 1 << ','
-           << csv_field(graph_name(options_.query)) << std::endl;
+           << rule_name(row.rule) << ',' << (options_.order_column ? std::string(order_name(row.order)) + "," : "")
+           << query_.origin + 1 << ',' << query_.destination + 1 << ',' << csv_field(graph_name(options_.query))
+           << std::endl;
       return;
     }
     using Json = nlohmann::ordered_json;
@@ -157,6 +167,7 @@ class RowWriter {
     object["stopped"] = row.stopped;
     object["exact_front_size"] = exact_front_size_ ? Json(*exact_front_size_) : Json(nullptr);
     object["rule"] = rule_name(row.rule);
+    if (options_.order_column) object["order"] = order_name(row.order);
     object["from"] = query_.origin + 1;
     object["to"] = query_.destination + 1;
     object["instance"] = options_.query.dimacs.empty() ? Json(options_.query.instance) : Json(options_.query.dimacs);
@@ -223,13 +234,16 @@ int run(const SweepOptions& options) {
   RowWriter rows(data.stream(), options, query, exact.size());
   rows.begin();
   data.check();
-  // Every limit in turn, and for each the rules in turn.
-  const std::size_t row_count = options.limits.size() * options.rules.size();
+  // Every limit in turn, for each the rules in turn, for each the orders.
+  const std::size_t per_limit = options.rules.size() * options.orders.size();
+  const std::size_t row_count = options.limits.size() * per_limit;
   for (std::size_t i = 0; i < row_count; ++i) {
-    const int max_size = options.limits[i / options.rules.size()];
-    const ReplacementRule rule = options.rules[i % options.rules.size()];
+    const int max_size = options.limits[i / per_limit];
+    const ReplacementRule rule = options.rules[i % per_limit / options.orders.size()];
+    const SearchOrder order = options.orders[i % options.orders.size()];
     std::string what = "max_size " + std::to_string(max_size);
     if (options.rules.size() > 1) what += ", rule " + std::string(rule_name(rule));
+    if (options.orders.size() > 1) what += ", order " + std::string(order_name(order));
     // As in the benchmark, every call gets its own copy of the graph, and the
     // copy and the result are released inside the timed interval; only the
     // first result is kept. A call that stops at the time limit ends the
@@ -239,7 +253,7 @@ int run(const SweepOptions& options) {
     const double begin = process_cpu_seconds();
     while (calls < options.runs) {
       const ArcGraph copy = graph;
-      SearchResult result = watch.search(copy, query, max_size, what, rule);
+      SearchResult result = watch.search(copy, query, max_size, what, SearchOptions{rule, order});
       ++calls;
       const bool cut = result.stats.stopped;
       if (!kept) kept = std::move(result);
@@ -255,7 +269,7 @@ int run(const SweepOptions& options) {
                 << options.long_run.time_limit_text << " s after " << kept->stats.vertices_taken
                 << " vertices taken; its row holds what the destination held then\n";
     }
-    rows.write(Row{max_size, rule, cpu_seconds, kept->solutions.size(), quality, best_ratio, kept->stats.offers,
+    rows.write(Row{max_size, rule, order, cpu_seconds, kept->solutions.size(), quality, best_ratio, kept->stats.offers,
                    kept->stats.cycled, kept->stats.stopped});
     data.check();
     if (!options.quiet) {
