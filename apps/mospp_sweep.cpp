@@ -20,8 +20,10 @@
 #include "cli/label_limits.h"
 #include "cli/long_run.h"
 #include "cli/order_option.h"
+#include "cli/output_file.h"
 #include "cli/query_options.h"
 #include "cli/rule_option.h"
+#include "cli/sweep_batch.h"
 #include "cli/text.h"
 
 namespace {
@@ -33,6 +35,9 @@ const std::string usage =
     "] [--rule NAME|all]... [--order index|lexicographic|all]... [--front FILE] [--format csv|json] [-o FILE] "
     "[--time-limit SECONDS] [--progress] "
     "[--quiet]\n"
+    "       mospp_sweep (INSTANCE | --dimacs DISTANCE.gr TIME.gr) --queries FILE [--threads N] [--shard I/N] "
+    "[--summary FILE] [options as above]\n"
+    "       mospp_sweep summarize ROWS.csv...\n"
     "Run 'mospp_sweep --help' for more information.\n";
 
 struct SweepOptions {
@@ -50,6 +55,8 @@ struct SweepOptions {
   // only when --order is given, so that the table stays as it was without.
   std::vector<SearchOrder> orders = {SearchOrder::index};
   bool order_column = false;
+  BatchOptions batch;   // --queries FILE: every query of a file in place of one
+  std::string summary;  // --summary FILE: the summary over the queries
 };
 
 // The options, or nothing when the help was asked for and has been printed.
@@ -85,9 +92,20 @@ std::optional<SweepOptions> parse_options(int argc, char** argv) {
              "\nINSTANCE '-' reads standard input.\n"
              "Exit status: 0 success, 1 bad or missing instance or unwritable output, 2 bad usage, 3 a search "
              "stopped at --time-limit.");
+  add_batch_options(app, options.batch);
+  app.add_option("--summary", options.summary,
+                 "With --queries: write the summary per limit and rule (quartiles and median of the hypervolume "
+                 "ratio, its best possible value, epsilon and the time relative to the exact front) to FILE")
+      ->type_name("FILE");
   if (!parse_query_command_line(app, options.query, argc, argv)) return std::nullopt;
   check_long_run_options(options.long_run);
   options.order_column = app.count("--order") > 0;
+  check_batch_options(app, options.batch);
+  if (!options.batch.queries.empty() && !options.front.empty())
+    throw UsageError("--front does not go with --queries: the exact front of every query is computed");
+  if (options.batch.queries.empty() && !options.summary.empty()) throw UsageError("--summary needs --queries FILE");
+  if (!options.batch.queries.empty() && options.orders != std::vector<SearchOrder>{SearchOrder::index})
+    throw UsageError("--order lexicographic does not go with --queries yet: the batch's rows have no order column");
   options.limits = parse_limits(limits);
   return options;
 }
@@ -219,6 +237,16 @@ std::vector<Label> compute_exact_front(const SweepOptions& options, const Query&
 
 int run(const SweepOptions& options) {
   const ArcGraph graph = load_graph(options.query, program, options.quiet);
+  if (!options.batch.queries.empty()) {
+    DataOutput data(options.output);
+    const int status = run_sweep_batch(
+        graph, options.batch,
+        SweepBatchSettings{options.limits, options.rules, options.runs, options.long_run.time_limit, options.format,
+                           graph_name(options.query), options.summary, program, options.quiet},
+        data.stream());
+    data.finish();
+    return status;
+  }
   const Query query = resolve_query(options.query, graph.vertex_count());
   const SearchWatch watch(program, options.long_run,
                           options.long_run.progress || (!options.quiet && standard_error_is_terminal()));
@@ -293,6 +321,9 @@ int run(const SweepOptions& options) {
 
 int main(int argc, char** argv) {
   return guarded_main(program, usage, [&] {
+    // mospp_sweep summarize ROWS...: the summary of the rows of batch parts.
+    if (argc > 1 && std::string(argv[1]) == "summarize")
+      return summarize_sweep_rows(std::vector<std::string>(argv + 2, argv + argc), checked_standard_output());
     const std::optional<SweepOptions> options = parse_options(argc, argv);
     return options ? run(*options) : 0;
   });
