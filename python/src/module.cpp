@@ -159,7 +159,7 @@ PyGraph read_dimacs_py(py::handle distance_value, py::handle time_value) {
   const std::string distance = path_argument(distance_value, "distance_path");
   const std::string time = path_argument(time_value, "time_path");
   ArcGraph graph =
-      read_graph({distance, time}, [&](std::string&) { return flatten(read_dimacs_pair_files(distance, time)); });
+      read_graph({distance, time}, [&](std::string&) { return read_dimacs_pair_arcs_files(distance, time); });
   return graph_of(std::move(graph), distance + " " + time);
 }
 
