@@ -19,6 +19,7 @@
 #include "cli/front_file.h"
 #include "cli/label_limits.h"
 #include "cli/long_run.h"
+#include "cli/order_option.h"
 #include "cli/output_file.h"
 #include "cli/query_options.h"
 #include "cli/rule_option.h"
@@ -31,7 +32,8 @@ constexpr const char* program = "mospp_sweep";
 const std::string usage =
     "Usage: mospp_sweep (INSTANCE | --dimacs DISTANCE.gr TIME.gr) [--from V] [--to V] [--limits " + benchmark_limits() +
     "] [--runs " + std::to_string(runs_per_batch) +
-    "] [--rule NAME|all]... [--front FILE] [--format csv|json] [-o FILE] [--time-limit SECONDS] [--progress] "
+    "] [--rule NAME|all]... [--order index|lexicographic|all]... [--front FILE] [--format csv|json] [-o FILE] "
+    "[--time-limit SECONDS] [--progress] "
     "[--quiet]\n"
     "       mospp_sweep (INSTANCE | --dimacs DISTANCE.gr TIME.gr) --queries FILE [--threads N] [--shard I/N] "
     "[--summary FILE] [options as above]\n"
@@ -49,6 +51,10 @@ struct SweepOptions {
   LongRunOptions long_run;
   // One row per limit and rule, the rules in this order.
   std::vector<ReplacementRule> rules = {ReplacementRule::geometric};
+  // And for each rule one row per order, in this order; the column `order`
+  // only when --order is given, so that the table stays as it was without.
+  std::vector<SearchOrder> orders = {SearchOrder::index};
+  bool order_column = false;
   BatchOptions batch;   // --queries FILE: every query of a file in place of one
   std::string summary;  // --summary FILE: the summary over the queries
 };
@@ -72,6 +78,7 @@ std::optional<SweepOptions> parse_options(int argc, char** argv) {
       ->type_name("N");
   add_format_option(app, options.format, "Output format: CSV rows, or a JSON array with one object a row");
   add_rules_option(app, options.rules);
+  add_orders_option(app, options.orders);
   app.add_option("--front", options.front,
                  "Read the exact front from FILE, a CSV of mospp_solve (first,second,path) for the same query, "
                  "instead of computing it")
@@ -92,10 +99,13 @@ std::optional<SweepOptions> parse_options(int argc, char** argv) {
       ->type_name("FILE");
   if (!parse_query_command_line(app, options.query, argc, argv)) return std::nullopt;
   check_long_run_options(options.long_run);
+  options.order_column = app.count("--order") > 0;
   check_batch_options(app, options.batch);
   if (!options.batch.queries.empty() && !options.front.empty())
     throw UsageError("--front does not go with --queries: the exact front of every query is computed");
   if (options.batch.queries.empty() && !options.summary.empty()) throw UsageError("--summary needs --queries FILE");
+  if (!options.batch.queries.empty() && options.orders != std::vector<SearchOrder>{SearchOrder::index})
+    throw UsageError("--order lexicographic does not go with --queries yet: the batch's rows have no order column");
   options.limits = parse_limits(limits);
   return options;
 }
@@ -118,6 +128,7 @@ std::string csv_field(const std::string& text) {
 struct Row {
   int max_size;
   ReplacementRule rule;
+  SearchOrder order;
   double cpu_seconds;
   std::size_t solutions;
   Quality quality;
@@ -139,8 +150,8 @@ class RowWriter {
   void begin() {
     if (options_.format == DataFormat::csv)
       out_ << "max_size,cpu_seconds,solutions,hypervolume_ratio,best_hypervolume_ratio,epsilon_additive,"
-              "epsilon_multiplicative,offers,cycled,stopped,exact_front_size,rule,from,to,instance"
-           << std::endl;
+              "epsilon_multiplicative,offers,cycled,stopped,exact_front_size,rule,"
+           << (options_.order_column ? "order," : "") << "from,to,instance" << std::endl;
     else
       out_ << '[' << std::flush;
   }
@@ -152,8 +163,9 @@ class RowWriter {
            << optional_text(row.quality.epsilon_additive) << ',' << optional_text(row.quality.epsilon_multiplicative)
            << ',' << row.offers << ',' << (row.cycled ? "true" : "false") << ',' << (row.stopped ? "true" : "false")
            << ',' << (exact_front_size_ ? std::to_string(*exact_front_size_) : std::string()) << ','
-           << rule_name(row.rule) << ',' << query_.origin + 1 << ',' << query_.destination + 1 << ','
-           << csv_field(graph_name(options_.query)) << std::endl;
+           << rule_name(row.rule) << ',' << (options_.order_column ? std::string(order_name(row.order)) + "," : "")
+           << query_.origin + 1 << ',' << query_.destination + 1 << ',' << csv_field(graph_name(options_.query))
+           << std::endl;
       return;
     }
     using Json = nlohmann::ordered_json;
@@ -173,6 +185,7 @@ class RowWriter {
     object["stopped"] = row.stopped;
     object["exact_front_size"] = exact_front_size_ ? Json(*exact_front_size_) : Json(nullptr);
     object["rule"] = rule_name(row.rule);
+    if (options_.order_column) object["order"] = order_name(row.order);
     object["from"] = query_.origin + 1;
     object["to"] = query_.destination + 1;
     object["instance"] = options_.query.dimacs.empty() ? Json(options_.query.instance) : Json(options_.query.dimacs);
@@ -249,13 +262,16 @@ int run(const SweepOptions& options) {
   RowWriter rows(data.stream(), options, query, exact.size());
   rows.begin();
   data.check();
-  // Every limit in turn, and for each the rules in turn.
-  const std::size_t row_count = options.limits.size() * options.rules.size();
+  // Every limit in turn, for each the rules in turn, for each the orders.
+  const std::size_t per_limit = options.rules.size() * options.orders.size();
+  const std::size_t row_count = options.limits.size() * per_limit;
   for (std::size_t i = 0; i < row_count; ++i) {
-    const int max_size = options.limits[i / options.rules.size()];
-    const ReplacementRule rule = options.rules[i % options.rules.size()];
+    const int max_size = options.limits[i / per_limit];
+    const ReplacementRule rule = options.rules[i % per_limit / options.orders.size()];
+    const SearchOrder order = options.orders[i % options.orders.size()];
     std::string what = "max_size " + std::to_string(max_size);
     if (options.rules.size() > 1) what += ", rule " + std::string(rule_name(rule));
+    if (options.orders.size() > 1) what += ", order " + std::string(order_name(order));
     // As in the benchmark, every call gets its own copy of the graph, and the
     // copy and the result are released inside the timed interval; only the
     // first result is kept. A call that stops at the time limit ends the
@@ -265,7 +281,7 @@ int run(const SweepOptions& options) {
     const double begin = process_cpu_seconds();
     while (calls < options.runs) {
       const ArcGraph copy = graph;
-      SearchResult result = watch.search(copy, query, max_size, what, rule);
+      SearchResult result = watch.search(copy, query, max_size, what, SearchOptions{rule, order});
       ++calls;
       const bool cut = result.stats.stopped;
       if (!kept) kept = std::move(result);
@@ -281,7 +297,7 @@ int run(const SweepOptions& options) {
                 << options.long_run.time_limit_text << " s after " << kept->stats.vertices_taken
                 << " vertices taken; its row holds what the destination held then\n";
     }
-    rows.write(Row{max_size, rule, cpu_seconds, kept->solutions.size(), quality, best_ratio, kept->stats.offers,
+    rows.write(Row{max_size, rule, order, cpu_seconds, kept->solutions.size(), quality, best_ratio, kept->stats.offers,
                    kept->stats.cycled, kept->stats.stopped});
     data.check();
     if (!options.quiet) {
