@@ -13,9 +13,11 @@
 #include "cli/cpu_clock.h"
 #include "cli/data_output.h"
 #include "cli/exit_status.h"
+#include "cli/front_file.h"
 #include "cli/long_run.h"
 #include "cli/query_options.h"
 #include "cli/rule_option.h"
+#include "cli/run_record.h"
 #include "cli/text.h"
 
 namespace {
@@ -28,8 +30,10 @@ constexpr const char* usage =
 
 struct SolveOptions {
   QueryOptions query;
-  int max_size = -1;   // negative: no limit
-  bool exact = false;  // --exact: the exact front solver in place of the bounded search
+  // The bounded search's label limit, negative for none; without it, the
+  // exact front solver runs.
+  std::optional<int> max_size;
+  bool exact() const { return !max_size; }
   DataFormat format = DataFormat::csv;
   int best_subset = 0;  // positive: print only the K solutions of the largest hypervolume
   std::string output;   // -o FILE; empty: standard output
@@ -50,12 +54,12 @@ std::optional<SolveOptions> parse_options(int argc, char** argv) {
   CLI::Option* max_size =
       add_integer_option(
           app, "--max-size", [&options](int k) { options.max_size = k; }, INT_MIN, INT_MAX,
-          "Label limit per vertex of the bounded search; negative: no limit (the benchmark's solver, slow on large "
-          "graphs)")
-          ->default_str(std::to_string(options.max_size))
+          "Run the bounded search with at most K labels per vertex; -1 (any negative K): the bounded search "
+          "without a limit, the benchmark's solver, slow on large graphs [default: the exact front from the exact "
+          "front solver]")
           ->type_name("K");
-  app.add_flag("--exact", options.exact,
-               "The exact front from the exact front solver: the same labels as --max-size -1, found much faster")
+  bool exact = false;  // the default, said explicitly
+  app.add_flag("--exact", exact, "The exact front from the exact front solver, as without --max-size")
       ->excludes(max_size);
   add_format_option(app, options.format, "Output format");
   add_integer_option(
@@ -74,61 +78,64 @@ std::optional<SolveOptions> parse_options(int argc, char** argv) {
              "--time-limit.");
   if (!parse_query_command_line(app, options.query, argc, argv)) return std::nullopt;
   check_long_run_options(options.long_run);
-  if (options.exact && options.long_run.time_limit > 0.0)
-    throw UsageError("--time-limit does not apply to --exact: the exact front solver cannot be stopped");
-  if (options.exact && app.count("--rule") > 0)
-    throw UsageError("--rule does not apply to --exact: the exact front solver gives no label way");
+  // The exact front solver runs with --exact and without --max-size alike.
+  const std::string exact_solver = exact ? "--exact" : "the exact front solver (without --max-size K)";
+  if (options.exact() && options.long_run.time_limit > 0.0)
+    throw UsageError("--time-limit does not apply to " + exact_solver + ": the exact front solver cannot be stopped");
+  if (options.exact() && app.count("--rule") > 0)
+    throw UsageError("--rule does not apply to " + exact_solver + ": the exact front solver gives no label way");
   return options;
 }
 
 // A float as a JSON number with the same shortest decimal text as in the CSV.
 double json_number(float x) { return number_of(float_text(x)); }
 
-void write_csv(std::ostream& out, const SolutionSet& solutions) {
-  out << "first,second,path\n";
+// What the output records of the run: the query, the solver and whether it
+// stopped; the CSV's comment lines, and the JSON's first members.
+RecordJson solve_record(const SolveOptions& options, const GraphSource& source, const Query& query,
+                        const std::optional<SearchResult>& result) {
+  RecordJson record = run_record(options.query, source, query);
+  record["solver"] = result ? "bounded" : "exact";
+  if (result) {
+    record["max_size"] = *options.max_size;
+    record["rule"] = rule_name(options.rule);
+  }
+  if (options.best_subset > 0) record["best_subset"] = options.best_subset;
+  if (result) record["cycled"] = result->stats.cycled;
+  record["stopped"] = result && result->stats.stopped;
+  return record;
+}
+
+void write_csv(std::ostream& out, const RecordJson& record, const SolutionSet& solutions) {
+  write_comment_lines(out, record);
+  out << front_file_header << '\n';
   for (const auto& [label, path] : solutions)
     out << float_text(label.first) << ',' << float_text(label.second) << ',' << path_text(path) << '\n';
 }
 
-// One object, one member a line, and one line for each solution.
-// `result` is the bounded search's, or empty for the exact front solver,
-// whose statistics are `exact_stats`.
-void write_json(std::ostream& out, const SolveOptions& options, const Query& query,
-                const std::optional<SearchResult>& result, const ParetoFrontStats& exact_stats,
-                const SolutionSet& shown, double cpu_seconds) {
-  using Json = nlohmann::ordered_json;
-  const auto text = [](const Json& value) { return value.dump(-1, ' ', false, Json::error_handler_t::replace); };
-  Json doc;
-  doc["instance"] = options.query.dimacs.empty() ? Json(options.query.instance) : Json(options.query.dimacs);
-  doc["from"] = query.origin + 1;
-  doc["to"] = query.destination + 1;
+// One object, one member a line, and one line for each solution: the
+// record, then the statistics of the bounded search (`result`) or of the
+// exact front solver (`exact_stats`).
+void write_json(std::ostream& out, const RecordJson& record, const std::optional<SearchResult>& result,
+                const ParetoFrontStats& exact_stats, const SolutionSet& shown, double cpu_seconds) {
+  RecordJson doc = record;
   if (result) {
-    doc["max_size"] = options.max_size;
-    doc["rule"] = rule_name(options.rule);
-  } else {
-    doc["solver"] = "exact";
-  }
-  if (options.best_subset > 0) doc["best_subset"] = options.best_subset;
-  if (result) {
-    doc["cycled"] = result->stats.cycled;
-    doc["stopped"] = result->stats.stopped;
     doc["offers"] = result->stats.offers;
   } else {
-    doc["stopped"] = false;
     doc["labels_settled"] = exact_stats.labels_settled;
     doc["labels_extended"] = exact_stats.labels_extended;
     doc["labels_queued"] = exact_stats.labels_queued;
   }
   doc["cpu_seconds"] = number_of(seconds_text(cpu_seconds));
   out << "{\n";
-  for (const auto& [key, value] : doc.items()) out << "  " << text(Json(key)) << ": " << text(value) << ",\n";
+  for (const auto& [key, value] : doc.items()) out << "  " << json_text(RecordJson(key)) << ": " << json_text(value) << ",\n";
   out << "  \"solutions\": [";
   bool first = true;
   for (const auto& [label, path] : shown) {
-    Json vertices = Json::array();
+    RecordJson vertices = RecordJson::array();
     for (const int v : path) vertices.push_back(v + 1);
     out << (first ? "\n    " : ",\n    ")
-        << text(Json{{"first", json_number(label.first)}, {"second", json_number(label.second)}, {"path", vertices}});
+        << json_text(RecordJson{{"first", json_number(label.first)}, {"second", json_number(label.second)}, {"path", vertices}});
     first = false;
   }
   out << (first ? "]" : "\n  ]") << "\n}\n";
@@ -147,7 +154,7 @@ void warn_about(const SolveOptions& options, const Query& query, const SearchRes
               << " s after " << result.stats.vertices_taken
               << " vertices taken; the solutions are what the destination held then\n";
   if (result.stats.cycled)
-    std::cerr << program << ": warning: with --max-size " << options.max_size
+    std::cerr << program << ": warning: with --max-size " << *options.max_size
               << " the search came back to a state it had been in (after " << result.stats.vertices_taken_before_repeat
               << " vertices taken) and was finished under the rule of a limit of 1; the solutions are "
                  "those it ended with\n";
@@ -180,17 +187,18 @@ SolutionSet best_solutions(const SolutionSet& solutions, int k) {
 }
 
 int run(const SolveOptions& options) {
-  const ArcGraph graph = load_graph(options.query, program, options.quiet);
+  GraphSource source;
+  const ArcGraph graph = load_graph(options.query, program, options.quiet, &source);
   const Query query = resolve_query(options.query, graph.vertex_count());
   DataOutput data(options.output);
   const SearchWatch watch(program, options.long_run, options.long_run.progress || standard_error_is_terminal());
   std::optional<SearchResult> result;  // the bounded search's
   ExactFront exact;                    // the exact front solver's
   const double begin = process_cpu_seconds();
-  if (options.exact)
+  if (options.exact())
     exact = watch.exact_front(graph, query, "exact front");
   else
-    result = watch.search(graph, query, options.max_size, "search", options.rule);
+    result = watch.search(graph, query, *options.max_size, "search", options.rule);
   const double cpu_seconds = process_cpu_seconds() - begin;
   const SolutionSet& solutions = result ? result->solutions : exact.result.solutions;
   if (result)
@@ -198,10 +206,11 @@ int run(const SolveOptions& options) {
   else if (solutions.empty())
     warn_unreachable(query);
   const SolutionSet shown = options.best_subset > 0 ? best_solutions(solutions, options.best_subset) : solutions;
+  const RecordJson record = solve_record(options, source, query, result);
   if (options.format == DataFormat::csv)
-    write_csv(data.stream(), shown);
+    write_csv(data.stream(), record, shown);
   else
-    write_json(data.stream(), options, query, result, exact.result.stats, shown, cpu_seconds);
+    write_json(data.stream(), record, result, exact.result.stats, shown, cpu_seconds);
   data.finish();
   return result && result->stats.stopped ? stopped_exit_status : 0;
 }

@@ -10,6 +10,7 @@
 
 #include <mospp/instance.h>
 #include "formats/reader_text.h"
+#include "run_record.h"
 
 namespace {
 
@@ -96,9 +97,11 @@ std::vector<Label> non_dominated(std::vector<Label> points) {
 
 }  // namespace
 
-FrontFile read_front_file(const std::string& path, const Query& query, int vertex_count) {
+FrontFile read_front_file(const std::string& path, const Query& query, int vertex_count,
+                          const std::function<void(const RecordedMembers&)>& check_record) {
   std::ifstream in = open_input_file(path);
   FrontReader reader(path, query, vertex_count);
+  FrontFile file;
   std::vector<Label> points;
   std::int64_t number = 0;
   bool header = false;
@@ -106,11 +109,18 @@ FrontFile read_front_file(const std::string& path, const Query& query, int verte
     ++number;
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (!header) {
+      // The record of the run that wrote the file (run_record.h).
+      std::pair<std::string, std::string> member;
+      if (!line.empty() && line.front() == '#' && comment_member(std::string_view(line).substr(1), member)) {
+        file.recorded.push_back({number, std::move(member.first), std::move(member.second)});
+        continue;
+      }
       if (line != front_file_header)
         throw InstanceError(
             path, number,
             "expected the header '" + std::string(front_file_header) + "', not " + quoted(std::string_view(line)));
       header = true;
+      if (check_record) check_record(file.recorded);
       continue;
     }
     if (line.empty()) continue;
@@ -119,7 +129,6 @@ FrontFile read_front_file(const std::string& path, const Query& query, int verte
   if (in.bad()) throw InstanceError(path, number + 1, "read error");
   if (!header)
     throw InstanceError(path, 1, "the file is empty: expected the header '" + std::string(front_file_header) + "'");
-  FrontFile file;
   file.rows = points.size();
   file.front = non_dominated(std::move(points));
   return file;
