@@ -8,6 +8,10 @@
 #include <vector>
 
 #include <mospp/number_text.h>
+#ifdef MOSPP_HAVE_OSMIUM
+#include "cli/osm_output.h"
+#include "formats/osm.h"
+#endif
 #include "cli/convert.h"
 #include "cli/data_output.h"
 #include "cli/exit_status.h"
@@ -21,15 +25,17 @@ constexpr const char* program = "mospp_convert";
 constexpr const char* usage =
     "Usage: mospp_convert dimacs DISTANCE.gr TIME.gr [-o FILE] [--nearest] [--quiet]\n"
     "       mospp_convert instance INSTANCE --output PREFIX [--quiet]\n"
+    "       mospp_convert osm EXTRACT --output PREFIX [--all-nodes] [--quiet]\n"
     "Run 'mospp_convert --help' or 'mospp_convert COMMAND --help' for more information.\n";
 
 struct ConvertOptions {
-  enum class Command { dimacs, instance };
+  enum class Command { dimacs, instance, osm };
   Command command = Command::dimacs;
   std::vector<std::string> dimacs;  // dimacs: DISTANCE.gr TIME.gr
-  std::string instance;             // instance: the instance file
+  std::string instance;             // instance: the instance file; osm: the extract
   std::string output;               // dimacs: -o FILE (empty: standard output); instance: the PREFIX
   bool nearest = false;             // dimacs: write the nearest length where none is exact
+  bool all_nodes = false;           // osm: keep every node of a way as a vertex
   bool quiet = false;
 };
 
@@ -70,6 +76,20 @@ std::optional<ConvertOptions> parse_options(int argc, char** argv) {
       ->type_name("PREFIX");
   instance->footer("Every instance file converts exactly: a DIMACS pair holds both costs as they stand.");
 
+  CLI::App* osm = app.add_subcommand(
+      "osm", "An OpenStreetMap extract to the road network of cars: PREFIX.d.gr, .t.gr, .co and .ids");
+  osm->add_option("EXTRACT", options.instance, "The extract: .osm, .osm.bz2, .osm.gz or .osm.pbf")
+      ->required()
+      ->type_name("FILE");
+  osm->add_option("--output", options.output, "PREFIX of the four files")->required()->type_name("PREFIX");
+  osm->add_flag("--all-nodes", options.all_nodes,
+                "Keep every node of a drivable way as a vertex; otherwise a node inside a way that no other way "
+                "shares is contracted into the arc that passes it");
+  osm->footer(
+      "PREFIX.d.gr: distance in metres; PREFIX.t.gr: travel time in tenths of a second (both integers, one DIMACS "
+      "pair for --dimacs); PREFIX.co: 'v ID LONGITUDE LATITUDE' in millionths of a degree; PREFIX.ids: 'v ID "
+      "OSM_NODE_ID'. The car profile and the rules of the conversion are in docs/real-maps.md.");
+
   add_version_flag(app);
   try {
     app.parse(argc, argv);
@@ -84,7 +104,9 @@ std::optional<ConvertOptions> parse_options(int argc, char** argv) {
   } catch (const CLI::ParseError& e) {
     throw UsageError(e.what());
   }
-  options.command = dimacs->parsed() ? ConvertOptions::Command::dimacs : ConvertOptions::Command::instance;
+  options.command = dimacs->parsed()     ? ConvertOptions::Command::dimacs
+                    : instance->parsed() ? ConvertOptions::Command::instance
+                                         : ConvertOptions::Command::osm;
   return options;
 }
 
@@ -125,6 +147,40 @@ void convert_instance(const ConvertOptions& options) {
   files.commit();
 }
 
+// The exit status: 1 for bad input.
+int convert_osm([[maybe_unused]] const ConvertOptions& options) {
+#ifdef MOSPP_HAVE_OSMIUM
+  OsmOptions osm_options;
+  osm_options.keep_all_nodes = options.all_nodes;
+  RoadNetwork network;
+  try {
+    network = read_osm_file(options.instance, osm_options);
+  } catch (const OsmError& e) {
+    // Its message names the file, and the place where the parser gives one.
+    std::cerr << program << ": " << e.what() << '\n';
+    return 1;
+  }
+  const OsmSummary& summary = network.summary;
+  if (summary.unreadable_maxspeeds > 0)
+    std::cerr << program << ": warning: " << summary.unreadable_maxspeeds
+              << " drivable ways have a maxspeed that gives no speed (the first: " << summary.first_unreadable_maxspeed
+              << "); they get the speed of their class\n";
+  OutputFiles files;
+  write_road_network(files, options.output, network, options.instance);
+  files.commit();
+  if (!options.quiet)
+    std::cerr << program << ": read " << summary.ways << " ways from " << options.instance << ", "
+              << summary.drivable_ways << " of them drivable: " << summary.vertices_before << " vertices and "
+              << summary.arcs_before << " arcs; the largest strongly connected component keeps "
+              << network.osm_ids.size() << " vertices and " << network.arcs.size() << " arcs\n";
+  return 0;
+#else
+  throw OutputError(
+      "this mospp_convert was built without libosmium and cannot read OpenStreetMap files; install it "
+      "(scripts/setup osm) and build again");
+#endif
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -138,6 +194,8 @@ int main(int argc, char** argv) {
       case ConvertOptions::Command::instance:
         convert_instance(*options);
         break;
+      case ConvertOptions::Command::osm:
+        return convert_osm(*options);
     }
     return 0;
   });

@@ -10,14 +10,15 @@
 #include <mospp/mospp.h>
 #include <mospp/pareto_front.h>
 #include <mospp/quality.h>
+#include <mospp/solutions_csv.h>
 #include "cli/cpu_clock.h"
 #include "cli/data_output.h"
 #include "cli/exit_status.h"
-#include "cli/front_file.h"
 #include "cli/long_run.h"
 #include "cli/query_options.h"
 #include "cli/rule_option.h"
 #include "cli/run_record.h"
+#include "cli/solve_batch.h"
 #include "cli/text.h"
 
 namespace {
@@ -40,6 +41,7 @@ struct SolveOptions {
   LongRunOptions long_run;
   bool quiet = false;  // no line on what was read
   ReplacementRule rule = ReplacementRule::geometric;
+  BatchOptions batch;  // --queries FILE: a batch in place of one query
 };
 
 // The options, or nothing when the help was asked for and has been printed.
@@ -76,8 +78,12 @@ std::optional<SolveOptions> parse_options(int argc, char** argv) {
              "\nINSTANCE '-' reads standard input.\n"
              "Exit status: 0 success, 1 bad or missing instance or unwritable output, 2 bad usage, 3 stopped at "
              "--time-limit.");
+  add_batch_options(app, options.batch);
   if (!parse_query_command_line(app, options.query, argc, argv)) return std::nullopt;
   check_long_run_options(options.long_run);
+  check_batch_options(app, options.batch);
+  if (!options.batch.queries.empty() && options.best_subset > 0)
+    throw UsageError("--best-subset does not go with --queries");
   // The exact front solver runs with --exact and without --max-size alike.
   const std::string exact_solver = exact ? "--exact" : "the exact front solver (without --max-size K)";
   if (options.exact() && options.long_run.time_limit > 0.0)
@@ -106,13 +112,6 @@ RecordJson solve_record(const SolveOptions& options, const GraphSource& source, 
   return record;
 }
 
-void write_csv(std::ostream& out, const RecordJson& record, const SolutionSet& solutions) {
-  write_comment_lines(out, record);
-  out << front_file_header << '\n';
-  for (const auto& [label, path] : solutions)
-    out << float_text(label.first) << ',' << float_text(label.second) << ',' << path_text(path) << '\n';
-}
-
 // One object, one member a line, and one line for each solution: the
 // record, then the statistics of the bounded search (`result`) or of the
 // exact front solver (`exact_stats`).
@@ -125,17 +124,24 @@ void write_json(std::ostream& out, const RecordJson& record, const std::optional
     doc["labels_settled"] = exact_stats.labels_settled;
     doc["labels_extended"] = exact_stats.labels_extended;
     doc["labels_queued"] = exact_stats.labels_queued;
+    doc["peak_bytes"] = exact_stats.peak_bytes;
+    doc["bytes_per_settled_label"] =
+        exact_stats.labels_settled == 0
+            ? 0.0
+            : static_cast<double>(exact_stats.peak_bytes) / static_cast<double>(exact_stats.labels_settled);
   }
   doc["cpu_seconds"] = number_of(seconds_text(cpu_seconds));
   out << "{\n";
-  for (const auto& [key, value] : doc.items()) out << "  " << json_text(RecordJson(key)) << ": " << json_text(value) << ",\n";
+  for (const auto& [key, value] : doc.items())
+    out << "  " << json_text(RecordJson(key)) << ": " << json_text(value) << ",\n";
   out << "  \"solutions\": [";
   bool first = true;
   for (const auto& [label, path] : shown) {
     RecordJson vertices = RecordJson::array();
     for (const int v : path) vertices.push_back(v + 1);
     out << (first ? "\n    " : ",\n    ")
-        << json_text(RecordJson{{"first", json_number(label.first)}, {"second", json_number(label.second)}, {"path", vertices}});
+        << json_text(RecordJson{
+               {"first", json_number(label.first)}, {"second", json_number(label.second)}, {"path", vertices}});
     first = false;
   }
   out << (first ? "]" : "\n  ]") << "\n}\n";
@@ -189,6 +195,16 @@ SolutionSet best_solutions(const SolutionSet& solutions, int k) {
 int run(const SolveOptions& options) {
   GraphSource source;
   const ArcGraph graph = load_graph(options.query, program, options.quiet, &source);
+  if (!options.batch.queries.empty()) {
+    DataOutput data(options.output);
+    const int status = run_solve_batch(
+        graph, options.batch,
+        SolveBatchSettings{options.max_size.value_or(-1), options.exact(), options.rule, options.format,
+                           options.long_run.time_limit, options.long_run.time_limit_text, program, options.quiet},
+        data.stream());
+    data.finish();
+    return status;
+  }
   const Query query = resolve_query(options.query, graph.vertex_count());
   DataOutput data(options.output);
   const SearchWatch watch(program, options.long_run, options.long_run.progress || standard_error_is_terminal());
@@ -208,7 +224,7 @@ int run(const SolveOptions& options) {
   const SolutionSet shown = options.best_subset > 0 ? best_solutions(solutions, options.best_subset) : solutions;
   const RecordJson record = solve_record(options, source, query, result);
   if (options.format == DataFormat::csv)
-    write_csv(data.stream(), record, shown);
+    write_solutions_csv(data.stream(), shown, comment_lines(record));
   else
     write_json(data.stream(), record, result, exact.result.stats, shown, cpu_seconds);
   data.finish();

@@ -204,8 +204,10 @@ class RowWriter {
     const Json& sha256 = record_.at("instance_sha256");
     if (options_.format == DataFormat::csv) {
       std::string sha256_text;
-      if (sha256.is_string()) sha256_text = sha256.get<std::string>();
-      else sha256_text = sha256.at(0).get<std::string>() + ' ' + sha256.at(1).get<std::string>();
+      if (sha256.is_string())
+        sha256_text = sha256.get<std::string>();
+      else
+        sha256_text = sha256.at(0).get<std::string>() + ' ' + sha256.at(1).get<std::string>();
       out_ << row.max_size << ',' << seconds_text(row.times.cpu_mean) << ',' << row.solutions << ','
            << measure_text(row.quality.hypervolume_ratio) << ',' << measure_text(row.best_hypervolume_ratio) << ','
            << measure_text(row.quality.epsilon_additive) << ',' << measure_text(row.quality.epsilon_multiplicative)
@@ -264,10 +266,11 @@ class RowWriter {
 // gives no exact front.
 std::vector<Label> read_exact_front(const SweepOptions& options, const Query& query, int vertex_count,
                                     const RecordJson& record) {
-  const FrontFile file = read_front_file(options.front, query, vertex_count, [&](const RecordedMembers& recorded) {
-    if (const std::optional<FrontMismatch> mismatch = front_mismatch(recorded, record))
-      throw InstanceError(options.front, mismatch->line, mismatch->what);
-  });
+  const FrontFile file =
+      read_front_file(options.front, query, vertex_count, [&](const std::vector<SolutionsCsvComment>& recorded) {
+        if (const std::optional<FrontMismatch> mismatch = front_mismatch(recorded, record))
+          throw InstanceError(options.front, mismatch->line, mismatch->what);
+      });
   if (file.front.size() < file.rows)
     std::cerr << program << ": warning: " << file.rows - file.front.size() << " of the " << file.rows << " points in '"
               << options.front << "' are dominated by or equal to another of its points and are left out\n";
@@ -358,9 +361,8 @@ int run(const SweepOptions& options) {
     if (const std::optional<Label> a = first_undominated(found, exact))
       throw DataError((options.front.empty() ? std::string("internal error: the exact front solver's front")
                                              : "'" + options.front + "'") +
-                      " holds no point that weakly dominates (" + float_text(a->first) + ", " +
-                      float_text(a->second) + "), which the search with " + what +
-                      " found: it is not the exact front of this query");
+                      " holds no point that weakly dominates (" + float_text(a->first) + ", " + float_text(a->second) +
+                      "), which the search with " + what + " found: it is not the exact front of this query");
     const Quality quality = measure_quality(found, exact);
     // The ceiling: the best that any max_size points of E reach.
     const std::optional<double> best_ratio = best_hypervolume_ratio(exact, static_cast<std::size_t>(max_size));
@@ -375,8 +377,8 @@ int run(const SweepOptions& options) {
                    kept->stats.cycled, kept->stats.stopped, peak_rss_kib()});
     data.check();
     if (!options.quiet) {
-      std::cerr << program << ": [" << i + 1 << '/' << row_count << "] " << what << ": "
-                << seconds_text(times.cpu_mean) << " s per call, solutions " << kept->solutions.size();
+      std::cerr << program << ": [" << i + 1 << '/' << row_count << "] " << what << ": " << seconds_text(times.cpu_mean)
+                << " s per call, solutions " << kept->solutions.size();
       if (quality.hypervolume_ratio) {
         std::cerr << ", hypervolume ratio " << *quality.hypervolume_ratio;
         if (best_ratio) std::cerr << " (best " << *best_ratio << ')';

@@ -117,7 +117,8 @@ struct Outcome {
   double seconds = 0;       // CPU time of the solver call, measured by the child
   long peak_kilobytes = 0;  // the child's peak resident set
   std::vector<Label> labels;
-  std::uint64_t labels_settled = 0;  // the exact solver's statistic
+  std::uint64_t labels_settled = 0;  // the exact solver's statistics
+  std::uint64_t peak_bytes = 0;
   std::string problem;
 };
 
@@ -154,6 +155,7 @@ Outcome in_child(const std::function<ParetoFrontResult()>& solve, double budget)
       write_all(fds[1], &seconds, sizeof seconds);
       write_all(fds[1], &count, sizeof count);
       write_all(fds[1], &result.stats.labels_settled, sizeof result.stats.labels_settled);
+      write_all(fds[1], &result.stats.peak_bytes, sizeof result.stats.peak_bytes);
       write_all(fds[1], members.data(), members.size() * sizeof(float));
     } catch (const std::bad_alloc&) {
       _exit(3);
@@ -177,7 +179,7 @@ Outcome in_child(const std::function<ParetoFrontResult()>& solve, double budget)
                       static_cast<double>(usage.ru_stime.tv_sec) + static_cast<double>(usage.ru_stime.tv_usec) * 1e-6;
     return outcome;
   }
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !complete || data.size() < 24) {
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !complete || data.size() < 32) {
     outcome.problem = WIFEXITED(status) && WEXITSTATUS(status) == 3 ? "out of memory" : "the child failed";
     return outcome;
   }
@@ -185,12 +187,13 @@ Outcome in_child(const std::function<ParetoFrontResult()>& solve, double budget)
   std::memcpy(&outcome.seconds, data.data(), 8);
   std::memcpy(&count, data.data() + 8, 8);
   std::memcpy(&outcome.labels_settled, data.data() + 16, 8);
-  if (data.size() != 24 + count * 2 * sizeof(float)) {
+  std::memcpy(&outcome.peak_bytes, data.data() + 24, 8);
+  if (data.size() != 32 + count * 2 * sizeof(float)) {
     outcome.problem = "short result";
     return outcome;
   }
   std::vector<float> members(2 * count);
-  std::memcpy(members.data(), data.data() + 24, count * 2 * sizeof(float));
+  std::memcpy(members.data(), data.data() + 32, count * 2 * sizeof(float));
   for (std::size_t k = 0; k < count; ++k) outcome.labels.push_back({members[2 * k], members[2 * k + 1]});
   outcome.status = Outcome::Status::done;
   return outcome;
@@ -273,8 +276,9 @@ const char* const help =
     "                           the peak resident megabytes of the process\n"
     "  -h, --help               this text\n"
     "\n"
-    "Columns: front size, labels settled by the exact solver, CPU seconds and peak\n"
-    "resident megabytes of each solver, their ratio, whether the fronts agree.\n"
+    "Columns: front size, labels settled by the exact solver and the bytes it held\n"
+    "per settled label, CPU seconds and peak resident megabytes of each solver,\n"
+    "their ratio, whether the fronts agree.\n"
     "Exit status: 0 fronts equal, 1 fronts differ or a case failed, 2 bad usage.\n";
 
 }  // namespace
@@ -338,8 +342,8 @@ int main(int argc, char** argv) {
       return 2;
     }
 
-  std::printf("%-16s %8s %9s %7s %7s %6s %10s %10s %8s %10s %8s %9s %s\n", "case", "vertices", "arcs", "from", "to",
-              "front", "settled", "exact_s", "exact_MB", "bounded_s", "bound_MB", "ratio", "fronts");
+  std::printf("%-16s %8s %9s %7s %7s %6s %10s %7s %10s %8s %10s %8s %9s %s\n", "case", "vertices", "arcs", "from", "to",
+              "front", "settled", "B/label", "exact_s", "exact_MB", "bounded_s", "bound_MB", "ratio", "fronts");
   bool all_equal = true;
   for (const Case& c : all) {
     if (!selected.empty() && std::find(selected.begin(), selected.end(), c.name) == selected.end()) continue;
@@ -388,9 +392,13 @@ int main(int argc, char** argv) {
     const bool timed = c.bounded && budget != 0;
     if (timed && bounded.status == Outcome::Status::failed)
       std::cerr << c.name << ": bounded search: " << bounded.problem << '\n';
-    std::printf("%-16s %8d %9zu %7d %7d %6zu %10llu %10s %8s %10s %8s %9s %s\n", c.name.c_str(), n, graph.arcs.size(),
-                origin + 1, destination + 1, exact.labels.size(), static_cast<unsigned long long>(exact.labels_settled),
-                seconds_text(exact).c_str(), megabytes_text(exact).c_str(), timed ? seconds_text(bounded).c_str() : "-",
+    const double per_label = exact.labels_settled == 0
+                                 ? 0.0
+                                 : static_cast<double>(exact.peak_bytes) / static_cast<double>(exact.labels_settled);
+    std::printf("%-16s %8d %9zu %7d %7d %6zu %10llu %7.1f %10s %8s %10s %8s %9s %s\n", c.name.c_str(), n,
+                graph.arcs.size(), origin + 1, destination + 1, exact.labels.size(),
+                static_cast<unsigned long long>(exact.labels_settled), per_label, seconds_text(exact).c_str(),
+                megabytes_text(exact).c_str(), timed ? seconds_text(bounded).c_str() : "-",
                 timed ? megabytes_text(bounded).c_str() : "-", ratio.c_str(), fronts.c_str());
     std::fflush(stdout);
   }

@@ -1,8 +1,9 @@
 # The hypervolume ratio of every replacement rule against the best ratio that
 # any max_size points of the exact front reach, over the label limits, from a
 # mospp_sweep CSV with several rules (mospp_sweep --rule all). Columns are
-# found by their names in the header; rules missing from the file draw
-# nothing.
+# found by their names in the header; one curve for each rule the file holds,
+# drawn in the order of the limits (rows of one rule and limit, from several
+# queries or runs, are averaged). Needs plot_common.gp beside it.
 #   gnuplot -e "input='rules.csv'; output='rules.png'" scripts/plot_rules.gp
 #   gnuplot -c scripts/plot_rules.gp rules.csv rules.png [TITLE]
 # The picture is written only once the input has been read.
@@ -23,13 +24,19 @@ if (!exists("STATS_records") || STATS_records < 1) {
   print "plot_rules.gp: no rows read from '".input."'"
   exit status 1
 }
+directory_of(path, i) = i < 1 ? "." : (path[i:i] eq "/" ? path[1:i - 1] : directory_of(path, i - 1))
+load directory_of(ARG0, strlen(ARG0)) . "/plot_common.gp"
 
-set terminal pngcairo noenhanced size 960,600 font "sans,11"
+# `terminal` replaces the PNG terminal, e.g. terminal='pdfcairo noenhanced
+# size 8in,5in' for a paper, or terminal='dumb noenhanced size 160,50'.
+if (exists("terminal")) { eval "set terminal " . terminal } else { set terminal pngcairo noenhanced size 1000,600 font "sans,11" }
 set output output
-# Rows of the other rules are skipped, and the lines go on across them.
+# Rows of the other rules are missing points, and the lines go on across them.
 set datafile missing NaN
 set title title
-set key below horizontal maxrows 2 width 2
+# The legend beside the graph, in the order of the rules in the file, and
+# apart from the axis label below it.
+set key outside right center vertical Left reverse samplen 3 spacing 1.3
 set grid xtics ytics
 set xlabel "label limit (max_size)"
 set ylabel "hypervolume ratio"
@@ -37,18 +44,14 @@ set xrange [0:*]
 set yrange [0:1.05]
 set ytics 0.1
 
-# The value of column `name` in the rows of `rule`, else NaN.
-of_rule(rule, name) = strcol("rule") eq rule ? column(name) : NaN
-
-# One colour per score; the appended list dashed, the sorted list solid. The
-# ceiling is a wide pale band under them.
-rules = "geometric hypervolume crowding geometric-sorted hypervolume-sorted crowding-sorted"
-colour(i) = word("#d62728 #1f77b4 #9467bd #d62728 #1f77b4 #9467bd", i)
-point(i) = int(word("7 5 13 6 4 12", i))
-dash(i) = i <= 3 ? 2 : 1
-label(i) = word(rules, i) . (i == 1 ? " (default)" : "")
-
-plot input using "max_size":(of_rule("geometric", "best_hypervolume_ratio")) \
-       with lines lw 7 lc rgb "#902ca02c" title "best possible ratio", \
-     for [i = 1:words(rules)] input using "max_size":(of_rule(word(rules, i), "hypervolume_ratio")) \
-       with linespoints pt point(i) ps 0.7 lw 2 dt dash(i) lc rgb colour(i) title label(i)
+# The ceiling is a wide pale band under the rules; the rows of the first rule
+# carry it (it is the same for every rule). Every rule's line is solid; a
+# wider line under a narrower one keeps both visible where two rules give the
+# same ratios.
+first_rule = word(rules, 1)
+width(i) = 1.25 + 1.5 * (rule_count - i) / rule_count
+plot input using "max_size":(of_rule(first_rule, "best_hypervolume_ratio")) smooth unique \
+       with lines lw 9 lc rgb "#C8C8C8" title "best possible ratio", \
+     for [i = 1:rule_count] input using "max_size":(of_rule(word(rules, i), "hypervolume_ratio")) smooth unique \
+       with linespoints pt rule_point(word(rules, i)) ps 1.1 pi 2 lw width(i) lc rgb rule_colour(word(rules, i)) \
+       title rule_title(word(rules, i))

@@ -1,7 +1,12 @@
 # CPU time per solver call, hypervolume ratio and the best ratio that any
 # max_size points of the exact front reach, against the label limit, from a
 # mospp_sweep CSV. Columns are found by their names, and the rows are drawn
-# in the order of their limits (rows of one limit are averaged).
+# in the order of their limits (rows of one rule and limit, from several
+# queries, are averaged). A sweep of one rule gives one curve for each
+# measure; a sweep of several rules (--rule repeated, or all) one CPU curve
+# and one ratio curve for each rule, in the rule's colour of plot_rules.gp.
+# The CPU time belongs to the left axis, the ratios to the right one. Needs
+# plot_common.gp beside it.
 #   gnuplot -e "input='sweep.csv'; output='sweep.png'" scripts/plot_sweep.gp
 #   gnuplot -c scripts/plot_sweep.gp sweep.csv sweep.png [TITLE]
 # The picture is written only once the input has been read.
@@ -22,24 +27,49 @@ if (!exists("STATS_records") || STATS_records < 1) {
   print "plot_sweep.gp: no rows read from '".input."'"
   exit status 1
 }
+directory_of(path, i) = i < 1 ? "." : (path[i:i] eq "/" ? path[1:i - 1] : directory_of(path, i - 1))
+load directory_of(ARG0, strlen(ARG0)) . "/plot_common.gp"
 
-set terminal pngcairo noenhanced size 900,540 font "sans,11"
+# `terminal` replaces the PNG terminal, e.g. terminal='pdfcairo noenhanced
+# size 8in,5in' for a paper, or terminal='dumb noenhanced size 160,50'.
+if (exists("terminal")) { eval "set terminal " . terminal } else { set terminal pngcairo noenhanced size (rule_count == 1 ? 900 : 1100),600 font "sans,11" }
 set output output
+# Rows of the other rules are missing points, and the lines go on across them.
+set datafile missing NaN
 set title title
-set key below horizontal
+# The legend below the axis label, one entry a line for one rule; beside the
+# graph for several.
+if (rule_count == 1) {
+  set key outside below center vertical Left reverse samplen 4 spacing 1.2 height 1.5
+} else {
+  set key outside right center vertical Left reverse samplen 4 spacing 1.2
+}
 set grid xtics ytics
 set xlabel "label limit (max_size)"
-set ylabel "CPU seconds per solver call"
-set y2label "hypervolume ratio"
+set ylabel "CPU milliseconds per solver call (solid lines)"
+set y2label "hypervolume ratio (dashed lines)"
 set xrange [0:*]
 set yrange [0:*]
 set y2range [0:1.05]
 set ytics nomirror
 set y2tics 0.1
 
-plot input using "max_size":"cpu_seconds" smooth unique axes x1y1 with linespoints pt 7 ps 0.8 lw 2 \
-       lc rgb "#1f77b4" title "CPU seconds", \
-     input using "max_size":"hypervolume_ratio" smooth unique axes x1y2 with linespoints pt 5 ps 0.8 lw 2 \
-       lc rgb "#d62728" title "hypervolume ratio", \
-     input using "max_size":"best_hypervolume_ratio" smooth unique axes x1y2 with linespoints pt 9 ps 0.8 lw 2 dt 2 \
-       lc rgb "#2ca02c" title "best possible ratio"
+first_rule = word(rules, 1)
+milliseconds(rule) = 1000 * of_rule(rule, "cpu_seconds")
+if (rule_count == 1) {
+  plot input using "max_size":(milliseconds(first_rule)) smooth unique axes x1y1 with linespoints pt 7 ps 0.8 lw 2 \
+         lc rgb "#0072B2" title "CPU ms per call (left axis)", \
+       input using "max_size":(of_rule(first_rule, "hypervolume_ratio")) smooth unique axes x1y2 \
+         with linespoints pt 5 ps 0.8 lw 2 dt 2 lc rgb "#D55E00" title "hypervolume ratio, rule ".first_rule." (right axis)", \
+       input using "max_size":(of_rule(first_rule, "best_hypervolume_ratio")) smooth unique axes x1y2 \
+         with linespoints pt 9 ps 0.8 lw 2 dt 3 lc rgb "#009E73" title "best possible ratio (right axis)"
+} else {
+  plot input using "max_size":(of_rule(first_rule, "best_hypervolume_ratio")) smooth unique axes x1y2 \
+         with lines lw 9 lc rgb "#C8C8C8" title "best possible ratio (right axis)", \
+       for [i = 1:rule_count] input using "max_size":(milliseconds(word(rules, i))) smooth unique axes x1y1 \
+         with linespoints pt rule_point(word(rules, i)) ps 0.7 lw 1.5 lc rgb rule_colour(word(rules, i)) \
+         title rule_title(word(rules, i)).": CPU ms (left)", \
+       for [i = 1:rule_count] input using "max_size":(of_rule(word(rules, i), "hypervolume_ratio")) smooth unique \
+         axes x1y2 with linespoints pt rule_point(word(rules, i)) ps 0.7 lw 2 dt 2 lc rgb rule_colour(word(rules, i)) \
+         title rule_title(word(rules, i)).": ratio (right)"
+}

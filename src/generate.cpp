@@ -12,6 +12,7 @@
 #include <stdexcept>
 #include <unordered_set>
 
+#include <mospp/instance.h>
 #include <mospp/number_text.h>
 
 namespace {
@@ -272,7 +273,8 @@ GeneratedInstance road(const RoadOptions& o, Draw& draw) {
   for (int v = 0; v < n; ++v) {
     const std::int64_t dx = draw.between(-road_jitter, road_jitter);
     const std::int64_t dy = draw.between(-road_jitter, road_jitter);
-    at[static_cast<std::size_t>(v)] = {std::int64_t{v % w} * road_spacing + dx, std::int64_t{v / w} * road_spacing + dy};
+    at[static_cast<std::size_t>(v)] = {std::int64_t{v % w} * road_spacing + dx,
+                                       std::int64_t{v / w} * road_spacing + dy};
   }
   // Streets from vertex v (0-based) to its right (across) and lower (down)
   // neighbour, in the order of v; the draws decide which local ones stay out.
@@ -472,23 +474,9 @@ GeneratedInstance generate(const GeneratorOptions& options) {
 }
 
 void write_instance(std::ostream& out, const GeneratedInstance& instance) {
-  std::string buffer = std::to_string(instance.vertex_count) + " " + instance.command + "\n";
-  constexpr std::size_t chunk = std::size_t{1} << 16;
-  for (const ArcRecord& a : instance.arcs) {
-    buffer += std::to_string(a.from);
-    buffer += ' ';
-    buffer += std::to_string(a.to);
-    buffer += ' ';
-    buffer += std::to_string(a.distance);
-    buffer += ' ';
-    buffer += std::to_string(a.length);
-    buffer += '\n';
-    if (buffer.size() >= chunk) {
-      out << buffer;
-      buffer.clear();
-    }
-  }
-  out << buffer;
+  InstanceWriter writer(out, instance.vertex_count, instance.command);
+  for (const ArcRecord& a : instance.arcs) writer.record(a.from, a.to, a.distance, a.length);
+  writer.finish();
 }
 
 std::string instance_text(const GeneratorOptions& options) {

@@ -6,7 +6,7 @@
 #include <set>
 #include <utility>
 
-#include "search/score.h"
+#include "rule_scores.h"
 
 bool is_dominated(const Label& label, const LabelSet& labels) {
   for (const auto& element : labels)
@@ -25,20 +25,7 @@ void remove_newly_dominated_labels(const Label& new_label, LabelSet& labels) {
 }
 
 std::optional<Label> get_least_interesting_label(std::vector<Label> ordered_labels) {
-  const std::vector<Label>& l = ordered_labels;
-  const int n = static_cast<int>(l.size());
-  float worst_score = std::numeric_limits<float>::infinity();
-  int worst_score_index = -1;
-  for (int i = 1; i < n - 1; ++i) {
-    const float score = bounded_search::replacement_score(l[i - 1].first, l[i - 1].second, l[i].first, l[i].second,
-                                                          l[i + 1].first, l[i + 1].second);
-    if (score < worst_score) {
-      worst_score = score;
-      worst_score_index = i;
-    }
-  }
-  if (worst_score_index < 0) return std::nullopt;
-  return l[static_cast<std::size_t>(worst_score_index)];
+  return get_least_interesting_label(std::move(ordered_labels), ReplacementRule::geometric);
 }
 
 namespace {
@@ -54,38 +41,43 @@ float range_of(const std::vector<Label>& labels, float Label::*member) {
   return high - low;
 }
 
-}  // namespace
-
-std::optional<Label> get_least_interesting_label(std::vector<Label> ordered_labels, ReplacementRule rule) {
-  if (scores_sorted_list(rule)) {
-    // The new label goes where it sorts; then the rule's score as usual.
-    std::sort(ordered_labels.begin(), ordered_labels.end());
-    rule = score_of(rule);
-  }
-  if (rule == ReplacementRule::geometric) return get_least_interesting_label(std::move(ordered_labels));
-  const std::vector<Label>& l = ordered_labels;
+// The choice under `rule`, over the list as it is.
+template <ReplacementRule rule>
+std::optional<Label> least_interesting(const std::vector<Label>& l) {
   const std::size_t n = l.size();
   if (n < 3) return std::nullopt;
-  const float range_first = range_of(l, &Label::first);
-  const float range_second = range_of(l, &Label::second);
+  float df = 1.0f, ds = 1.0f;
+  if constexpr (rule_scores::uses_ranges(rule)) {
+    df = rule_scores::divisor_of(range_of(l, &Label::first));
+    ds = rule_scores::divisor_of(range_of(l, &Label::second));
+  }
   std::optional<Label> chosen;
   float lowest = std::numeric_limits<float>::infinity();
   for (std::size_t i = 1; i + 1 < n; ++i) {
-    float score = 0.0f;
-    if (rule == ReplacementRule::hypervolume) {
-      const float width = l[i + 1].first - l[i].first;
-      const float height = l[i - 1].second - l[i].second;
-      score = width * height;
-    } else {
-      // A term whose range is 0 counts as 0.
-      const float across = range_first == 0.0f ? 0.0f : (l[i + 1].first - l[i - 1].first) / range_first;
-      const float down = range_second == 0.0f ? 0.0f : (l[i - 1].second - l[i + 1].second) / range_second;
-      score = across + down;
-    }
+    const float score = rule_scores::score<rule>(l[i - 1].first, l[i - 1].second, l[i].first, l[i].second,
+                                                 l[i + 1].first, l[i + 1].second, df, ds);
     if (score < lowest) {
       lowest = score;
       chosen = l[i];
     }
   }
   return chosen;
+}
+
+}  // namespace
+
+std::optional<Label> get_least_interesting_label(std::vector<Label> ordered_labels, ReplacementRule rule) {
+  // The sorted forms put the new label where it sorts; then the rule's score
+  // as usual.
+  if (scores_sorted_list(rule)) std::sort(ordered_labels.begin(), ordered_labels.end());
+  switch (score_of(rule)) {
+#define MOSPP_SCORE_CASE(name, divisors, formula) \
+  case ReplacementRule::name:                     \
+    return least_interesting<ReplacementRule::name>(ordered_labels);
+    MOSPP_REPLACEMENT_SCORES(MOSPP_SCORE_CASE)
+#undef MOSPP_SCORE_CASE
+    default:
+      break;
+  }
+  return std::nullopt;
 }

@@ -3,20 +3,13 @@
 
 std::string_view rule_name(ReplacementRule rule) {
   switch (rule) {
-    case ReplacementRule::geometric:
-      return "geometric";
-    case ReplacementRule::hypervolume:
-      return "hypervolume";
-    case ReplacementRule::crowding:
-      return "crowding";
-    case ReplacementRule::geometric_sorted:
-      return "geometric-sorted";
-    case ReplacementRule::hypervolume_sorted:
-      return "hypervolume-sorted";
-    case ReplacementRule::crowding_sorted:
-      return "crowding-sorted";
+#define MOSPP_RULE_NAME(r, name, score, list) \
+  case ReplacementRule::r:                    \
+    return name;
+    MOSPP_REPLACEMENT_RULES(MOSPP_RULE_NAME)
+#undef MOSPP_RULE_NAME
   }
-  return "geometric";
+  return rule_name(replacement_rules.front());
 }
 
 std::optional<ReplacementRule> rule_from_name(std::string_view name) {

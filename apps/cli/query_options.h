@@ -59,8 +59,7 @@ bool parse_query_command_line(CLI::App& app, const QueryOptions& options, int ar
 struct GraphSource {
   std::vector<std::string> sha256;  // 64 hex digits: one for an instance, two for a DIMACS pair
 };
-ArcGraph load_graph(const QueryOptions& options, std::string_view program, bool quiet,
-                    GraphSource* source = nullptr);
+ArcGraph load_graph(const QueryOptions& options, std::string_view program, bool quiet, GraphSource* source = nullptr);
 // The graph's name for the output: the instance path, or both DIMACS paths
 // separated by a space.
 std::string graph_name(const QueryOptions& options);

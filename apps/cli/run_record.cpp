@@ -8,8 +8,7 @@ RecordJson run_record(const QueryOptions& options, const GraphSource& source, co
   record["version"] = std::string(project_version());
   record["commit"] = std::string(build_commit());
   record["instance"] = options.dimacs.empty() ? RecordJson(options.instance) : RecordJson(options.dimacs);
-  record["instance_sha256"] =
-      source.sha256.size() == 1 ? RecordJson(source.sha256.front()) : RecordJson(source.sha256);
+  record["instance_sha256"] = source.sha256.size() == 1 ? RecordJson(source.sha256.front()) : RecordJson(source.sha256);
   record["from"] = query.origin + 1;
   record["to"] = query.destination + 1;
   return record;
@@ -19,32 +18,25 @@ std::string json_text(const RecordJson& value) {
   return value.dump(-1, ' ', false, RecordJson::error_handler_t::replace);
 }
 
-void write_comment_lines(std::ostream& out, const RecordJson& record) {
-  for (const auto& [key, value] : record.items()) out << "# " << key << ": " << json_text(value) << '\n';
-}
-
-bool comment_member(std::string_view comment, std::pair<std::string, std::string>& member) {
-  if (comment.empty() || comment.front() != ' ') return false;
-  comment.remove_prefix(1);
-  const std::size_t colon = comment.find(": ");
-  if (colon == std::string_view::npos || colon == 0) return false;
-  member = {std::string(comment.substr(0, colon)), std::string(comment.substr(colon + 2))};
-  return true;
+std::vector<SolutionsCsvComment> comment_lines(const RecordJson& record) {
+  std::vector<SolutionsCsvComment> lines;
+  for (const auto& [key, value] : record.items()) lines.push_back({0, key, json_text(value)});
+  return lines;
 }
 
 namespace {
 
 // The member `key` of the comment lines, its value read as JSON (null when
 // absent or not JSON), and its line.
-std::pair<RecordJson, std::int64_t> member_of(const RecordedMembers& members, std::string_view key) {
-  for (const RecordedMember& m : members)
+std::pair<RecordJson, std::int64_t> member_of(const std::vector<SolutionsCsvComment>& members, std::string_view key) {
+  for (const SolutionsCsvComment& m : members)
     if (m.key == key) return {RecordJson::parse(m.value, nullptr, false), m.line};
   return {nullptr, 0};
 }
 
 }  // namespace
 
-std::optional<FrontMismatch> front_mismatch(const RecordedMembers& members, const RecordJson& record) {
+std::optional<FrontMismatch> front_mismatch(const std::vector<SolutionsCsvComment>& members, const RecordJson& record) {
   const auto [sha256, sha256_line] = member_of(members, "instance_sha256");
   if (!sha256.is_null() && sha256 != record.at("instance_sha256"))
     return FrontMismatch{sha256_line, "the front was recorded for another instance (" +
@@ -61,13 +53,14 @@ std::optional<FrontMismatch> front_mismatch(const RecordedMembers& members, cons
   }
   if (const auto [max_size, line] = member_of(members, "max_size");
       max_size.is_number_integer() && max_size.get<long long>() >= 0)
-    return FrontMismatch{line, "the front was recorded with --max-size " + json_text(max_size) +
-                                   ": it is not an exact front"};
+    return FrontMismatch{
+        line, "the front was recorded with --max-size " + json_text(max_size) + ": it is not an exact front"};
   if (const auto [best, line] = member_of(members, "best_subset"); !best.is_null())
     return FrontMismatch{line,
                          "the front was recorded with --best-subset " + json_text(best) + ": it is not an exact front"};
   if (const auto [stopped, line] = member_of(members, "stopped"); stopped == true)
-    return FrontMismatch{line, "the front was recorded from a search stopped at the time limit: it is not an "
-                               "exact front"};
+    return FrontMismatch{line,
+                         "the front was recorded from a search stopped at the time limit: it is not an "
+                         "exact front"};
   return std::nullopt;
 }

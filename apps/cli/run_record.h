@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include <mospp/solutions_csv.h>
 #include "query_options.h"
 
 using RecordJson = nlohmann::ordered_json;
@@ -25,20 +26,9 @@ RecordJson run_record(const QueryOptions& options, const GraphSource& source, co
 // Compact JSON text, invalid UTF-8 replaced.
 std::string json_text(const RecordJson& value);
 
-// One line "# KEY: VALUE" for each member of `record`.
-void write_comment_lines(std::ostream& out, const RecordJson& record);
-
-// A member of a comment line read back: its line, KEY, and VALUE as text.
-struct RecordedMember {
-  std::int64_t line;
-  std::string key;
-  std::string value;
-};
-using RecordedMembers = std::vector<RecordedMember>;
-
-// The member of a comment line (what follows "#"), or false when it is not
-// of the form " KEY: VALUE".
-bool comment_member(std::string_view comment, std::pair<std::string, std::string>& member);
+// The members of `record` as the comment lines of a solutions CSV, VALUE
+// the member's JSON text.
+std::vector<SolutionsCsvComment> comment_lines(const RecordJson& record);
 
 // Why a CSV whose comment lines are `members` cannot be the exact front of
 // `record`'s query: another instance (by its SHA-256), another origin or
@@ -49,4 +39,4 @@ struct FrontMismatch {
   std::int64_t line;  // of the member that does not fit
   std::string what;
 };
-std::optional<FrontMismatch> front_mismatch(const RecordedMembers& members, const RecordJson& record);
+std::optional<FrontMismatch> front_mismatch(const std::vector<SolutionsCsvComment>& members, const RecordJson& record);

@@ -1,10 +1,11 @@
-// Road networks in the DIMACS shortest-path format, one file per cost: a
-// problem line "p sp N M", then M arc lines "a U V W" with vertex numbers
-// 1..N; lines starting with "c" are comments, blank lines are skipped. A
-// line ends with LF, CR LF or a CR alone.
+// Road networks in the DIMACS shortest-path format, read and written, one
+// file per cost: a problem line "p sp N M", then M arc lines "a U V W" with
+// vertex numbers 1..N; lines starting with "c" are comments, blank lines are
+// skipped. A line ends with LF, CR LF or a CR alone.
 #pragma once
 
 #include <istream>
+#include <ostream>
 #include <string>
 
 #include <mospp/instance.h>
@@ -25,3 +26,9 @@ Graph read_dimacs_pair(std::istream& first, const std::string& first_name, std::
 // Opens both files and reads them. Throws InstanceOpenError when one cannot
 // be opened.
 Graph read_dimacs_pair_files(const std::string& first_path, const std::string& second_path);
+
+// Writes `graph` as a DIMACS pair: "p sp N M", then "a U V W" for every arc
+// in the graph's order, the first cost to `first` and the second to
+// `second`, each weight as the shortest text that reads back to the same
+// float. `comment` (one line, may be empty) opens each file as a "c" line.
+void write_dimacs_pair(std::ostream& first, std::ostream& second, const ArcGraph& graph, const std::string& comment);

@@ -1,34 +1,21 @@
-// Instance files: the vertex count n (rest of its line ignored), then one arc
-// record per line: from to distance length, vertex numbers 1..n. The arc
-// from-1 -> to-1 gets the costs (distance, length * |to - from|); the first
-// record of a pair of vertices wins; text after the fourth field is ignored.
-// A line ends with LF, CR LF or a CR alone.
+// Instance files, read and written: the vertex count n (rest of its line
+// ignored), then one arc record per line: from to distance length, vertex
+// numbers 1..n. The arc from-1 -> to-1 gets the costs (distance, length *
+// |to - from|); the first record of a pair of vertices wins; text after the
+// fourth field is ignored. A line ends with LF, CR LF or a CR alone.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <fstream>
 #include <istream>
-#include <stdexcept>
+#include <optional>
+#include <ostream>
 #include <string>
+#include <string_view>
+#include <vector>
 
+#include <mospp/input.h>
 #include <mospp/mospp.h>
-
-// Bad instance content; what() reads "NAME:LINE: what is wrong".
-class InstanceError : public std::runtime_error {
- public:
-  InstanceError(const std::string& name, std::int64_t line, const std::string& what);
-  std::int64_t line() const { return line_; }
-
- private:
-  std::int64_t line_;
-};
-
-// The instance file could not be opened; what() names the path and the
-// system's reason.
-class InstanceOpenError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
 
 // What a reader passed over in a file it accepted: lines whose skipped rest
 // (after the vertex count, or after a record's fourth field) reads as one
@@ -51,12 +38,48 @@ Graph read_instance(std::istream& in, const std::string& name, ReadNotes* notes 
 // Opens `path` and reads it. Throws InstanceOpenError when it cannot be opened.
 Graph read_instance_file(const std::string& path, ReadNotes* notes = nullptr);
 
-// Opens `path` for reading in binary mode. Throws InstanceOpenError, with the
-// system's reason, when it cannot be opened or is a directory.
-std::ifstream open_input_file(const std::string& path);
-
 // The same graph as flatten(read_instance(in, name)), built without the
 // successor maps: a third of their memory, and faster. Throws as
 // read_instance does, and std::length_error beyond 2^32 - 1 records.
 ArcGraph read_instance_arcs(std::istream& in, const std::string& name, ReadNotes* notes = nullptr);
 ArcGraph read_instance_arcs_file(const std::string& path, ReadNotes* notes = nullptr);
+
+// Writes an instance file record by record: the first line (the vertex count,
+// then `comment` after a blank unless it is empty; one line), then one record
+// "from to distance length" a line, vertex numbers counted from 1. The text
+// goes out in blocks; finish() (or the destructor) writes the rest.
+class InstanceWriter {
+ public:
+  InstanceWriter(std::ostream& out, int vertex_count, std::string_view comment);
+  ~InstanceWriter() { finish(); }
+  InstanceWriter(const InstanceWriter&) = delete;
+  InstanceWriter& operator=(const InstanceWriter&) = delete;
+
+  // Costs as the shortest decimal text that reads back to the same float.
+  void record(int from, int to, float distance, float length);
+  // Costs that are whole numbers.
+  void record(int from, int to, std::int64_t distance, std::int64_t length);
+  void finish();
+
+ private:
+  void flush_if_full();
+  std::ostream& out_;
+  std::string buffer_;
+};
+
+// The lengths that an instance file needs for the second costs of `graph`:
+// the arc from -> to gets length * |to - from|, rounded to a float, which
+// must give back its second cost. A self-loop's second cost is always 0, and
+// not every float is the product of a float with |to - from|.
+struct InstanceLengths {
+  std::vector<float> lengths;                // per arc of the graph; the nearest when not exact
+  std::size_t inexact = 0;                   // arcs whose second cost no length gives
+  std::optional<std::size_t> first_inexact;  // the first of them, an index into graph.arcs
+};
+InstanceLengths instance_lengths(const ArcGraph& graph);
+
+// Writes `graph` as an instance file: the vertex count followed by
+// `comment` (one line, may be empty) on the first line, then one record
+// "from to distance length" an arc, with `lengths` from instance_lengths().
+void write_instance(std::ostream& out, const ArcGraph& graph, const std::vector<float>& lengths,
+                    const std::string& comment);

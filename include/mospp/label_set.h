@@ -27,7 +27,7 @@ void remove_newly_dominated_labels(const Label& new_label, LabelSet& labels);
 // Chooses the label of a full set that gives way to a new one.
 // `ordered_labels` holds the set's labels in ascending order followed by the
 // new label. Every position with a neighbour on both sides is scored by the
-// replacement score (src/search/score.h) in single precision, and the lowest
+// geometric score (replacement_rule.h) in single precision, and the lowest
 // score wins, ties going to the lower position. Returns nothing when the list
 // holds fewer than three labels or no position scores below +infinity
 // (quotients that overflow, or non-finite labels): the caller then keeps its

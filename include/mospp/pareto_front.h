@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include <mospp/mospp.h>
 
@@ -48,6 +49,31 @@ SolutionSet pareto_front(const Graph& graph, int origin, int destination);
 // The same search, with its statistics.
 ParetoFrontResult pareto_front_search(const ArcGraph& graph, int origin, int destination);
 
+// Exact integer sums. Where every arc cost is an integer (DIMACS files
+// always; instance files when they hold integers), route costs summed in
+// 64-bit integers give the front of the integer costs the input holds, which
+// single-precision sums miss once they pass 2^24.
+struct IntegerSolution {
+  std::int64_t first;
+  std::int64_t second;
+  std::vector<int> route;  // origin first, 0-based
+  bool operator==(const IntegerSolution&) const = default;
+};
+
+struct IntegerFrontResult {
+  std::vector<IntegerSolution> solutions;  // ascending in first, descending in second
+  ParetoFrontStats stats;
+};
+
+// True when every arc cost is a finite non-negative integer and n times the
+// largest stays below 2^62, so that no sum the exact front forms overflows.
+bool has_integer_costs(const ArcGraph& graph);
+
+// The non-dominated costs of the routes from `origin` to `destination`,
+// summed exactly in 64-bit integers, each with one route. Preconditions as
+// for pareto_front; throws std::domain_error when !has_integer_costs(graph).
+IntegerFrontResult pareto_front_integer(const ArcGraph& graph, int origin, int destination);
+
 // The exact front for one query after another on one graph. What depends on
 // the graph alone (its reverse arcs, its cycles, the exactness limits of its
 // costs) is computed once, in the constructor, in time linear in its size;
@@ -71,6 +97,8 @@ class ParetoFrontSearch {
   // Preconditions as for pareto_front. Throws as pareto_front; the object
   // stays usable after an exception.
   ParetoFrontResult run(int origin, int destination);
+  // The same with exact integer sums, as pareto_front_integer.
+  IntegerFrontResult run_integer(int origin, int destination);
 
  private:
   struct Impl;

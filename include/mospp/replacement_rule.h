@@ -41,29 +41,62 @@
 #include <string>
 #include <string_view>
 
-enum class ReplacementRule { geometric, hypervolume, crowding, geometric_sorted, hypervolume_sorted, crowding_sorted };
+// The table of the rules, from which the enumeration, the names, the
+// score formulas of the search and of label_set.h and the search's instances
+// are all generated: a new rule is a line here (and a score, if it needs a
+// new formula).
+//
+// MOSPP_REPLACEMENT_SCORES(X) applies X(score, divisors, formula) to every
+// score, where `formula` is the score of the label (f, s) between its left
+// neighbour (lf, ls) and its right one (rf, rs), every operation rounded to
+// single precision, and `divisors` says whether it also reads df and ds, the
+// list's range of `first` and of `second`, +infinity for a range of 0
+// (`ranges`), or not (`neighbours`). A score is named after the rule that
+// scores the appended list with it.
+#define MOSPP_REPLACEMENT_SCORES(X)                                        \
+  X(geometric, neighbours, (-((ls - s) / (lf - f))) - (f - rf) / (s - rs)) \
+  X(hypervolume, neighbours, (rf - f) * (ls - s))                          \
+  X(crowding, ranges, (rf - lf) / df + (ls - rs) / ds)
 
-// Every rule, the default first.
-inline constexpr std::array<ReplacementRule, 6> replacement_rules = {
-    ReplacementRule::geometric,        ReplacementRule::hypervolume,        ReplacementRule::crowding,
-    ReplacementRule::geometric_sorted, ReplacementRule::hypervolume_sorted, ReplacementRule::crowding_sorted};
+// MOSPP_REPLACEMENT_RULES(X) applies X(rule, name, score, list) to every
+// rule, the default first: its enumerator, its name on command lines and in
+// files, its score, and the list it scores (`appended` or `sorted`).
+#define MOSPP_REPLACEMENT_RULES(X)                                 \
+  X(geometric, "geometric", geometric, appended)                   \
+  X(hypervolume, "hypervolume", hypervolume, appended)             \
+  X(crowding, "crowding", crowding, appended)                      \
+  X(geometric_sorted, "geometric-sorted", geometric, sorted)       \
+  X(hypervolume_sorted, "hypervolume-sorted", hypervolume, sorted) \
+  X(crowding_sorted, "crowding-sorted", crowding, sorted)
+
+#define MOSPP_RULE_ENUMERATOR(rule, name, score, list) rule,
+enum class ReplacementRule { MOSPP_REPLACEMENT_RULES(MOSPP_RULE_ENUMERATOR) };
+#undef MOSPP_RULE_ENUMERATOR
+
+// Every rule, the default first; replacement_rules[i] has the value i.
+#define MOSPP_RULE_ELEMENT(rule, name, score, list) ReplacementRule::rule,
+inline constexpr std::array replacement_rules = {MOSPP_REPLACEMENT_RULES(MOSPP_RULE_ELEMENT)};
+#undef MOSPP_RULE_ELEMENT
 
 // The score of a rule: geometric, hypervolume or crowding.
 constexpr ReplacementRule score_of(ReplacementRule rule) {
-  switch (rule) {
-    case ReplacementRule::geometric_sorted:
-      return ReplacementRule::geometric;
-    case ReplacementRule::hypervolume_sorted:
-      return ReplacementRule::hypervolume;
-    case ReplacementRule::crowding_sorted:
-      return ReplacementRule::crowding;
-    default:
-      return rule;
-  }
+#define MOSPP_RULE_SCORE(r, name, score, list) \
+  case ReplacementRule::r:                     \
+    return ReplacementRule::score;
+  switch (rule) { MOSPP_REPLACEMENT_RULES(MOSPP_RULE_SCORE) }
+#undef MOSPP_RULE_SCORE
+  return rule;
 }
 
 // The rule scores the sorted list rather than the appended one.
-constexpr bool scores_sorted_list(ReplacementRule rule) { return score_of(rule) != rule; }
+constexpr bool scores_sorted_list(ReplacementRule rule) {
+#define MOSPP_RULE_SORTED(r, name, score, list) \
+  case ReplacementRule::r:                      \
+    return std::string_view(#list) == "sorted";
+  switch (rule) { MOSPP_REPLACEMENT_RULES(MOSPP_RULE_SORTED) }
+#undef MOSPP_RULE_SORTED
+  return false;
+}
 
 // "geometric", "hypervolume", "crowding", "geometric-sorted", ...
 std::string_view rule_name(ReplacementRule rule);

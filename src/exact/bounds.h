@@ -99,9 +99,10 @@ class DistancesTo {
   double frontier() const { return size_ == 0 ? infinity : std::bit_cast<double>(last_); }
   bool exhausted() const { return size_ == 0; }
 
-  // Settles vertices until v is settled or the frontier reaches `radius`.
+  // Settles vertices until v is settled or the frontier reaches `radius`;
+  // v = -1: every vertex.
   void settle(int v, double radius = infinity) {
-    while (!settled(v) && size_ != 0 && frontier() < radius) settle_next();
+    while ((v < 0 || !settled(v)) && size_ != 0 && frontier() < radius) settle_next();
   }
   // Settles v, and every vertex nearer than v; false when v does not reach
   // the destination.

@@ -178,6 +178,7 @@ ParetoFrontResult DagMerge::run(const std::vector<int>& order) {
   std::vector<Stream> streams;
   StreamHeap heap;
   std::vector<Label> out;
+  std::uint64_t held = 0, most_held = 0;  // labels in the staircases kept
   std::vector<std::uint32_t> parents;
   for (const int vertex : order) {
     const std::size_t v = static_cast<std::size_t>(vertex);
@@ -235,7 +236,10 @@ ParetoFrontResult DagMerge::run(const std::vector<int>& order) {
       for (std::uint32_t k = reverse_.first_in[v]; k < reverse_.first_in[v + 1]; ++k) {
         const std::size_t u = static_cast<std::size_t>(reverse_.tail[k]);
         if (u == v || !taken[u]) continue;
-        if (--waiting_successors[u] == 0) sets[u] = {};
+        if (--waiting_successors[u] == 0) {
+          held -= sets[u].size();
+          sets[u] = {};
+        }
       }
     }
     stats_.labels_settled += out.size();
@@ -249,9 +253,12 @@ ParetoFrontResult DagMerge::run(const std::vector<int>& order) {
       for (std::size_t j = 0; j < out.size(); ++j)
         result.solutions.insert({out[j], route(base[v] + static_cast<std::uint32_t>(j))});
       result.stats = stats_;
+      result.stats.peak_bytes = links_.size() * sizeof(RouteLink) + (most_held + out.size()) * sizeof(Label);
       return result;
     }
     sets[v] = out;
+    held += out.size();
+    most_held = std::max(most_held, held);
   }
   return {};  // not reached: the destination is the last vertex of the order
 }

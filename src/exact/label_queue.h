@@ -11,16 +11,18 @@
 
 namespace exact_front {
 
-// A label waiting in the queue: the vertex (its dense index in the search)
-// and the route link of the label it was extended from.
-struct Entry {
-  std::uint32_t second;  // `second` and `first` in this order, so that
-  std::uint32_t first;   // (first, second) reads as one 64-bit number
-  std::uint32_t key;
+// A label waiting in the queue: its costs and key as Bits (the bits of
+// non-negative floats, or 64-bit integer sums), the vertex and the route link
+// of the label it was extended from.
+template <class Bits>
+struct BasicEntry {
+  Bits second;  // `second` and `first` in this order, so that 32-bit
+  Bits first;   // (first, second) read as one 64-bit number
+  Bits key;
   std::uint32_t vertex;
   std::uint32_t parent;
 
-  std::uint64_t order() const { return (std::uint64_t{first} << 32) | second; }
+  std::uint64_t order() const requires(sizeof(Bits) == 4) { return (std::uint64_t{first} << 32) | second; }
 };
 
 // The queue. Labels leave it in lexicographic order of (key, first,
@@ -31,7 +33,15 @@ struct Entry {
 // non-empty bucket gives the next key; its labels of that key are sorted by
 // (first, second), the others move to lower buckets. Labels that enter with
 // the current key wait in a small heap beside the sorted ones.
-class LabelQueue {
+template <class Bits>
+class BasicLabelQueue {
+  using Entry = BasicEntry<Bits>;
+  static constexpr bool narrow = sizeof(Bits) == 4;
+  static constexpr std::size_t width = 8 * sizeof(Bits);
+  // filled_ has one bit per bucket above 0: bit b for 32-bit keys, b - 1 for
+  // 64-bit ones.
+  static constexpr std::size_t shift = narrow ? 0 : 1;
+
  public:
   bool empty() const { return size_ == 0; }
   // Empties the queue for a new search, keeping its memory.
@@ -86,26 +96,31 @@ class LabelQueue {
  private:
   // Later in (first, second); every label compared here has the same key.
   struct After {
-    bool operator()(const Entry& a, const Entry& b) const { return a.order() > b.order(); }
+    bool operator()(const Entry& a, const Entry& b) const {
+      if constexpr (narrow)
+        return a.order() > b.order();
+      else
+        return a.first != b.first ? a.first > b.first : a.second > b.second;
+    }
   };
   static constexpr After after{};
   // 1 + the index of the highest bit in which `key` differs from the
   // current key (labels of the current key wait elsewhere).
-  std::size_t bucket_of(std::uint32_t key) const {
-    const std::uint32_t d = key ^ key_;
-    return d == 0 ? 0 : static_cast<std::size_t>(32 - std::countl_zero(d));
+  std::size_t bucket_of(Bits key) const {
+    const Bits d = key ^ key_;
+    return d == 0 ? 0 : static_cast<std::size_t>(width - static_cast<std::size_t>(std::countl_zero(d)));
   }
   void add(const Entry& e) {
     const std::size_t b = bucket_of(e.key);
-    const std::uint64_t bit = std::uint64_t{1} << b;
+    const std::uint64_t bit = std::uint64_t{1} << (b - shift);
     if (!(filled_ & bit) || e.key < least_[b]) least_[b] = e.key;
     filled_ |= bit;
     buckets_[b].push_back(e);
   }
   void refill() {
-    const std::size_t i = static_cast<std::size_t>(std::countr_zero(filled_));
+    const std::size_t i = static_cast<std::size_t>(std::countr_zero(filled_)) + shift;
     std::vector<Entry>& spread = buckets_[i];
-    filled_ &= ~(std::uint64_t{1} << i);
+    filled_ &= ~(std::uint64_t{1} << (i - shift));
     key_ = least_[i];
     for (const Entry& e : spread) {
       if (e.key == key_)
@@ -116,15 +131,19 @@ class LabelQueue {
     spread.clear();
     sort_now();
   }
-  // Sorts now_ into descending (first, second): std::sort for short runs,
-  // otherwise a least-significant-digit radix sort over the bytes of
-  // ~order(), leaving out the bytes in which all labels agree.
+  // Sorts now_ into descending (first, second): std::sort for short runs
+  // and 64-bit sums, otherwise a least-significant-digit radix sort over the
+  // bytes of ~order(), leaving out the bytes in which all labels agree.
   void sort_now() {
     const std::size_t n = now_.size();
-    if (n < 256) {
+    if (!narrow || n < 256) {
       std::sort(now_.begin(), now_.end(), after);
       return;
     }
+    if constexpr (narrow) radix_sort_now();
+  }
+  void radix_sort_now() requires(narrow) {
+    const std::size_t n = now_.size();
     std::uint32_t count[8][256] = {};
     for (const Entry& e : now_) {
       const std::uint64_t o = ~e.order();
@@ -146,14 +165,17 @@ class LabelQueue {
     }
   }
 
-  std::vector<Entry> buckets_[33];  // buckets_[0] stays empty
-  std::uint32_t least_[33];         // the least key in each bucket that holds labels
-  std::uint64_t filled_ = 0;        // bit b: buckets_[b] holds labels
-  std::vector<Entry> now_;          // labels of the current key, last to be taken first
-  std::vector<Entry> late_;         // labels that came with the current key since, a heap
-  std::vector<Entry> spare_;        // room for the radix sort
-  std::uint32_t key_ = 0;
+  std::vector<Entry> buckets_[width + 1];  // buckets_[0] stays empty
+  Bits least_[width + 1];                  // the least key in each bucket that holds labels
+  std::uint64_t filled_ = 0;               // bit b - shift: buckets_[b] holds labels
+  std::vector<Entry> now_;                 // labels of the current key, last to be taken first
+  std::vector<Entry> late_;                // labels that came with the current key since, a heap
+  std::vector<Entry> spare_;               // room for the radix sort
+  Bits key_ = 0;
   std::size_t size_ = 0;
 };
+
+using Entry = BasicEntry<std::uint32_t>;
+using LabelQueue = BasicLabelQueue<std::uint32_t>;
 
 }  // namespace exact_front

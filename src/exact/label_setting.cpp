@@ -23,51 +23,53 @@
 
 namespace exact_front {
 
-namespace {
-
-constexpr float not_touched = -1.0f;
-
-}  // namespace
-
-LabelSetting::LabelSetting(const ArcGraph& graph, const Reverse& reverse, ExactnessLimits limits)
+template <class Cost>
+LabelSetting<Cost>::LabelSetting(const ArcGraph& graph, const Reverse& reverse, ExactnessLimits limits)
     : graph_(graph),
-      limits_(limits),
-      factor_(relative_factor(graph.vertex_count())),
+      limit_first_(single ? Cost(limits.first) : Cost(Sums<std::int64_t>::limit)),
+      limit_second_(single ? Cost(limits.second) : Cost(Sums<std::int64_t>::limit)),
+      factor_(single ? relative_factor(graph.vertex_count()) : 0.0),
       first_to_(reverse, false),
       second_to_(reverse, true) {
   const std::size_t n = static_cast<std::size_t>(graph.vertex_count());
-  states_.assign(n, {nothing_settled, nothing_settled, nothing_settled, not_touched, 0.0f});
-  relative_.assign(n, 0.0f);
+  states_.assign(n, untouched);
+  if constexpr (single) relative_.assign(n, 0.0f);
 }
 
 // The bounds of v as far as the searches towards the destination know them.
 // The first member's is H where the search has settled v, otherwise the
 // origin's distance R, below which it has settled every vertex: min(H, R)
 // with R fixed for the query is consistent, so the key grows along arcs.
-void LabelSetting::touch(VertexState& w, int v) {
+template <class Cost>
+void LabelSetting<Cost>::touch(VertexState& w, int v) {
   const double first = first_to_.settled(v) ? first_to_.distance(v) : first_radius_;
-  w.first = static_cast<float>(std::min(first, static_cast<double>(limits_.first)));
-  const double second = second_to_.lower_bound(v);
-  w.second = static_cast<float>(std::min(second, static_cast<double>(limits_.second)));
-  relative_[static_cast<std::size_t>(v)] = float_below(second);
+  w.first = Sums<Cost>::bound(first, limit_first_);
+  set_second(w, v);
   touched_.push_back(v);
 }
 
-void LabelSetting::forget_last_query() {
-  for (const int v : touched_)
-    states_[static_cast<std::size_t>(v)] = {nothing_settled, nothing_settled, nothing_settled, not_touched, 0.0f};
+template <class Cost>
+void LabelSetting<Cost>::forget_last_query() {
+  for (const int v : touched_) states_[static_cast<std::size_t>(v)] = untouched;
   touched_.clear();
   queue_.clear();
   links_.clear();
-  best_at_destination_ = nothing_settled;
+  best_at_destination_ = nothing;
+  second_final_ = false;
   stats_ = {};
 }
 
-// The key of a label of first cost g at w: the exact bound.
-std::uint32_t LabelSetting::key(const VertexState& w, float g) const {
-  const float t = limits_.first;
-  if (g > t) return bits_of(g);
-  return bits_of(std::min(g + w.first, t));
+// The key of a label of first cost g at w: the exact bound. Integer sums
+// are exact, and g + H' grows along arcs as H' does.
+template <class Cost>
+inline typename LabelSetting<Cost>::Bits LabelSetting<Cost>::key(const VertexState& w, Cost g) const {
+  if constexpr (single) {
+    const float t = limit_first_;
+    if (g > t) return bits_of(g);
+    return bits_of(std::min(g + w.first, t));
+  } else {
+    return Sums<Cost>::bits(g + w.first);
+  }
 }
 
 // True when no completion of a label of second cost g at w (vertex v) can
@@ -76,15 +78,17 @@ std::uint32_t LabelSetting::key(const VertexState& w, float g) const {
 // at most the key of every label still to come (the destination's key is its
 // first cost). A bound that does not prune yet is raised by settling further
 // towards the destination, as far as could make it prune.
-bool LabelSetting::beyond_front(VertexState& w, int v, float g) {
-  if (best_at_destination_ == nothing_settled) return false;
-  const float best = float_of(best_at_destination_);
+template <class Cost>
+inline bool LabelSetting<Cost>::beyond_front(VertexState& w, int v, Cost g) {
+  if (best_at_destination_ == nothing) return false;
+  const Cost best = Sums<Cost>::value(best_at_destination_);
   const double gap = static_cast<double>(best) - static_cast<double>(g);
   // Up to T the exact bound is the stronger: min(g + H, T) is g + H, or T,
-  // which is then at least `best`; fl(g + min(H, T)) >= g.
-  if (best <= limits_.second) {
+  // which is then at least `best`; fl(g + min(H, T)) >= g. Integer sums are
+  // exact, and min(H, 2^53) a lower bound.
+  if (!single || best <= limit_second_) {
     if (g + w.second >= best) return true;
-    return raise_second(w, v, gap) && g + w.second >= best;
+    return !second_final_ && raise_second(w, v, gap) && g + w.second >= best;
   }
   if (g >= best) return true;
   if (factor_ <= 0.0) return false;
@@ -93,39 +97,62 @@ bool LabelSetting::beyond_front(VertexState& w, int v, float g) {
            static_cast<double>(best);
   };
   if (relative_prunes()) return true;
-  return raise_second(w, v, static_cast<double>(best) / factor_ - static_cast<double>(g)) && relative_prunes();
+  return !second_final_ && raise_second(w, v, static_cast<double>(best) / factor_ - static_cast<double>(g)) &&
+         relative_prunes();
 }
 
 // Settles the second member towards the destination until v is settled or
 // nothing nearer than `radius` is left, and takes the new bound; false when
-// the bound was final already.
-bool LabelSetting::raise_second(VertexState& w, int v, double radius) {
-  if (second_to_.settled(v) || second_to_.exhausted() || second_to_.frontier() >= radius) return false;
+// the bound was final already. Once the search has settled more labels than
+// the graph has vertices, the rest of the way costs less than the search
+// itself: the second member is settled everywhere and every bound made final,
+// so that later tests read nothing but the vertex's state.
+template <class Cost>
+bool LabelSetting<Cost>::raise_second(VertexState& w, int v, double radius) {
+  if (second_to_.exhausted()) {
+    second_final_ = true;
+    return false;
+  }
+  if (stats_.labels_settled > static_cast<std::uint64_t>(graph_.vertex_count())) {
+    second_to_.settle(-1);
+    for (const int u : touched_) set_second(states_[static_cast<std::size_t>(u)], u);
+    second_final_ = true;
+    return true;
+  }
+  if (second_to_.frontier() >= radius || second_to_.settled(v)) return false;
   second_to_.settle(v, radius);
-  const double second = second_to_.lower_bound(v);
-  w.second = static_cast<float>(std::min(second, static_cast<double>(limits_.second)));
-  relative_[static_cast<std::size_t>(v)] = float_below(second);
+  set_second(w, v);
   return true;
 }
 
-void LabelSetting::push(const Entry& e) {
+template <class Cost>
+void LabelSetting<Cost>::set_second(VertexState& w, int v) {
+  const double second = second_to_.lower_bound(v);
+  w.second = Sums<Cost>::bound(second, limit_second_);
+  if constexpr (single) relative_[static_cast<std::size_t>(v)] = float_below(second);
+}
+
+template <class Cost>
+inline void LabelSetting<Cost>::push(const Entry& e) {
   queue_.push(e);
   ++stats_.labels_queued;
   stats_.largest_queue = std::max<std::uint64_t>(stats_.largest_queue, queue_.size());
 }
 
-std::uint32_t LabelSetting::link(std::uint32_t parent, int v) {
+template <class Cost>
+inline std::uint32_t LabelSetting<Cost>::link(std::uint32_t parent, int v) {
   if (links_.size() >= no_link) throw std::length_error("too many labels for the exact front");
   links_.push_back({parent, v});
   return static_cast<std::uint32_t>(links_.size() - 1);
 }
 
-ParetoFrontResult LabelSetting::run(int origin, int destination) {
+template <class Cost>
+std::vector<FoundPoint<Cost>> LabelSetting<Cost>::run(int origin, int destination) {
   forget_last_query();
-  ParetoFrontResult result;
+  std::vector<FoundPoint<Cost>> front;
   first_to_.start(destination);
   second_to_.start(destination);
-  if (!first_to_.settle_all_to(origin)) return result;
+  if (!first_to_.settle_all_to(origin)) return front;
   first_radius_ = first_to_.distance(origin);
   destination_ = destination;
   const ArcGraph::Arc* const arcs = graph_.arcs.data();
@@ -134,10 +161,11 @@ ParetoFrontResult LabelSetting::run(int origin, int destination) {
   // the queue in lexicographic order at each vertex (the key grows with the
   // first cost), so it is the smallest, and it belongs to a label whose first
   // cost is not above that of any label still to come there.
-  std::vector<std::pair<Label, std::uint32_t>> found;
+  std::vector<std::pair<std::pair<Cost, Cost>, std::uint32_t>> found;
   VertexState& start = states_[static_cast<std::size_t>(origin)];
   touch(start, origin);
-  push({bits_of(0.0f), bits_of(0.0f), key(start, 0.0f), static_cast<std::uint32_t>(origin), no_link});
+  push({Sums<Cost>::bits(Cost(0)), Sums<Cost>::bits(Cost(0)), key(start, Cost(0)), static_cast<std::uint32_t>(origin),
+        no_link});
   while (!queue_.empty()) {
     const Entry e = queue_.pop();
     // Memory is read ahead of the labels to come, in three stages: the
@@ -163,8 +191,8 @@ ParetoFrontResult LabelSetting::run(int origin, int destination) {
     if (e.second >= v.best) continue;
     v.best = e.second;
     ++stats_.labels_settled;
-    const float g1 = float_of(e.first);
-    const float g2 = float_of(e.second);
+    const Cost g1 = Sums<Cost>::value(e.first);
+    const Cost g2 = Sums<Cost>::value(e.second);
     const int vertex = static_cast<int>(e.vertex);
     if (vertex == destination_) {
       found.push_back({{g1, g2}, link(e.parent, vertex)});
@@ -176,26 +204,29 @@ ParetoFrontResult LabelSetting::run(int origin, int destination) {
     const std::uint32_t here = link(e.parent, vertex);
     const ArcGraph::Arc* const end = arcs + first_out[e.vertex + 1];
     for (const ArcGraph::Arc* a = arcs + first_out[e.vertex]; a != end; ++a) {
-      const float h1 = g1 + a->cost.first;
-      const float h2 = g2 + a->cost.second;
-      const std::uint32_t b2 = bits_of(h2);
+      const Cost h1 = Sums<Cost>::add(g1, a->cost.first);
+      const Cost h2 = Sums<Cost>::add(g2, a->cost.second);
+      const Bits b2 = Sums<Cost>::bits(h2);
       VertexState& w = states_[static_cast<std::size_t>(a->head)];
       if (b2 >= w.best) continue;
-      const std::uint32_t b1 = bits_of(h1);
+      const Bits b1 = Sums<Cost>::bits(h1);
       if (b1 >= w.queued_first && b2 >= w.queued_second) continue;
-      if (w.first == not_touched) touch(w, a->head);
+      if (w.first == Cost(-1)) touch(w, a->head);
       if (beyond_front(w, a->head, h2)) continue;
       w.queued_first = b1;
       w.queued_second = b2;
       push({b2, b1, key(w, h1), static_cast<std::uint32_t>(a->head), here});
     }
   }
-  for (const auto& [label, r] : found) result.solutions.insert({label, route_of(links_, r, [](int v) { return v; })});
+  for (const auto& [label, r] : found)
+    front.push_back({label.first, label.second, route_of(links_, r, [](int v) { return v; })});
   stats_.peak_bytes = links_.size() * sizeof(RouteLink) + stats_.largest_queue * sizeof(Entry) +
-                      touched_.size() * (sizeof(VertexState) + sizeof(float)) + first_to_.touched_bytes() +
-                      second_to_.touched_bytes();
-  result.stats = stats_;
-  return result;
+                      touched_.size() * (sizeof(VertexState) + (single ? sizeof(float) : 0)) +
+                      first_to_.touched_bytes() + second_to_.touched_bytes();
+  return front;
 }
+
+template class LabelSetting<float>;
+template class LabelSetting<std::int64_t>;
 
 }  // namespace exact_front

@@ -1,31 +1,49 @@
 // The exact front by a label-setting search in lexicographic order, with
 // lower bounds towards the destination computed as far as the query needs
-// them, for graphs with cycles.
+// them, for graphs with cycles (and for every graph under integer sums).
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include <mospp/pareto_front.h>
 
 #include "exact/bounds.h"
-#include "exact/float_bits.h"
 #include "exact/label_queue.h"
 #include "exact/route_links.h"
+#include "exact/sums.h"
 
 namespace exact_front {
 
+// A front found: the costs of each point, ascending in the first, and one
+// route each.
+template <class Cost>
+struct FoundPoint {
+  Cost first;
+  Cost second;
+  std::vector<int> route;
+};
+
 // One search over a graph, run for one query after another: its per-vertex
 // state is sized once, touched on demand, and reset by the list of the
-// vertices a query touched. Not for two threads at once.
+// vertices a query touched. Not for two threads at once. Cost is float
+// (single-precision sums) or std::int64_t (exact sums of integer costs).
+template <class Cost>
 class LabelSetting {
+  using Bits = typename Sums<Cost>::Bits;
+  using Entry = BasicEntry<Bits>;
+  static constexpr bool single = sizeof(Bits) == 4;
+  static constexpr Bits nothing = std::numeric_limits<Bits>::max();
+
  public:
   // `graph` and `reverse` must outlive the search.
   LabelSetting(const ArcGraph& graph, const Reverse& reverse, ExactnessLimits limits);
 
   // The front from `origin` to `destination`; empty when the origin does not
   // reach the destination.
-  ParetoFrontResult run(int origin, int destination);
+  std::vector<FoundPoint<Cost>> run(int origin, int destination);
+  const ParetoFrontStats& stats() const { return stats_; }
 
  private:
   // What the search reads of a vertex for every label offered to it, in one
@@ -33,45 +51,53 @@ class LabelSetting {
   // each other in the numbering share cache lines.
   struct VertexState {
     // The bits of the second cost of the last label settled here (see run).
-    std::uint32_t best;
-    // The label last put on the queue here (bits; nothing_settled while
-    // none was). An offer it weakly dominates is redundant: that label is
-    // settled before it and stops it, or is itself stopped by a settled
-    // label or by the front, which then stop the offer as well.
-    std::uint32_t queued_first;
-    std::uint32_t queued_second;
+    Bits best;
+    // The label last put on the queue here (bits; `nothing` while none
+    // was). An offer it weakly dominates is redundant: that label is settled
+    // before it and stops it, or is itself stopped by a settled label or by
+    // the front, which then stop the offer as well.
+    Bits queued_first;
+    Bits queued_second;
     // The exact bounds: min(H', T) with H' the first member's distance
     // capped at the origin's (see run), fixed once the vertex is touched;
     // the second's, raised while the search goes on (negative: the vertex
     // is not touched yet in this query).
-    float first;
-    float second;
+    Cost first;
+    Cost second;
   };
-  static_assert(sizeof(VertexState) == 20);
+  static_assert(!single || sizeof(VertexState) == 20);
   static constexpr std::size_t read_ahead = 8;  // labels between the stages
+  static constexpr VertexState untouched{nothing, nothing, nothing, Cost(-1), Cost(0)};
 
   void touch(VertexState& w, int v);
   void forget_last_query();
-  std::uint32_t key(const VertexState& w, float g) const;
-  bool beyond_front(VertexState& w, int v, float g);
+  // Inlined in the search's loop.
+  [[gnu::always_inline]] Bits key(const VertexState& w, Cost g) const;
+  [[gnu::always_inline]] bool beyond_front(VertexState& w, int v, Cost g);
   bool raise_second(VertexState& w, int v, double radius);
-  void push(const Entry& e);
-  std::uint32_t link(std::uint32_t parent, int v);
+  void set_second(VertexState& w, int v);
+  [[gnu::always_inline]] void push(const Entry& e);
+  [[gnu::always_inline]] std::uint32_t link(std::uint32_t parent, int v);
 
   const ArcGraph& graph_;
-  const ExactnessLimits limits_;
-  const double factor_;      // of the relative bound
+  const Cost limit_first_;  // T of each member (2^53 for integer sums)
+  const Cost limit_second_;
+  const double factor_;      // of the relative bound, single precision only
   DistancesTo first_to_;     // first member, settled up to the origin
   DistancesTo second_to_;    // second member, settled as pruning asks
   double first_radius_ = 0;  // the origin's distance in the first member
   std::vector<VertexState> states_;
   std::vector<float> relative_;  // the relative bound's H' rounded down
   std::vector<int> touched_;
-  LabelQueue queue_;
+  BasicLabelQueue<Bits> queue_;
   RouteLinkStore links_;
   int destination_ = 0;
-  std::uint32_t best_at_destination_ = nothing_settled;
+  Bits best_at_destination_ = nothing;
+  bool second_final_ = false;  // every bound of the second member final
   ParetoFrontStats stats_;
 };
+
+extern template class LabelSetting<float>;
+extern template class LabelSetting<std::int64_t>;
 
 }  // namespace exact_front

@@ -19,6 +19,9 @@
 #include <cassert>
 #include <cmath>
 #include <memory>
+#include <stdexcept>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "exact/bounds.h"
@@ -51,18 +54,38 @@ struct ParetoFrontSearch::Impl {
       : graph(g),
         reverse(exact_front::reverse_of(g)),
         components(exact_front::strong_components(g, reverse)),
-        limits(exact_front::exactness_limits(g)) {}
+        limits(exact_front::exactness_limits(g)),
+        integer_costs(has_integer_costs(g)) {}
 
-  ParetoFrontResult label_setting(int origin, int destination) {
-    if (!search) search = std::make_unique<exact_front::LabelSetting>(graph, reverse, limits);
-    return search->run(origin, destination);
+  template <class Cost>
+  std::vector<exact_front::FoundPoint<Cost>> label_setting(int origin, int destination, ParetoFrontStats& stats) {
+    auto& search = [&]() -> std::unique_ptr<exact_front::LabelSetting<Cost>>& {
+      if constexpr (std::is_same_v<Cost, float>)
+        return single;
+      else
+        return integer;
+    }();
+    if (!search) search = std::make_unique<exact_front::LabelSetting<Cost>>(graph, reverse, limits);
+    std::vector<exact_front::FoundPoint<Cost>> front = search->run(origin, destination);
+    stats = search->stats();
+    return front;
+  }
+
+  ParetoFrontResult single_label_setting(int origin, int destination) {
+    ParetoFrontResult result;
+    for (auto& p : label_setting<float>(origin, destination, result.stats))
+      result.solutions.insert({{p.first, p.second}, std::move(p.route)});
+    return result;
   }
 
   const ArcGraph& graph;
   const exact_front::Reverse reverse;
   const exact_front::StrongComponents components;
   const exact_front::ExactnessLimits limits;
-  std::unique_ptr<exact_front::LabelSetting> search;  // made for the first query that needs it
+  const bool integer_costs;
+  // Made for the first query that needs them.
+  std::unique_ptr<exact_front::LabelSetting<float>> single;
+  std::unique_ptr<exact_front::LabelSetting<std::int64_t>> integer;
 };
 
 ParetoFrontSearch::ParetoFrontSearch(const ArcGraph& graph) {
@@ -84,17 +107,47 @@ ParetoFrontResult ParetoFrontSearch::run(int origin, int destination) {
   const StrongComponents& c = impl_->components;
   const std::uint32_t component = c.of[static_cast<std::size_t>(origin)];
   if (component == c.of[static_cast<std::size_t>(destination)] && c.cyclic[component])
-    return impl_->label_setting(origin, destination);
+    return impl_->single_label_setting(origin, destination);
   const std::vector<char> reach = reaching(impl_->reverse, destination);
   if (!reach[static_cast<std::size_t>(origin)]) return {};
   if (const auto order = topological_order(impl_->graph, origin, reach))
     return dag_merge_front(impl_->graph, impl_->reverse, reach, destination, *order);
-  return impl_->label_setting(origin, destination);
+  return impl_->single_label_setting(origin, destination);
+}
+
+// Integer sums take the label-setting search on every graph: it is exact on
+// graphs without cycles too.
+IntegerFrontResult ParetoFrontSearch::run_integer(int origin, int destination) {
+  if (!impl_->integer_costs)
+    throw std::domain_error(
+        "exact integer sums need every arc cost a non-negative integer, small enough not to overflow");
+  const int n = impl_->graph.vertex_count();
+  assert(origin >= 0 && origin < n && destination >= 0 && destination < n);
+  (void)n;
+  IntegerFrontResult result;
+  for (auto& p : impl_->label_setting<std::int64_t>(origin, destination, result.stats))
+    result.solutions.push_back({p.first, p.second, std::move(p.route)});
+  return result;
 }
 
 ParetoFrontResult pareto_front_search(const ArcGraph& graph, int origin, int destination) {
   ParetoFrontSearch search(graph);
   return search.run(origin, destination);
+}
+
+bool has_integer_costs(const ArcGraph& graph) {
+  float largest = 0.0f;
+  for (const ArcGraph::Arc& a : graph.arcs)
+    for (const float c : {a.cost.first, a.cost.second}) {
+      if (!(c >= 0.0f) || !std::isfinite(c) || std::trunc(c) != c) return false;
+      largest = std::max(largest, c);
+    }
+  return static_cast<double>(largest) * static_cast<double>(graph.vertex_count()) < 0x1p62;
+}
+
+IntegerFrontResult pareto_front_integer(const ArcGraph& graph, int origin, int destination) {
+  ParetoFrontSearch search(graph);
+  return search.run_integer(origin, destination);
 }
 
 SolutionSet pareto_front(const ArcGraph& graph, int origin, int destination) {

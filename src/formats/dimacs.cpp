@@ -1,16 +1,16 @@
-// DIMACS shortest-path reader: one file per cost, arcs matched by end vertices.
+// DIMACS shortest-path pairs: the reader (one file per cost, arcs matched by
+// end vertices) and the writer.
 #include <mospp/dimacs.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
-#include <fstream>
+#include <optional>
 #include <string_view>
 #include <vector>
+
+#include <mospp/number_text.h>
 
 #include "formats/reader_text.h"
 
@@ -30,44 +30,14 @@ struct DimacsFile {
   std::vector<DimacsArc> arcs;
 };
 
-// The fields of one line (which holds no line end).
-std::vector<std::string_view> split(std::string_view text) {
-  std::vector<std::string_view> tokens;
-  std::size_t i = 0;
-  while (true) {
-    while (i < text.size() && is_space(text[i])) ++i;
-    if (i == text.size()) return tokens;
-    const std::size_t start = i;
-    while (i < text.size() && !is_space(text[i])) ++i;
-    tokens.push_back(text.substr(start, i - start));
-  }
-}
-
-// The whole token as a decimal integer; false when it is not one or overflows.
-bool parse_integer(std::string_view t, long long& value) {
-  const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), value);
-  return ec == std::errc() && end == t.data() + t.size();
-}
-
 class FileReader {
  public:
   FileReader(std::istream& in, const std::string& name) : in_(in), name_(name) {}
 
   DimacsFile read() {
-    std::string text;
-    while (std::getline(in_, text)) {
-      // A line ends with LF, CR LF or a CR alone: what getline gives may
-      // hold several lines that end with a CR.
-      std::string_view rest(text);
-      if (!rest.empty() && rest.back() == '\r') rest.remove_suffix(1);
-      while (true) {
-        const std::size_t cr = rest.find('\r');
-        line(rest.substr(0, cr));
-        if (cr == std::string_view::npos) break;
-        rest.remove_prefix(cr + 1);
-      }
-    }
-    if (in_.bad()) fail(line_, "read error");
+    const std::string text = read_all(in_, name_);
+    LineCursor lines(text);
+    for (std::string_view line_text; lines.next(line_text);) line(line_text);
     if (file_.problem_line == 0) fail(line_, "no problem line 'p sp N M'");
     if (static_cast<std::int64_t>(file_.arcs.size()) != file_.declared_arcs)
       fail(file_.problem_line, "the problem line declares " + std::to_string(file_.declared_arcs) +
@@ -78,29 +48,34 @@ class FileReader {
  private:
   [[noreturn]] void fail(std::int64_t line, const std::string& what) const { throw InstanceError(name_, line, what); }
 
+  // The first tokens of a line: a line type and at most four fields.
+  using Tokens = LineTokens<5>;
+
   void line(std::string_view text) {
     ++line_;
-    const std::vector<std::string_view> tokens = split(text);
-    if (tokens.empty() || tokens[0][0] == 'c') return;
-    if (tokens[0] == "p") {
+    const Tokens tokens(text);
+    if (tokens.count == 0 || tokens.token[0][0] == 'c') return;
+    if (tokens.token[0] == "p") {
       problem(tokens);
-    } else if (tokens[0] == "a") {
+    } else if (tokens.token[0] == "a") {
       arc(tokens);
     } else {
-      fail(line_, "unknown line type " + quoted(tokens[0]) + ": expected 'c', 'p' or 'a'");
+      fail(line_, "unknown line type " + quoted(tokens.token[0]) + ": expected 'c', 'p' or 'a'");
     }
   }
 
-  void problem(const std::vector<std::string_view>& tokens) {
+  void problem(const Tokens& line_tokens) {
+    const std::string_view* tokens = line_tokens.token;
     if (file_.problem_line != 0)
       fail(line_, "a second problem line (the first is line " + std::to_string(file_.problem_line) + ")");
-    if (tokens.size() != 4) fail(line_, "the problem line must read 'p sp N M'");
+    if (line_tokens.count != 4) fail(line_, "the problem line must read 'p sp N M'");
     if (tokens[1] != "sp") fail(line_, "the problem type is " + quoted(tokens[1]) + ", not 'sp'");
-    long long n = 0, m = 0;
-    if (!parse_integer(tokens[2], n) || n < 1 || n > INT_MAX)
+    const std::optional<long long> vertices = whole_integer<long long>(tokens[2]);
+    const std::optional<long long> arcs = whole_integer<long long>(tokens[3]);
+    if (!vertices || *vertices < 1 || *vertices > INT_MAX)
       fail(line_, "the vertex count " + quoted(tokens[2]) + " is not an integer in 1.." + std::to_string(INT_MAX));
-    if (!parse_integer(tokens[3], m) || m < 0)
-      fail(line_, "the arc count " + quoted(tokens[3]) + " is not a non-negative integer");
+    if (!arcs || *arcs < 0) fail(line_, "the arc count " + quoted(tokens[3]) + " is not a non-negative integer");
+    const long long n = *vertices, m = *arcs;
     // As in instance files, a vertex count whose reading and search would
     // not fit is refused at once.
     if (const auto problem =
@@ -112,26 +87,26 @@ class FileReader {
     file_.arcs.reserve(static_cast<std::size_t>(std::min<long long>(m, 1 << 24)));
   }
 
-  void arc(const std::vector<std::string_view>& tokens) {
+  void arc(const Tokens& line_tokens) {
+    const std::string_view* tokens = line_tokens.token;
     if (file_.problem_line == 0) fail(line_, "an arc line before the problem line");
-    if (tokens.size() != 4) fail(line_, "an arc line must read 'a U V W'");
+    if (line_tokens.count != 4) fail(line_, "an arc line must read 'a U V W'");
     const int from = vertex(tokens[1]), to = vertex(tokens[2]);
-    float weight = 0.0f;
     const std::string_view w = tokens[3];
-    const auto [end, ec] = std::from_chars(w.data(), w.data() + w.size(), weight);
-    if (ec == std::errc::result_out_of_range)
+    const FloatToken weight = float_token(w);
+    if (weight.error == std::errc::result_out_of_range)
       fail(line_, "the weight " + quoted(w) + " is too large for a 32-bit float");
-    if (ec != std::errc() || end != w.data() + w.size() || !std::isfinite(weight))
+    if (!weight.complete || weight.error != std::errc() || !std::isfinite(weight.value))
       fail(line_, "the weight " + quoted(w) + " is not a number");
-    if (weight < 0.0f) fail(line_, "the weight " + quoted(w) + " is negative");
-    file_.arcs.push_back(DimacsArc{from, to, weight, line_});
+    if (weight.value < 0.0f) fail(line_, "the weight " + quoted(w) + " is negative");
+    file_.arcs.push_back(DimacsArc{from, to, weight.value, line_});
   }
 
   int vertex(std::string_view t) const {
-    long long v = 0;
-    if (!parse_integer(t, v) || v < 1 || v > file_.vertex_count)
+    const std::optional<long long> v = whole_integer<long long>(t);
+    if (!v || *v < 1 || *v > file_.vertex_count)
       fail(line_, "vertex number " + quoted(t) + " is outside 1.." + std::to_string(file_.vertex_count));
-    return static_cast<int>(v);
+    return static_cast<int>(*v);
   }
 
   std::istream& in_;
@@ -197,4 +172,32 @@ Graph read_dimacs_pair_files(const std::string& first_path, const std::string& s
   std::ifstream first = open_input_file(first_path);
   std::ifstream second = open_input_file(second_path);
   return read_dimacs_pair(first, first_path, second, second_path);
+}
+
+void write_dimacs_pair(std::ostream& first, std::ostream& second, const ArcGraph& graph, const std::string& comment) {
+  constexpr std::size_t block = std::size_t{1} << 16;
+  std::string a, b;
+  const auto flush = [&](std::size_t least) {
+    if (a.size() < least && b.size() < least) return;
+    first << a;
+    second << b;
+    a.clear();
+    b.clear();
+  };
+  const std::string problem =
+      "p sp " + std::to_string(graph.vertex_count()) + ' ' + std::to_string(graph.arcs.size()) + '\n';
+  for (std::string* text : {&a, &b}) {
+    if (!comment.empty()) *text += "c " + comment + '\n';
+    *text += problem;
+  }
+  for (int v = 0; v < graph.vertex_count(); ++v) {
+    for (std::uint32_t i = graph.first_out[v]; i < graph.first_out[v + 1]; ++i) {
+      const ArcGraph::Arc& arc = graph.arcs[i];
+      const std::string ends = "a " + std::to_string(v + 1) + ' ' + std::to_string(arc.head + 1) + ' ';
+      a += ends + float_text(arc.cost.first) + '\n';
+      b += ends + float_text(arc.cost.second) + '\n';
+      flush(block);
+    }
+  }
+  flush(0);
 }

@@ -1,159 +1,59 @@
-// Instance reader: whitespace-separated fields, one arc record per line.
+// Instance files: the rules of a record, the reader and the writer.
 #include <mospp/instance.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <limits>
 #include <optional>
 #include <string_view>
 #include <vector>
 
-#include "formats/reader_text.h"
+#include <mospp/number_text.h>
 
-InstanceError::InstanceError(const std::string& name, std::int64_t line, const std::string& what)
-    : std::runtime_error(name + ":" + std::to_string(line) + ": " + what), line_(line) {}
+#include "formats/reader_text.h"
 
 namespace {
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
+// The rules of a record's fields, for the reader and for the check of a
+// skipped rest of a line alike. Each gives the field's value, or nothing
+// when the field breaks its rule.
 
-// An optional sign and one or more digits.
-bool is_integer_text(std::string_view t) {
-  std::size_t i = (!t.empty() && (t[0] == '+' || t[0] == '-')) ? 1 : 0;
-  if (i == t.size()) return false;
-  for (; i < t.size(); ++i)
-    if (!is_digit(t[i])) return false;
-  return true;
-}
-
-// Decimal notation: optional sign, digits with an optional fraction (at least
-// one digit in all), optional exponent with at least one digit.
-bool is_real_text(std::string_view t) {
-  std::size_t i = (!t.empty() && (t[0] == '+' || t[0] == '-')) ? 1 : 0;
-  std::size_t digits = 0;
-  while (i < t.size() && is_digit(t[i])) ++i, ++digits;
-  if (i < t.size() && t[i] == '.') {
-    ++i;
-    while (i < t.size() && is_digit(t[i])) ++i, ++digits;
-  }
-  if (digits == 0) return false;
-  if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
-    ++i;
-    if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
-    std::size_t exponent_digits = 0;
-    while (i < t.size() && is_digit(t[i])) ++i, ++exponent_digits;
-    if (exponent_digits == 0) return false;
-  }
-  return i == t.size();
-}
-
-// Walks the text token by token, counting lines.
-class Scanner {
- public:
-  explicit Scanner(std::string_view text) : text_(text) {}
-
-  // Skips white space, line ends included; false at the end of the text.
-  // A line ends with a line feed, a carriage return and a line feed, or a
-  // carriage return alone.
-  bool skip_space() {
-    while (pos_ < text_.size() && is_space(text_[pos_])) {
-      if (text_[pos_] == '\n' || (text_[pos_] == '\r' && !line_feed_follows())) ++line_;
-      ++pos_;
-    }
-    return pos_ < text_.size();
-  }
-
-  // Skips the rest of the current line and its line end; returns that rest.
-  std::string_view rest_of_line() {
-    const std::size_t start = pos_;
-    while (pos_ < text_.size() && text_[pos_] != '\n' && text_[pos_] != '\r') ++pos_;
-    const std::string_view rest = text_.substr(start, pos_ - start);
-    if (pos_ < text_.size()) {
-      if (text_[pos_] == '\r' && line_feed_follows()) ++pos_;
-      ++pos_;
-      ++line_;
-    }
-    return rest;
-  }
-
-  // The next run of non-space characters; call after skip_space().
-  std::string_view token() {
-    const std::size_t start = pos_;
-    while (pos_ < text_.size() && !is_space(text_[pos_])) ++pos_;
-    return text_.substr(start, pos_ - start);
-  }
-
-  std::int64_t line() const { return line_; }
-
- private:
-  bool line_feed_follows() const { return pos_ + 1 < text_.size() && text_[pos_ + 1] == '\n'; }
-
-  std::string_view text_;
-  std::size_t pos_ = 0;
-  std::int64_t line_ = 1;
-};
-
-// The value of integer text, clamped to the range of long long. The text
-// lies in a null-terminated buffer and is followed by white space or its
-// end, so strtoll reads exactly the token without a copy.
-long long integer_value(std::string_view t) {
-  errno = 0;
-  return std::strtoll(t.data(), nullptr, 10);
-}
-
-// The float nearest to real text. Up to seven digits without a sign or a
-// fraction are an integer below 2^24, which converts exactly: the common case
-// of generated files, done without strtof. As in integer_value, the token is
-// followed by white space or the end of a null-terminated buffer.
-float float_value(std::string_view t) {
-  constexpr std::size_t exact_digits = 7;
-  if (!t.empty() && t.size() <= exact_digits && std::all_of(t.begin(), t.end(), is_digit)) {
-    std::int32_t value = 0;
-    for (const char c : t) value = value * 10 + (c - '0');
-    return static_cast<float>(value);
-  }
-  return std::strtof(t.data(), nullptr);
-}
-
-// The vertex number of `t` when it is one in 1..n.
+// A vertex number: an integer in 1..n.
 std::optional<int> vertex_value(std::string_view t, int n) {
   if (!is_integer_text(t)) return std::nullopt;
-  const long long v = integer_value(t);
+  const long long v = clamped_integer(t);
   if (v < 1 || v > n) return std::nullopt;
   return static_cast<int>(v);
 }
 
-// The cost of `t` when it is a number that a record accepts.
+// A cost: a real that rounds to a finite, non-negative float.
 std::optional<float> cost_value(std::string_view t) {
   if (!is_real_text(t)) return std::nullopt;
-  const float value = float_value(t);
+  const float value = nearest_float(t);
   if (!std::isfinite(value) || value < 0.0f) return std::nullopt;
   return value;
+}
+
+// The second cost of the arc from -> to: length * |to - from| in single
+// precision, when it is finite.
+std::optional<float> second_cost(float length, int from, int to) {
+  const float second = length * static_cast<float>(std::abs(to - from));
+  if (!std::isfinite(second)) return std::nullopt;
+  return second;
 }
 
 // True when the first four fields of `text` (a part of one line) would be
 // read as a record of a graph with n vertices.
 bool holds_record(std::string_view text, int n) {
-  std::string_view fields[4];
-  std::size_t pos = 0;
-  for (std::string_view& field : fields) {
-    while (pos < text.size() && is_space(text[pos])) ++pos;
-    if (pos == text.size()) return false;
-    const std::size_t start = pos;
-    while (pos < text.size() && !is_space(text[pos])) ++pos;
-    field = text.substr(start, pos - start);
-  }
-  const auto from = vertex_value(fields[0], n);
-  const auto to = vertex_value(fields[1], n);
-  const auto distance = cost_value(fields[2]);
-  const auto length = cost_value(fields[3]);
-  return from && to && distance && length && std::isfinite(*length * static_cast<float>(std::abs(*to - *from)));
+  const LineTokens<4> fields(text);
+  if (fields.count < 4) return false;
+  const auto from = vertex_value(fields.token[0], n);
+  const auto to = vertex_value(fields.token[1], n);
+  const auto distance = cost_value(fields.token[2]);
+  const auto length = cost_value(fields.token[3]);
+  return from && to && distance && length && second_cost(*length, *from, *to);
 }
 
 // Parses an instance and hands its vertex count and arc records to a sink:
@@ -170,7 +70,7 @@ class Reader {
     if (!scan_.skip_space()) fail(scan_.line(), "the file is empty: expected the vertex count");
     const std::string_view count_text = scan_.token();
     if (!is_integer_text(count_text)) fail("the vertex count is not an integer: " + quoted(count_text));
-    const long long count = integer_value(count_text);
+    const long long count = clamped_integer(count_text);
     if (count < 1) fail("the vertex count must be at least 1, not " + quoted(count_text));
     if (count > INT_MAX) fail("the vertex count " + quoted(count_text) + " is larger than " + std::to_string(INT_MAX));
     const int vertex_count = static_cast<int>(count);
@@ -189,12 +89,11 @@ class Reader {
       const float distance = cost_field("distance", record_line);
       std::string_view length_text;
       const float length = cost_field("length", record_line, &length_text);
-      const float span = static_cast<float>(std::abs(to - from));
-      const float second = length * span;
-      if (!std::isfinite(second))
+      const std::optional<float> second = second_cost(length, from, to);
+      if (!second)
         fail(record_line, "the length " + quoted(length_text) + " times |to - from| = " +
                               std::to_string(std::abs(to - from)) + " is too large for a 32-bit float");
-      sink.arc(from - 1, to - 1, Label{distance, second});
+      sink.arc(from - 1, to - 1, Label{distance, *second});
       skip_rest_of_line(vertex_count);
     }
   }
@@ -221,25 +120,24 @@ class Reader {
   int vertex_field(const char* what, std::int64_t record_line, int vertex_count) {
     const std::string_view t = field(what, record_line);
     if (!is_integer_text(t)) fail(std::string("the field '") + what + "' is not an integer: " + quoted(t));
-    const long long v = integer_value(t);
-    if (v < 1 || v > vertex_count)
+    const std::optional<int> v = vertex_value(t, vertex_count);
+    if (!v)
       fail(std::string("vertex number ") + quoted(t) + " in the field '" + what + "' is outside 1.." +
            std::to_string(vertex_count));
-    return static_cast<int>(v);
+    return *v;
   }
 
   float cost_field(const char* what, std::int64_t record_line, std::string_view* text = nullptr) {
     const std::string_view t = field(what, record_line);
     if (text != nullptr) *text = t;
+    if (const std::optional<float> value = cost_value(t)) return *value;
     if (!is_real_text(t)) fail(std::string("the field '") + what + "' is not a number: " + quoted(t));
-    const float value = float_value(t);
-    if (!std::isfinite(value))
+    if (!std::isfinite(nearest_float(t)))
       fail(std::string("the cost ") + quoted(t) + " in the field '" + what + "' is too large for a 32-bit float");
-    if (value < 0.0f) fail(std::string("the cost ") + quoted(t) + " in the field '" + what + "' is negative");
-    return value;
+    fail(std::string("the cost ") + quoted(t) + " in the field '" + what + "' is negative");
   }
 
-  Scanner scan_;
+  TokenCursor scan_;
   const std::string& name_;
   ReadNotes& notes_;
 };
@@ -297,47 +195,10 @@ struct FlatSink {
   }
 };
 
-// The whole stream as text. A stream that can seek (a file) is read into a
-// buffer of its size at once; any other grows its buffer by doubling.
-std::string read_text(std::istream& in, const std::string& name) {
-  std::string text;
-  const std::streampos start = in.tellg();
-  if (start != std::streampos(-1) && in.seekg(0, std::ios::end)) {
-    const std::streampos end = in.tellg();
-    in.seekg(start);
-    if (end != std::streampos(-1) && end > start) text.resize(static_cast<std::size_t>(end - start));
-  }
-  in.clear();
-  constexpr std::size_t block = std::size_t{1} << 16;
-  std::size_t size = 0;
-  while (true) {
-    if (size == text.size()) {
-      if (in.peek() == std::char_traits<char>::eof()) break;
-      text.resize(size + std::max(block, size));
-    }
-    in.read(text.data() + size, static_cast<std::streamsize>(text.size() - size));
-    size += static_cast<std::size_t>(in.gcount());
-    if (!in) break;
-  }
-  if (in.bad()) throw InstanceError(name, 1, "read error");
-  text.resize(size);
-  return text;
-}
-
 }  // namespace
 
-std::ifstream open_input_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in.is_open()) throw InstanceOpenError("cannot open '" + path + "': " + std::strerror(errno));
-  // A directory opens, but reading it fails, and its end position is no size.
-  std::error_code ignored;
-  if (std::filesystem::is_directory(path, ignored))
-    throw InstanceOpenError("cannot open '" + path + "': " + std::strerror(EISDIR));
-  return in;
-}
-
 Graph read_instance(std::istream& in, const std::string& name, ReadNotes* notes) {
-  const std::string text = read_text(in, name);
+  const std::string text = read_all(in, name);
   GraphSink sink;
   ReadNotes own;
   Reader(text, name, notes != nullptr ? *notes : own).read(sink);
@@ -352,7 +213,7 @@ Graph read_instance_file(const std::string& path, ReadNotes* notes) {
 ArcGraph read_instance_arcs(std::istream& in, const std::string& name, ReadNotes* notes) {
   FlatSink sink;
   {
-    const std::string text = read_text(in, name);
+    const std::string text = read_all(in, name);
     // One record per line, mostly: room for them at once, not by doubling.
     auto lines = std::count(text.begin(), text.end(), '\n');
     if (lines == 0) lines = std::count(text.begin(), text.end(), '\r');
@@ -375,4 +236,98 @@ std::string lost_record_warning(const std::string& name, const ReadNotes& notes)
          ": the rest of the line holds another record, which is skipped (one record a line, none on the count "
          "line); " +
          std::to_string(k) + (k == 1 ? " such line" : " such lines") + " in all";
+}
+
+namespace {
+constexpr std::size_t write_block = std::size_t{1} << 16;
+}  // namespace
+
+InstanceWriter::InstanceWriter(std::ostream& out, int vertex_count, std::string_view comment) : out_(out) {
+  buffer_ = std::to_string(vertex_count);
+  if (!comment.empty()) {
+    buffer_ += ' ';
+    buffer_ += comment;
+  }
+  buffer_ += '\n';
+}
+
+void InstanceWriter::record(int from, int to, float distance, float length) {
+  buffer_ += std::to_string(from);
+  buffer_ += ' ';
+  buffer_ += std::to_string(to);
+  buffer_ += ' ';
+  buffer_ += float_text(distance);
+  buffer_ += ' ';
+  buffer_ += float_text(length);
+  buffer_ += '\n';
+  flush_if_full();
+}
+
+void InstanceWriter::record(int from, int to, std::int64_t distance, std::int64_t length) {
+  buffer_ += std::to_string(from);
+  buffer_ += ' ';
+  buffer_ += std::to_string(to);
+  buffer_ += ' ';
+  buffer_ += std::to_string(distance);
+  buffer_ += ' ';
+  buffer_ += std::to_string(length);
+  buffer_ += '\n';
+  flush_if_full();
+}
+
+void InstanceWriter::flush_if_full() {
+  if (buffer_.size() < write_block) return;
+  out_ << buffer_;
+  buffer_.clear();
+}
+
+void InstanceWriter::finish() {
+  if (buffer_.empty()) return;
+  out_ << buffer_;
+  buffer_.clear();
+}
+
+InstanceLengths instance_lengths(const ArcGraph& graph) {
+  InstanceLengths result;
+  result.lengths.resize(graph.arcs.size());
+  for (int v = 0; v < graph.vertex_count(); ++v) {
+    for (std::uint32_t i = graph.first_out[v]; i < graph.first_out[v + 1]; ++i) {
+      const float second = graph.arcs[i].cost.second;
+      const float span = static_cast<float>(std::abs(graph.arcs[i].head - v));
+      float length = second;
+      bool exact = second == 0.0f;
+      if (!exact && span > 0.0f) {
+        // The quotient, or one of the floats next to it, whose product with
+        // the span rounds back to the cost.
+        const float quotient = second / span;
+        length = quotient;
+        float down = quotient, up = quotient;
+        for (int step = 0; step < 4 && !exact; ++step) {
+          for (const float candidate : {down, up}) {
+            if (candidate * span == second) {
+              length = candidate;
+              exact = true;
+              break;
+            }
+          }
+          down = std::nextafter(down, 0.0f);
+          up = std::nextafter(up, INFINITY);
+        }
+      }
+      if (!exact) {
+        if (result.inexact++ == 0) result.first_inexact = i;
+      }
+      result.lengths[i] = span > 0.0f ? length : 0.0f;
+    }
+  }
+  return result;
+}
+
+void write_instance(std::ostream& out, const ArcGraph& graph, const std::vector<float>& lengths,
+                    const std::string& comment) {
+  InstanceWriter writer(out, graph.vertex_count(), comment);
+  for (int v = 0; v < graph.vertex_count(); ++v)
+    for (std::uint32_t i = graph.first_out[v]; i < graph.first_out[v + 1]; ++i)
+      writer.record(v + 1, graph.arcs[i].head + 1, graph.arcs[i].cost.first, lengths[i]);
+  writer.finish();
 }

@@ -1,14 +1,19 @@
-// Pieces the instance and DIMACS readers share.
+// What every text reader shares, and the error every reader throws.
 #include "formats/reader_text.h"
 
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <vector>
 
+#include <mospp/input.h>
 #include <mospp/mospp.h>
 
 namespace fs = std::filesystem;
@@ -103,6 +108,107 @@ std::string gibibytes(std::uint64_t bytes) {
 }
 
 }  // namespace
+
+InstanceError::InstanceError(const std::string& name, std::int64_t line, const std::string& what)
+    : std::runtime_error(name + ":" + std::to_string(line) + ": " + what), line_(line) {}
+
+InstanceError::InstanceError(const std::string& name, const std::string& what)
+    : std::runtime_error(name + ": " + what), line_(0) {}
+
+std::ifstream open_input_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in.is_open()) throw InstanceOpenError("cannot open '" + path + "': " + std::strerror(errno));
+  // A directory opens, but reading it fails, and its end position is no size.
+  std::error_code ignored;
+  if (fs::is_directory(path, ignored)) throw InstanceOpenError("cannot open '" + path + "': " + std::strerror(EISDIR));
+  return in;
+}
+
+std::string read_all(std::istream& in, const std::string& name) {
+  std::string text;
+  const std::streampos start = in.tellg();
+  if (start != std::streampos(-1) && in.seekg(0, std::ios::end)) {
+    const std::streampos end = in.tellg();
+    in.seekg(start);
+    if (end != std::streampos(-1) && end > start) text.resize(static_cast<std::size_t>(end - start));
+  }
+  in.clear();
+  constexpr std::size_t block = std::size_t{1} << 16;
+  std::size_t size = 0;
+  while (true) {
+    if (size == text.size()) {
+      if (in.peek() == std::char_traits<char>::eof()) break;
+      text.resize(size + std::max(block, size));
+    }
+    in.read(text.data() + size, static_cast<std::streamsize>(text.size() - size));
+    size += static_cast<std::size_t>(in.gcount());
+    if (!in) break;
+  }
+  if (in.bad()) throw InstanceError(name, 1, "read error");
+  text.resize(size);
+  return text;
+}
+
+bool is_integer_text(std::string_view t) {
+  std::size_t i = (!t.empty() && (t[0] == '+' || t[0] == '-')) ? 1 : 0;
+  if (i == t.size()) return false;
+  for (; i < t.size(); ++i)
+    if (!is_digit(t[i])) return false;
+  return true;
+}
+
+long long clamped_integer(std::string_view t) {
+  if (!t.empty() && t[0] == '+') t.remove_prefix(1);
+  long long value = 0;
+  const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), value);
+  if (ec == std::errc::result_out_of_range) return t[0] == '-' ? LLONG_MIN : LLONG_MAX;
+  return value;
+}
+
+bool is_real_text(std::string_view t) {
+  std::size_t i = (!t.empty() && (t[0] == '+' || t[0] == '-')) ? 1 : 0;
+  std::size_t digits = 0;
+  while (i < t.size() && is_digit(t[i])) ++i, ++digits;
+  if (i < t.size() && t[i] == '.') {
+    ++i;
+    while (i < t.size() && is_digit(t[i])) ++i, ++digits;
+  }
+  if (digits == 0) return false;
+  if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
+    ++i;
+    if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+    std::size_t exponent_digits = 0;
+    while (i < t.size() && is_digit(t[i])) ++i, ++exponent_digits;
+    if (exponent_digits == 0) return false;
+  }
+  return i == t.size();
+}
+
+float nearest_float(std::string_view t) {
+  // Up to seven digits without a sign or a fraction are an integer below
+  // 2^24, which converts exactly: the common case of generated files.
+  constexpr std::size_t exact_digits = 7;
+  if (!t.empty() && t.size() <= exact_digits && std::all_of(t.begin(), t.end(), is_digit)) {
+    std::int32_t value = 0;
+    for (const char c : t) value = value * 10 + (c - '0');
+    return static_cast<float>(value);
+  }
+  const std::string_view digits = !t.empty() && t[0] == '+' ? t.substr(1) : t;
+  float value = 0.0f;
+  const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+  if (ec != std::errc::result_out_of_range) return value;
+  // Beyond the range of a float: strtof gives infinity or zero, with the
+  // token's sign (rare, so the copy that null-terminates it costs nothing).
+  return std::strtof(std::string(t).c_str(), nullptr);
+}
+
+FloatToken float_token(std::string_view t) {
+  FloatToken result;
+  const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), result.value);
+  result.error = ec;
+  result.complete = !t.empty() && end == t.data() + t.size();
+  return result;
+}
 
 std::string quoted(std::string_view token) {
   constexpr std::size_t shown = 40;

@@ -1,17 +1,166 @@
-// Pieces the instance and DIMACS readers share: what white space is, how a
-// token appears in a message, and the check that a vertex count fits into
-// the memory available.
+// What every text reader shares: the whole input as text, what white space
+// and a line end are, lines and tokens with their line numbers, numbers
+// parsed from a token, how a token appears in a message, and the check that
+// a vertex count fits into the memory available.
 #pragma once
 
+#include <charconv>
 #include <cstdint>
 #include <filesystem>
+#include <istream>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 // White space between fields: blank, tab, line end, vertical tab, form feed
-// and carriage return. A line ends with LF, CR LF or a CR alone.
+// and carriage return.
 inline bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+inline bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// A line ends with a line feed (LF), a carriage return and a line feed
+// (CR LF) or a carriage return alone (CR). The length of the line end that
+// begins at `pos`: 2 for CR LF, 1 for LF or a lone CR, 0 for anything else.
+inline std::size_t line_end_at(std::string_view text, std::size_t pos) {
+  if (pos >= text.size()) return 0;
+  if (text[pos] == '\n') return 1;
+  if (text[pos] != '\r') return 0;
+  return pos + 1 < text.size() && text[pos + 1] == '\n' ? 2 : 1;
+}
+
+// The whole stream as text, in one buffer: a stream that can seek (a file)
+// is read at once into a buffer of its size, any other in growing blocks.
+// The buffer is null-terminated (a std::string). Throws InstanceError
+// ("NAME:1: read error") when reading fails.
+std::string read_all(std::istream& in, const std::string& name);
+
+// The lines of a text, one after the other, without their line ends.
+class LineCursor {
+ public:
+  explicit LineCursor(std::string_view text) : text_(text) {}
+
+  // The next line, or false at the end of the text. A text that ends with a
+  // line end has no empty line after it.
+  bool next(std::string_view& line) {
+    if (pos_ >= text_.size()) return false;
+    std::size_t end = pos_;
+    while (end < text_.size() && text_[end] != '\n' && text_[end] != '\r') ++end;
+    line = text_.substr(pos_, end - pos_);
+    pos_ = end + line_end_at(text_, end);
+    ++number_;
+    return true;
+  }
+
+  // The number of the line last returned, counted from 1; 0 before the
+  // first.
+  std::int64_t number() const { return number_; }
+
+ private:
+  std::string_view text_;
+  std::size_t pos_ = 0;
+  std::int64_t number_ = 0;
+};
+
+// The tokens of a text (runs of non-space characters) and the rests of its
+// lines, with the number of the line the walk is on.
+class TokenCursor {
+ public:
+  explicit TokenCursor(std::string_view text) : text_(text) {}
+
+  // Skips white space, line ends included; false at the end of the text.
+  bool skip_space() {
+    while (pos_ < text_.size() && is_space(text_[pos_])) {
+      const std::size_t end = line_end_at(text_, pos_);
+      if (end > 0) {
+        pos_ += end;
+        ++line_;
+      } else {
+        ++pos_;
+      }
+    }
+    return pos_ < text_.size();
+  }
+
+  // Skips the rest of the current line and its line end; returns that rest.
+  std::string_view rest_of_line() {
+    const std::size_t start = pos_;
+    while (pos_ < text_.size() && text_[pos_] != '\n' && text_[pos_] != '\r') ++pos_;
+    const std::string_view rest = text_.substr(start, pos_ - start);
+    if (const std::size_t end = line_end_at(text_, pos_); end > 0) {
+      pos_ += end;
+      ++line_;
+    }
+    return rest;
+  }
+
+  // The next token; call after skip_space().
+  std::string_view token() {
+    const std::size_t start = pos_;
+    while (pos_ < text_.size() && !is_space(text_[pos_])) ++pos_;
+    return text_.substr(start, pos_ - start);
+  }
+
+  std::int64_t line() const { return line_; }
+
+ private:
+  std::string_view text_;
+  std::size_t pos_ = 0;
+  std::int64_t line_ = 1;
+};
+
+// The first tokens of one line (which holds no line end), at most `Most`;
+// `count` tells how many there are in all.
+template <std::size_t Most>
+struct LineTokens {
+  std::string_view token[Most];
+  std::size_t count = 0;
+
+  explicit LineTokens(std::string_view line) {
+    std::size_t i = 0;
+    while (true) {
+      while (i < line.size() && is_space(line[i])) ++i;
+      if (i == line.size()) return;
+      const std::size_t start = i;
+      while (i < line.size() && !is_space(line[i])) ++i;
+      if (count < Most) token[count] = line.substr(start, i - start);
+      ++count;
+    }
+  }
+};
+
+// Numbers from tokens. Each takes the whole token: "12x" is no number.
+
+// An optional sign ('+' or '-') and one or more digits.
+bool is_integer_text(std::string_view t);
+// The value of integer text (is_integer_text), clamped to the range of long
+// long.
+long long clamped_integer(std::string_view t);
+// The value of the whole token as a decimal integer without a '+' sign;
+// nothing when it is not one or does not fit T.
+template <class T>
+std::optional<T> whole_integer(std::string_view t) {
+  T value{};
+  const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), value);
+  if (ec != std::errc() || end != t.data() + t.size() || t.empty()) return std::nullopt;
+  return value;
+}
+
+// Decimal notation: an optional sign, digits with an optional fraction (at
+// least one digit in all), an optional exponent with at least one digit.
+bool is_real_text(std::string_view t);
+// The float nearest to real text (is_real_text): infinity beyond the range
+// of a float, zero below it.
+float nearest_float(std::string_view t);
+
+// The whole token read as a 32-bit float by std::from_chars: its value and
+// its error (std::errc::result_out_of_range beyond the range of a float);
+// `complete` is false when the token is empty or not all of it was read.
+struct FloatToken {
+  float value = 0.0f;
+  std::errc error = std::errc();
+  bool complete = false;
+};
+FloatToken float_token(std::string_view t);
 
 // The token in single quotes, at most 40 characters of it; bytes a terminal
 // would not show as themselves appear as \xNN.

@@ -65,7 +65,7 @@ class Search {
         taken_(static_cast<std::size_t>(graph.vertex_count()), false),
         whole_room_(max_size > 0 && max_size <= 64 &&
                     static_cast<std::uint64_t>(graph.vertex_count()) * static_cast<std::uint64_t>(max_size) <= 1 << 20),
-        divisors_(score_of(rule) == ReplacementRule::crowding ? static_cast<std::size_t>(graph.vertex_count()) : 0) {
+        divisors_(uses_ranges(rule) ? static_cast<std::size_t>(graph.vertex_count()) : 0) {
     // With room for the whole limit, the pools never move: a set's arrays
     // stay where they are from its first label on.
     if (whole_room_) {
@@ -305,7 +305,7 @@ class Search {
       return p + 1;
     }
     if (max_size_ <= 1 || !replacing_) return c;
-    if constexpr (score_of(rule) == ReplacementRule::crowding) {
+    if constexpr (uses_ranges(rule)) {
       // The kept scores hold for the divisors they were computed with; an
       // offer that widens a range changes them all.
       const Divisors d = list_divisors(x, m, a, b);
@@ -435,9 +435,9 @@ class Search {
   }
 
   // The divisors that the kept scores of v's set were computed with; only
-  // the crowding distance has any.
+  // the scores that read the list's ranges have any.
   Divisors kept_divisors(int v) const {
-    if constexpr (score_of(rule) == ReplacementRule::crowding) {
+    if constexpr (uses_ranges(rule)) {
       return divisors_[static_cast<std::size_t>(v)];
     } else {
       (void)v;
@@ -445,7 +445,7 @@ class Search {
     }
   }
 
-  // The crowding distance's divisors for the list of the full set's m labels
+  // The divisors for the list of the full set's m labels
   // with (a, b) appended: the set is a staircase, so its extremes are its
   // end labels, and (a, b) may lie beyond them.
   static Divisors list_divisors(const View& x, std::uint32_t m, float a, float b) {
@@ -537,8 +537,8 @@ class Search {
   // limit of at most 64, and room for a million labels at most in all.
   const bool whole_room_;
   RepeatDetector repeat_;
-  // Per vertex, the divisors of its kept crowding scores; empty under the
-  // other rules.
+  // Per vertex, the divisors of its kept scores; empty under the rules whose
+  // score reads no ranges.
   std::vector<Divisors> divisors_;
 };
 
@@ -593,22 +593,13 @@ std::vector<LabelSet> label_sets_under(const ArcGraph& graph, int origin, int ma
   return search.label_sets();
 }
 
-// The other rules are compiled in rules.cpp, so that the unit of the entry
-// points, search.cpp, holds the default's search alone, as it did before
-// there were rules to choose.
-// MOSPP_FOR_EACH_OTHER_RULE(X) applies X to every rule but the default; the
-// declarations here, the instantiations in rules.cpp and the choice of the
-// instance in search.cpp all use it.
-#define MOSPP_FOR_EACH_OTHER_RULE(X)    \
-  X(ReplacementRule::hypervolume)        \
-  X(ReplacementRule::crowding)           \
-  X(ReplacementRule::geometric_sorted)   \
-  X(ReplacementRule::hypervolume_sorted) \
-  X(ReplacementRule::crowding_sorted)
-#define MOSPP_DECLARE_RULE(rule)                                                                        \
-  extern template SearchResult search_under<rule>(const ArcGraph&, int, int, int, const SearchBudget&); \
-  extern template std::vector<LabelSet> label_sets_under<rule>(const ArcGraph&, int, int, SearchStats*);
-MOSPP_FOR_EACH_OTHER_RULE(MOSPP_DECLARE_RULE)
-#undef MOSPP_DECLARE_RULE
+// The same under any rule but the default, whose instances are compiled in
+// rules.cpp, one for every rule of the table (replacement_rule.h), so that
+// the unit of the entry points, search.cpp, holds the default's search
+// alone, as it did before there were rules to choose.
+SearchResult search_under_other_rule(ReplacementRule rule, const ArcGraph& graph, int origin, int destination,
+                                     int max_size, const SearchBudget& budget);
+std::vector<LabelSet> label_sets_under_other_rule(ReplacementRule rule, const ArcGraph& graph, int origin, int max_size,
+                                                  SearchStats* stats);
 
 }  // namespace bounded_search

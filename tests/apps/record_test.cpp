@@ -8,16 +8,19 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include <mospp/generate.h>
+#include <mospp/instance.h>
+#include <mospp/solutions_csv.h>
 #include "case_name.h"
 #include "cli/generator_arguments.h"
 #include "cli/sha256.h"
 #include "cli/version.h"
 #include "fixtures.h"
 #include "program_runner.h"
-#include <mospp/generate.h>
 
 namespace {
 
@@ -48,6 +51,38 @@ TEST(Sha256Test, DigestsOfTheStandardsExamples) {
   in >> word;
   EXPECT_EQ(word, two_blocks);
   EXPECT_EQ(h.hex_digest(), "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1");
+}
+
+// The comment lines of a solutions CSV: written before the header, read
+// back with their lines, and seen by the check before any row is read.
+TEST(SolutionsCsvCommentTest, WrittenAndReadBack) {
+  std::ostringstream out;
+  SolutionSet solutions;
+  solutions.insert({{2.0f, 3.0f}, {0, 1, 3}});
+  write_solutions_csv(out, solutions, {{0, "from", "1"}, {0, "instance", "\"a b.dat\""}});
+  EXPECT_EQ(out.str(), "# from: 1\n# instance: \"a b.dat\"\nfirst,second,path\n2,3,1 2 4\n");
+
+  std::istringstream in("# from: 1\n#no member\n# to: 4\nfirst,second,path\n2,3,1 2 4\n");
+  std::vector<SolutionsCsvComment> comments;
+  EXPECT_EQ(read_solutions_csv(in, "f.csv", 4, 0, 3, &comments), (std::vector<Label>{{2.0f, 3.0f}}));
+  ASSERT_EQ(comments.size(), 2u);
+  EXPECT_EQ(comments[0].line, 1);
+  EXPECT_EQ(comments[0].key + "=" + comments[0].value, "from=1");
+  EXPECT_EQ(comments[1].line, 3);
+  EXPECT_EQ(comments[1].key + "=" + comments[1].value, "to=4");
+
+  // A bad row after the comments: the check comes first.
+  std::istringstream bad("# to: 9\nfirst,second,path\nx,3,1 2 4\n");
+  EXPECT_THROW(read_solutions_csv(bad, "f.csv", 4, 0, 3, nullptr,
+                                  [](const std::vector<SolutionsCsvComment>&) { throw std::logic_error("checked"); }),
+               std::logic_error);
+  std::istringstream only_comments("# to: 9\n");
+  try {
+    read_solutions_csv(only_comments, "f.csv", 4, 0, 3);
+    ADD_FAILURE() << "no header";
+  } catch (const InstanceError& e) {
+    EXPECT_STREQ(e.what(), "f.csv:2: expected the header 'first,second,path' after the comment lines");
+  }
 }
 
 class RecordTest : public testing::Test {
@@ -108,8 +143,8 @@ TEST_P(SolveRecordTest, CsvAndJsonRecordTheRun) {
   ASSERT_EQ(json.status, c.status) << json.err;
   const Json record = comment_record(csv.out);
   Json doc = Json::parse(json.out);
-  for (const char* statistic :
-       {"offers", "labels_settled", "labels_extended", "labels_queued", "cpu_seconds", "solutions"})
+  for (const char* statistic : {"offers", "labels_settled", "labels_extended", "labels_queued", "peak_bytes",
+                                "bytes_per_settled_label", "cpu_seconds", "solutions"})
     doc.erase(statistic);
   EXPECT_EQ(record, doc);
   EXPECT_EQ(record.at("version"), std::string(project_version()));

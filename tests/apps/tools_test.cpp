@@ -12,18 +12,18 @@
 #include <string>
 #include <vector>
 
+#include <mospp/dimacs.h>
+#include <mospp/generate.h>
+#include <mospp/instance.h>
+#include <mospp/mospp.h>
+#include <mospp/quality.h>
 #include "case_name.h"
 #include "cli/exit_status.h"
 #include "cli/generator_arguments.h"
 #include "cli/label_limits.h"
 #include "cli/text.h"
-#include <mospp/dimacs.h>
 #include "fixtures.h"
-#include <mospp/generate.h>
-#include <mospp/instance.h>
-#include <mospp/mospp.h>
 #include "program_runner.h"
-#include <mospp/quality.h>
 
 namespace {
 
@@ -278,6 +278,9 @@ TEST_F(ToolsTest, SolveExactJson) {
   EXPECT_EQ(doc.at("solver"), "exact");
   EXPECT_EQ(doc.at("stopped"), false);
   EXPECT_GT(doc.at("labels_settled").get<int>(), 0);
+  EXPECT_GT(doc.at("peak_bytes").get<double>(), 0);
+  EXPECT_DOUBLE_EQ(doc.at("bytes_per_settled_label").get<double>(),
+                   doc.at("peak_bytes").get<double>() / doc.at("labels_settled").get<double>());
   EXPECT_GE(doc.at("cpu_seconds").get<double>(), 0.0);
   // The bounded search's members that have no meaning for the exact solver.
   for (const char* member : {"max_size", "cycled", "offers"}) EXPECT_FALSE(doc.contains(member)) << member;
@@ -294,10 +297,10 @@ TEST_F(ToolsTest, SolveExactJson) {
     EXPECT_EQ(solutions[i].at("path").get<std::vector<int>>(), vertices);
     ++i;
   }
-  // Thirteen members (the record of the run opens it: version, commit,
+  // Fifteen members (the record of the run opens it: version, commit,
   // instance_sha256 besides the query), the last the array of solutions
   // with one a line, and the braces.
-  EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 13 + 3 + 1 + 2);
+  EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 15 + 3 + 1 + 2);
   const nlohmann::json best = nlohmann::json::parse(solve("tiny.dat --exact --best-subset 1 --format json").out);
   EXPECT_EQ(best.at("best_subset"), 1);
   EXPECT_EQ(best.at("solutions"), nlohmann::json::array({solutions[1]}));
@@ -459,7 +462,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "first,second,path\n0,0,1\n", ""},
         OutcomeCase{"time_limit_not_reached", false, "tiny.dat --max-size -1 --time-limit 60 --format json -q", 0,
                     "\"stopped\": false", ""},
-        OutcomeCase{"time_limit", false, "grid.dat --max-size -1 --time-limit 0.001 --format json", 3, "\"stopped\": true",
+        OutcomeCase{"time_limit", false, "grid.dat --max-size -1 --time-limit 0.001 --format json", 3,
+                    "\"stopped\": true",
                     "mospp_solve: warning: the search stopped at the time limit of 0.001 s after "},
         OutcomeCase{"progress", false, "grid.dat --max-size -1 --time-limit 1.5 --progress", 3, "first,second,path\n",
                     "mospp_solve: search: 1 s, "},
@@ -606,7 +610,7 @@ TEST_F(ToolsTest, SweepReadsTheExactFront) {
 }
 
 TEST_F(ToolsTest, SolveJsonHasOneSolutionALine) {
-  const ProgramRun run = solve("tiny.dat --format json");
+  const ProgramRun run = solve("tiny.dat --max-size -1 --format json");
   ASSERT_EQ(run.status, 0) << run.err;
   const nlohmann::json doc = nlohmann::json::parse(run.out);
   std::istringstream lines(run.out);
@@ -618,9 +622,10 @@ TEST_F(ToolsTest, SolveJsonHasOneSolutionALine) {
     ++solution_lines;
   }
   EXPECT_EQ(solution_lines, 3u);
-  // Eleven members and the three of the record (version, commit,
-  // instance_sha256), the braces and the two lines that close the array.
-  EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 3 + 11 + 3 + 2);
+  // Eleven members and the four of the record (version, commit,
+  // instance_sha256, solver), the braces and the two lines that close the
+  // array.
+  EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 3 + 11 + 4 + 2);
   EXPECT_EQ(doc.at("stopped"), false);
 }
 
@@ -638,8 +643,8 @@ TEST_F(ToolsTest, SweepJsonHoldsTheCsvRows) {
       ASSERT_LT(column, rows[0].size());
       EXPECT_EQ(key, rows[0][column]);
       const std::string& field = rows[i + 1][column];
-      if (key == "cpu_seconds" || key == "cpu_seconds_median" || key == "cpu_seconds_min" ||
-          key == "cpu_seconds_max" || key == "wall_seconds" || key == "peak_rss_kib") {
+      if (key == "cpu_seconds" || key == "cpu_seconds_median" || key == "cpu_seconds_min" || key == "cpu_seconds_max" ||
+          key == "wall_seconds" || key == "peak_rss_kib") {
         // Measured in each run anew.
         EXPECT_TRUE(value.is_number());
       } else if (value.is_string()) {

@@ -4,7 +4,10 @@
 #   install_test.sh install        WORK CMAKE BUILD_DIR SOURCE_DIR LIBDIR
 #   install_test.sh cmake-consumer WORK CMAKE GENERATOR SOURCE_DIR INSTANCE COMPILER BUILD_TYPE CXX_FLAGS LINKER_FLAGS
 #   install_test.sh pkg-config     WORK SOURCE_DIR LIBDIR COMPILER CXX_FLAGS LINKER_FLAGS
-# WORK/prefix is the install prefix. Exit status 77: pkg-config is missing.
+#   install_test.sh programs       WORK PLOT_SCRIPT...
+#   install_test.sh plots          WORK
+# WORK/prefix is the install prefix. Exit status 77 (skipped): pkg-config or
+# gnuplot is missing.
 set -euo pipefail
 step=$1 work=$2
 prefix=$work/prefix
@@ -45,6 +48,28 @@ pkg-config)
   "$compiler" $cxx_flags -std=c++20 -o "$work/pkg_config_main" "$source/tests/install/pkg_config_main.cpp" \
     $flags $linker_flags
   test "$("$work/pkg_config_main")" = "$(printf '2,2\n5,0')"
+  ;;
+programs)
+  for program in mospp_benchmark mospp_generate mospp_solve mospp_sweep mospp_convert; do test -x "$prefix/bin/$program"; done
+  for file in "$@" make_plots.sh; do test -r "$prefix/share/mospp/$file"; done
+  test -x "$prefix/share/mospp/make_plots.sh"
+  printf '2\n1 2 1 1\n' | PATH="$prefix/bin:$PATH" mospp_solve - | grep -qx '1,1,1 2'
+  ;;
+plots)
+  if ! command -v gnuplot >/dev/null; then
+    echo "gnuplot is not installed (scripts/setup plots installs gnuplot-nox)" >&2
+    exit 77
+  fi
+  # The installed make_plots.sh with the installed programs and the plot
+  # scripts beside it, on the whole query and on another.
+  rm -rf "$work/plots"
+  mkdir -p "$work/plots"
+  printf '5 small\n1 2 1 4\n1 3 3 1\n2 3 1 1\n2 4 2 1\n3 4 1 1\n3 5 4 1\n4 5 1 3\n' >"$work/plots/small.dat"
+  "$prefix/share/mospp/make_plots.sh" "$prefix/bin" "$work/plots/small.dat" "$work/plots/all" 2 5:1 2
+  "$prefix/share/mospp/make_plots.sh" --from 2 --to 4 "$prefix/bin" "$work/plots/small.dat" "$work/plots/query" 2 3:1 1
+  for picture in all/sweep.png all/front.png all/rules.png query/sweep.png query/front.png query/rules.png; do
+    test -s "$work/plots/$picture" || { echo "no $picture" >&2; exit 1; }
+  done
   ;;
 *)
   echo "install_test.sh: unknown step '$step'" >&2

@@ -1,0 +1,155 @@
+// mospp_solve --queries: every query of a file answered as a single query
+// would be, the same bytes on one thread and on several (the times aside),
+// shards that make up the whole, and bad query files named by their line.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <mospp/generate.h>
+#include "cli/generator_arguments.h"
+#include "program_runner.h"
+
+namespace {
+
+const std::string solve_program = MOSPP_SOLVE_PROGRAM;
+
+class QueryBatchTest : public testing::Test {
+ protected:
+  QueryBatchTest() {
+    // A road-like network: two-way streets, every vertex reaches every other.
+    const ParsedArguments parsed = parse_arguments({"road", "--width", "9", "--height", "8", "--seed", "3"});
+    EXPECT_EQ(parsed.status, ParsedArguments::Status::run) << parsed.message;
+    write_file(dir_.path() / "road.dat", instance_text(parsed.options));
+    std::string queries = "# origin destination\n";
+    for (int i = 0; i < 24; ++i)
+      queries += std::to_string(1 + (i * 7) % 72) + ' ' + std::to_string(72 - (i * 5) % 72) + '\n';
+    queries += "q 5 5\n";  // origin and destination alike
+    write_file(dir_.path() / "road.queries", queries);
+  }
+  ProgramRun solve(const std::string& args) const {
+    return run_program("{ '" + solve_program + "' " + args + "; }", dir_.path());
+  }
+  ScratchDirectory dir_;
+};
+
+// The CSV without its cpu_seconds column (the fifth).
+std::string without_times(const std::string& csv) {
+  std::istringstream in(csv);
+  std::string out;
+  for (std::string line; std::getline(in, line);) {
+    std::vector<std::string> fields;
+    std::size_t start = 0;
+    for (std::size_t comma; (comma = line.find(',', start)) != std::string::npos; start = comma + 1)
+      fields.push_back(line.substr(start, comma - start));
+    fields.push_back(line.substr(start));
+    fields.erase(fields.begin() + 4);
+    for (std::size_t i = 0; i < fields.size(); ++i) out += (i ? "," : "") + fields[i];
+    out += '\n';
+  }
+  return out;
+}
+
+// Exact and bounded: one thread and five give the same rows, and each
+// query's rows hold the solutions of the single query.
+class QueryBatchSolverTest : public QueryBatchTest, public testing::WithParamInterface<std::string> {};
+
+TEST_P(QueryBatchSolverTest, ThreadsChangeNothingButTheTimes) {
+  const ProgramRun one = solve("road.dat --queries road.queries --threads 1 " + GetParam());
+  ASSERT_EQ(one.status, 0) << one.err;
+  EXPECT_NE(one.err.find("25 queries on 1 thread"), std::string::npos) << one.err;
+  for (const char* threads : {"2", "5", "40"}) {
+    const ProgramRun many =
+        solve("road.dat --queries road.queries --threads " + std::string(threads) + " " + GetParam());
+    ASSERT_EQ(many.status, 0) << many.err;
+    EXPECT_EQ(without_times(many.out), without_times(one.out)) << threads;
+  }
+  // The rows of each query against mospp_solve --from --to.
+  std::map<std::string, std::string> rows_of;  // "from,to" -> "first,second,path" lines
+  std::istringstream in(one.out);
+  std::string line;
+  std::getline(in, line);
+  const std::size_t cost_fields = line.find("first,second,path");
+  ASSERT_NE(cost_fields, std::string::npos);
+  const std::size_t skip = std::count(line.begin(), line.begin() + cost_fields, ',');
+  while (std::getline(in, line)) {
+    std::vector<std::string> fields;
+    std::size_t start = 0;
+    for (std::size_t comma; (comma = line.find(',', start)) != std::string::npos; start = comma + 1)
+      fields.push_back(line.substr(start, comma - start));
+    fields.push_back(line.substr(start));
+    std::size_t at = 0;
+    for (std::size_t k = 0; k < skip; ++k) at = line.find(',', at) + 1;
+    rows_of[fields[1] + ' ' + fields[2]] += line.substr(at) + '\n';
+  }
+  EXPECT_EQ(rows_of.size(), 25u);
+  for (const auto& [ends, rows] : rows_of) {
+    const std::size_t space = ends.find(' ');
+    const ProgramRun single =
+        solve("road.dat -q --from " + ends.substr(0, space) + " --to " + ends.substr(space + 1) + " " + GetParam());
+    ASSERT_EQ(single.status, 0) << single.err;
+    // Past the comment lines that record the single run.
+    EXPECT_EQ("first,second,path\n" + rows, single.out.substr(single.out.find("first,second,path\n"))) << ends;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Solvers, QueryBatchSolverTest,
+                         testing::Values("--exact", "--max-size 3", "--max-size 1 --rule hypervolume-sorted"));
+
+TEST_F(QueryBatchTest, JsonHasOneLinePerQueryInOrder) {
+  const ProgramRun run = solve("road.dat --queries road.queries --exact --format json --threads 4");
+  ASSERT_EQ(run.status, 0) << run.err;
+  std::istringstream in(run.out);
+  int number = 0;
+  for (std::string line; std::getline(in, line);) {
+    const nlohmann::json doc = nlohmann::json::parse(line);
+    EXPECT_EQ(doc.at("query"), ++number);
+    EXPECT_EQ(doc.at("solver"), "exact");
+    EXPECT_EQ(doc.at("front_size"), doc.at("solutions").size());
+    EXPECT_GE(doc.at("cpu_seconds").get<double>(), 0.0);
+    EXPECT_GE(doc.at("labels_settled").get<int>(), 1);
+  }
+  EXPECT_EQ(number, 25);
+}
+
+TEST_F(QueryBatchTest, ShardsMakeUpTheWhole) {
+  const ProgramRun whole = solve("road.dat --queries road.queries --exact -q");
+  ASSERT_EQ(whole.status, 0) << whole.err;
+  std::map<int, std::string> rows;  // query -> its rows
+  for (int i = 0; i < 3; ++i) {
+    const ProgramRun part = solve("road.dat --queries road.queries --exact -q --shard " + std::to_string(i) + "/3");
+    ASSERT_EQ(part.status, 0) << part.err;
+    std::istringstream in(without_times(part.out));
+    std::string line;
+    std::getline(in, line);
+    while (std::getline(in, line)) {
+      const int query = std::stoi(line.substr(0, line.find(',')));
+      EXPECT_EQ((query - 1) % 3, i) << line;
+      rows[query] += line + '\n';
+    }
+  }
+  std::string merged = "query,from,to,front_size,labels_settled,first,second,path\n";
+  for (const auto& [query, text] : rows) merged += text;
+  EXPECT_EQ(merged, without_times(whole.out));
+}
+
+TEST_F(QueryBatchTest, BadQueriesAndUsage) {
+  write_file(dir_.path() / "bad.queries", "1 2\n# next\n3 99\n");
+  const ProgramRun bad = solve("road.dat --queries bad.queries --exact -o out.csv");
+  EXPECT_EQ(bad.status, 1);
+  EXPECT_NE(bad.err.find("bad.queries:3: the destination 99 is not a vertex: the graph has vertices 1..72"),
+            std::string::npos)
+      << bad.err;
+  EXPECT_FALSE(std::filesystem::exists(dir_.path() / "out.csv"));
+  EXPECT_EQ(solve("road.dat --queries missing.queries").status, 1);
+  EXPECT_EQ(solve("road.dat --queries road.queries --from 2").status, 2);
+  EXPECT_EQ(solve("road.dat --threads 2").status, 2);
+  EXPECT_EQ(solve("road.dat --queries road.queries --shard 3/3").status, 2);
+  EXPECT_EQ(solve("road.dat --queries road.queries --threads 0").status, 2);
+  EXPECT_EQ(solve("road.dat --queries road.queries --best-subset 2").status, 2);
+}
+
+}  // namespace
