@@ -1,4 +1,5 @@
-// mospp_generate: writes a generated instance to standard output or a file.
+// mospp_generate: writes a generated instance, or random queries for a
+// graph, to standard output or a file.
 #include <string>
 #include <vector>
 
@@ -6,6 +7,7 @@
 #include "cli/exit_status.h"
 #include "cli/generator_arguments.h"
 #include "cli/output_file.h"
+#include "cli/query_generator.h"
 
 namespace {
 
@@ -18,6 +20,8 @@ void write(const ParsedArguments& parsed) {
 }
 
 int run(int argc, char** argv) {
+  if (argc > 1 && std::string(argv[1]) == "queries")
+    return run_query_generator(std::vector<std::string>(argv + 2, argv + argc));
   const ParsedArguments parsed = parse_arguments(std::vector<std::string>(argv + 1, argv + argc));
   switch (parsed.status) {
     case ParsedArguments::Status::help:
@@ -35,5 +39,7 @@ int run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  return guarded_main(generator_name, generator_usage, [&] { return run(argc, argv); });
+  const bool queries = argc > 1 && std::string(argv[1]) == "queries";
+  return guarded_main(generator_name, queries ? query_generator_usage : generator_usage,
+                      [&] { return run(argc, argv); });
 }

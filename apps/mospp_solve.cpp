@@ -35,6 +35,7 @@ struct SolveOptions {
   // exact front solver runs.
   std::optional<int> max_size;
   bool exact() const { return !max_size; }
+  bool integer_sums = false;  // --sums integer: the exact front of the integer costs, summed in 64 bits
   DataFormat format = DataFormat::csv;
   int best_subset = 0;  // positive: print only the K solutions of the largest hypervolume
   std::string output;   // -o FILE; empty: standard output
@@ -63,6 +64,13 @@ std::optional<SolveOptions> parse_options(int argc, char** argv) {
   bool exact = false;  // the default, said explicitly
   app.add_flag("--exact", exact, "The exact front from the exact front solver, as without --max-size")
       ->excludes(max_size);
+  app.add_option_function<std::string>(
+         "--sums", [&options](const std::string& sums) { options.integer_sums = sums == "integer"; },
+         "How --exact sums costs: float, in single precision as the bounded search does, or integer, exactly in "
+         "64 bits (every arc cost must be a whole number)")
+      ->check(CLI::IsMember({"float", "integer"}))
+      ->type_name("float|integer")
+      ->default_str("float");
   add_format_option(app, options.format, "Output format");
   add_integer_option(
       app, "--best-subset", [&options](int k) { options.best_subset = k; }, 1, INT_MAX,
@@ -90,6 +98,10 @@ std::optional<SolveOptions> parse_options(int argc, char** argv) {
     throw UsageError("--time-limit does not apply to " + exact_solver + ": the exact front solver cannot be stopped");
   if (options.exact() && app.count("--rule") > 0)
     throw UsageError("--rule does not apply to " + exact_solver + ": the exact front solver gives no label way");
+  if (options.integer_sums && !options.exact())
+    throw UsageError("--sums integer needs the exact front solver (--exact, or no --max-size)");
+  if (options.integer_sums && options.best_subset > 0)
+    throw UsageError("--best-subset does not apply to --sums integer");
   return options;
 }
 
@@ -98,10 +110,12 @@ double json_number(float x) { return number_of(float_text(x)); }
 
 // What the output records of the run: the query, the solver and whether it
 // stopped; the CSV's comment lines, and the JSON's first members.
+// `result` is the bounded search's, null for the exact front solver.
 RecordJson solve_record(const SolveOptions& options, const GraphSource& source, const Query& query,
-                        const std::optional<SearchResult>& result) {
+                        const SearchResult* result) {
   RecordJson record = run_record(options.query, source, query);
   record["solver"] = result ? "bounded" : "exact";
+  if (options.integer_sums) record["sums"] = "integer";
   if (result) {
     record["max_size"] = *options.max_size;
     record["rule"] = rule_name(options.rule);
@@ -142,6 +156,36 @@ void write_json(std::ostream& out, const RecordJson& record, const std::optional
     out << (first ? "\n    " : ",\n    ")
         << json_text(RecordJson{
                {"first", json_number(label.first)}, {"second", json_number(label.second)}, {"path", vertices}});
+    first = false;
+  }
+  out << (first ? "]" : "\n  ]") << "\n}\n";
+}
+
+// The exact front of integer sums, as the float fronts are written.
+void write_integer_front(std::ostream& out, const SolveOptions& options, const RecordJson& record,
+                         const IntegerFrontResult& front, double cpu_seconds) {
+  if (options.format == DataFormat::csv) {
+    for (const SolutionsCsvComment& line : comment_lines(record)) out << "# " << line.key << ": " << line.value << '\n';
+    out << solutions_csv_header << '\n';
+    for (const IntegerSolution& s : front.solutions)
+      out << s.first << ',' << s.second << ',' << path_text(s.route) << '\n';
+    return;
+  }
+  RecordJson doc = record;
+  doc["labels_settled"] = front.stats.labels_settled;
+  doc["peak_bytes"] = front.stats.peak_bytes;
+  doc["cpu_seconds"] = number_of(seconds_text(cpu_seconds));
+  // One member a line and one line for each solution, as write_json.
+  out << "{\n";
+  for (const auto& [key, value] : doc.items())
+    out << "  " << json_text(RecordJson(key)) << ": " << json_text(value) << ",\n";
+  out << "  \"solutions\": [";
+  bool first = true;
+  for (const IntegerSolution& s : front.solutions) {
+    RecordJson vertices = RecordJson::array();
+    for (const int v : s.route) vertices.push_back(v + 1);
+    out << (first ? "\n    " : ",\n    ")
+        << json_text(RecordJson{{"first", s.first}, {"second", s.second}, {"path", vertices}});
     first = false;
   }
   out << (first ? "]" : "\n  ]") << "\n}\n";
@@ -208,6 +252,19 @@ int run(const SolveOptions& options) {
   const Query query = resolve_query(options.query, graph.vertex_count());
   DataOutput data(options.output);
   const SearchWatch watch(program, options.long_run, options.long_run.progress || standard_error_is_terminal());
+  if (options.integer_sums) {
+    if (!has_integer_costs(graph))
+      throw UsageError(
+          "--sums integer needs every arc cost a whole number, and no sum above 2^62; this graph has "
+          "another cost");
+    const double begin = process_cpu_seconds();
+    const IntegerFrontResult front = pareto_front_integer(graph, query.origin, query.destination);
+    if (front.solutions.empty()) warn_unreachable(query);
+    write_integer_front(data.stream(), options, solve_record(options, source, query, nullptr), front,
+                        process_cpu_seconds() - begin);
+    data.finish();
+    return 0;
+  }
   std::optional<SearchResult> result;  // the bounded search's
   ExactFront exact;                    // the exact front solver's
   const double begin = process_cpu_seconds();
@@ -222,7 +279,7 @@ int run(const SolveOptions& options) {
   else if (solutions.empty())
     warn_unreachable(query);
   const SolutionSet shown = options.best_subset > 0 ? best_solutions(solutions, options.best_subset) : solutions;
-  const RecordJson record = solve_record(options, source, query, result);
+  const RecordJson record = solve_record(options, source, query, result ? &*result : nullptr);
   if (options.format == DataFormat::csv)
     write_solutions_csv(data.stream(), shown, comment_lines(record));
   else

@@ -110,19 +110,22 @@ fi
 "$bin/mospp_sweep" "${input[@]}" "${query[@]}" ${limits:+--limits "$limits"} --runs 1 --rule all \
   --front "$work/exact.csv" --quiet -o "$work/rules.csv" || fail "mospp_sweep --rule all failed on $what (status $?)"
 
-# The value of the column named $1 in the first row of the CSV $2 (the
-# columns up to it hold no quoted comma).
+# The value of the column named $1 in the first (or with $3 = last, the
+# last) row of the CSV $2; the columns up to it hold no quoted comma.
 column_of() {
-  awk -F, -v name="$1" 'NR == 1 { for (i = 1; i <= NF; i++) if ($i == name) c = i } NR == 2 && c { print $c; exit }' "$2"
+  awk -F, -v name="$1" -v row="${3:-first}" '
+    NR == 1 { for (i = 1; i <= NF; i++) if ($i == name) c = i; next }
+    c { value = $c; if (row == "first") { print value; exit } }
+    END { if (row == "last" && c) print value }' "$2"
 }
 # The titles name the query and the limits as the table holds them, first
 # to last.
 from=$(column_of from "$work/sweep.csv") to=$(column_of to "$work/sweep.csv")
 if [ -n "$from" ] && [ -n "$to" ]; then query_text="vertex $from to vertex $to"; else query_text="first vertex to last"; fi
 first=$(column_of max_size "$work/sweep.csv")
-last=$(tail -n 1 "$work/sweep.csv" | cut -d, -f1)
+last=$(column_of max_size "$work/sweep.csv" last)
 title="$name, $query_text: label limits $first to $last"
-[ -n "$runs" ] && title="$title, $runs runs each"
+[ -n "$runs" ] && title="$title, $runs run$([ "$runs" = 1 ] || echo s) each"
 gnuplot -c "$scripts/plot_sweep.gp" "$work/sweep.csv" "$work/sweep.png" "$title" || fail "plot_sweep.gp failed"
 gnuplot -c "$scripts/plot_front.gp" "$work/exact.csv" "$work/limited.csv" "$max_size" "$work/front.png" \
   "$name: $query_text" "$work/best.csv" "$first_name" "$second_name" || fail "plot_front.gp failed"

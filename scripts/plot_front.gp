@@ -66,15 +66,15 @@ overlaps(x, y) = abs(x - previous_x) < 12 * pixel_x && abs(y - previous_y) < 12 
 lower(a, b) = a < b ? a : b
 higher(a, b) = a > b ? a : b
 run = 0; crowd_count = 0; previous_x = 0; previous_y = 0
-stats limited using (x = column("first"), y = column("second"), \
-  (run > 0 && overlaps(x, y)) \
-    ? (run = run + 1, run_x_low = lower(run_x_low, x), run_x_high = higher(run_x_high, x), \
-       run_y_low = lower(run_y_low, y), run_y_high = higher(run_y_high, y)) \
-    : (run = 1, run_x_low = x, run_x_high = x, run_y_low = y, run_y_high = y), \
+stats limited using (point_x = column("first"), point_y = column("second"), \
+  (run > 0 && overlaps(point_x, point_y)) \
+    ? (run = run + 1, run_x_low = lower(run_x_low, point_x), run_x_high = higher(run_x_high, point_x), \
+       run_y_low = lower(run_y_low, point_y), run_y_high = higher(run_y_high, point_y)) \
+    : (run = 1, run_x_low = point_x, run_x_high = point_x, run_y_low = point_y, run_y_high = point_y), \
   run > crowd_count \
     ? (crowd_count = run, box_x_low = run_x_low, box_x_high = run_x_high, \
        box_y_low = run_y_low, box_y_high = run_y_high) : 0, \
-  previous_x = x, previous_y = y, 0) nooutput
+  previous_x = point_x, previous_y = point_y, 0) nooutput
 x_range = x_high > x_low ? x_high - x_low : 1
 y_range = y_high > y_low ? y_high - y_low : 1
 zoom = crowd_count >= 3 && box_x_high - box_x_low < x_range / 4 && box_y_high - box_y_low < y_range / 4

@@ -484,3 +484,22 @@ std::string instance_text(const GeneratorOptions& options) {
   write_instance(out, generate(options));
   return out.str();
 }
+
+std::vector<std::pair<int, int>> random_queries(const ArcGraph& graph, std::int64_t count, std::uint64_t seed) {
+  const std::vector<int> members = largest_strong_component(graph);
+  std::vector<std::pair<int, int>> queries;
+  if (members.empty() || count <= 0) return queries;
+  Draw draw(seed);
+  const std::uint64_t size = members.size();
+  queries.reserve(static_cast<std::size_t>(count));
+  for (std::int64_t i = 0; i < count; ++i) {
+    const std::uint64_t origin = draw.below(size);
+    std::uint64_t destination = origin;
+    if (size > 1) {
+      destination = draw.below(size - 1);
+      if (destination >= origin) ++destination;
+    }
+    queries.emplace_back(members[origin], members[destination]);
+  }
+  return queries;
+}

@@ -69,7 +69,8 @@ ParsedArguments parse_arguments(const std::vector<std::string>& args) {
   app.footer(
       "The first line holds the vertex count and the full command that makes the file; then one arc per line,\n"
       "\"from to distance length\", all integers. The reader gives an arc the costs (distance, length * |to - from|).\n"
-      "The same options and seed give the same bytes on every machine.");
+      "The same options and seed give the same bytes on every machine.\n"
+      "'mospp_generate queries --count K INSTANCE' writes K random queries for a graph instead (see its --help).");
   app.require_subcommand(1);
   app.set_version_flag("--version", version_line(generator_name),
                        "print the program's version and the commit it was built from, and exit");

@@ -6,7 +6,10 @@
 #include <cstdint>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include <mospp/graph.h>
 
 // The program name recorded on the first line of every generated file.
 inline constexpr const char* generator_name = "mospp_generate";
@@ -129,3 +132,12 @@ void write_instance(std::ostream& out, const GeneratedInstance& instance);
 
 // The whole file text of generate(options).
 std::string instance_text(const GeneratorOptions& options);
+
+// `count` random queries (origin, destination), 0-based, from the vertices
+// of the largest strongly connected component of `graph` (ascending, as
+// largest_strong_component gives them), so that each destination can be
+// reached: the origin is the member at a uniform position, the destination
+// one of the others, uniform (the origin itself when the component has one
+// vertex). The same graph, count and seed give the same queries on every
+// platform (std::mt19937_64 with the generator's mapping to ranges).
+std::vector<std::pair<int, int>> random_queries(const ArcGraph& graph, std::int64_t count, std::uint64_t seed);

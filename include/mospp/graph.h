@@ -36,3 +36,12 @@ ArcGraph flatten(const Graph& graph);
 // 0..n-1 and each vertex's successors strictly ascending) and no arc cost is
 // negative. For the assertions of debug builds.
 bool is_well_formed(const ArcGraph& graph);
+
+// The strongly connected component of every vertex of `graph`, numbered
+// from 0 (Tarjan's algorithm, without recursion); `count` receives their
+// number.
+std::vector<int> strong_components(const ArcGraph& graph, int& count);
+
+// The vertices of the largest strongly connected component, ascending; of
+// components of equal size the one with the smallest vertex.
+std::vector<int> largest_strong_component(const ArcGraph& graph);

@@ -2,6 +2,8 @@
 // degree-two nodes contracted, and the largest strongly connected component.
 #include "formats/osm.h"
 
+#include <mospp/graph.h>
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -145,59 +147,6 @@ void read_into(const osmium::io::File& file, const std::string& name, osmium::os
   }
 }
 
-// Strongly connected components of a graph given by out-arcs (Tarjan's
-// algorithm without recursion); the component of every vertex.
-std::vector<int> strong_components(int n, const std::vector<std::uint32_t>& first_out, const std::vector<int>& heads,
-                                   int& count) {
-  constexpr int unvisited = -1;
-  std::vector<int> index(n, unvisited), low(n, 0), component(n, -1);
-  std::vector<int> stack;
-  std::vector<bool> on_stack(n, false);
-  struct Frame {
-    int v;
-    std::uint32_t next;
-  };
-  std::vector<Frame> frames;
-  int counter = 0;
-  count = 0;
-  for (int root = 0; root < n; ++root) {
-    if (index[root] != unvisited) continue;
-    frames.push_back({root, first_out[root]});
-    index[root] = low[root] = counter++;
-    stack.push_back(root);
-    on_stack[root] = true;
-    while (!frames.empty()) {
-      Frame& frame = frames.back();
-      const int v = frame.v;
-      if (frame.next < first_out[v + 1]) {
-        const int w = heads[frame.next++];
-        if (index[w] == unvisited) {
-          index[w] = low[w] = counter++;
-          stack.push_back(w);
-          on_stack[w] = true;
-          frames.push_back({w, first_out[w]});
-        } else if (on_stack[w]) {
-          low[v] = std::min(low[v], index[w]);
-        }
-        continue;
-      }
-      if (low[v] == index[v]) {
-        while (true) {
-          const int w = stack.back();
-          stack.pop_back();
-          on_stack[w] = false;
-          component[w] = count;
-          if (w == v) break;
-        }
-        ++count;
-      }
-      frames.pop_back();
-      if (!frames.empty()) low[frames.back().v] = std::min(low[frames.back().v], low[v]);
-    }
-  }
-  return component;
-}
-
 // A street between two vertices (node indices) along one way, from way
 // position `begin` to `end`.
 struct Chain {
@@ -329,8 +278,11 @@ RoadNetwork build(const osmium::io::File& file, const std::string& name, const O
   // `best` is ordered by (tail, head) index, and vertex numbers keep that order.
   for (const auto& [ends, cost] : best) heads.push_back(vertex_of[ends.second]);
 
+  ArcGraph shape;  // the arcs without their costs
+  shape.first_out = first_out;
+  for (const int head : heads) shape.arcs.push_back(ArcGraph::Arc{head, Label{0.0f, 0.0f}});
   int components = 0;
-  const std::vector<int> component = strong_components(n, first_out, heads, components);
+  const std::vector<int> component = strong_components(shape, components);
   std::vector<int> size(components, 0);
   for (const int c : component) ++size[c];
   // The largest component; of equal ones the one with the smallest OSM id.

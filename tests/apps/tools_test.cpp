@@ -271,6 +271,29 @@ TEST_F(ToolsTest, ExactEqualsTheSearchWithoutALimit) {
   }
 }
 
+// 1 -> 2 -> 3 costs (2^24 + 1, 5) in integers; in single precision the sum
+// rounds to 2^24, which then dominates the direct arc 1 -> 3 of (2^24, 6).
+TEST_F(ToolsTest, SolveExactIntegerSums) {
+  write_file(dir_.path() / "round-d.gr", "p sp 3 3\na 1 2 16777216\na 2 3 1\na 1 3 16777216\n");
+  write_file(dir_.path() / "round-t.gr", "p sp 3 3\na 1 2 5\na 2 3 0\na 1 3 6\n");
+  EXPECT_EQ(solve("-q --dimacs round-d.gr round-t.gr --exact").out, "first,second,path\n16777216,5,1 2 3\n");
+  const ProgramRun integer = solve("-q --dimacs round-d.gr round-t.gr --exact --sums integer");
+  EXPECT_EQ(integer.status, 0) << integer.err;
+  EXPECT_EQ(integer.out, "first,second,path\n16777216,6,1 3\n16777217,5,1 2 3\n");
+  const ProgramRun json = solve("-q --dimacs round-d.gr round-t.gr --exact --sums integer --format json");
+  ASSERT_EQ(json.status, 0) << json.err;
+  const nlohmann::json doc = nlohmann::json::parse(json.out);
+  EXPECT_EQ(doc.at("sums"), "integer");
+  EXPECT_EQ(doc.at("solutions").at(1).at("first").get<std::int64_t>(), 16777217);
+  // The same costs as float sums where nothing rounds (a route may differ
+  // where two have the same costs).
+  EXPECT_EQ(labels_of(solutions_of_csv(solve("-q --dimacs three-d.gr three-t.gr --exact --sums integer").out)),
+            labels_of(solutions_of_csv(solve("-q --dimacs three-d.gr three-t.gr --exact").out)));
+  EXPECT_EQ(solve("tiny.dat --sums integer").status, 2);
+  EXPECT_EQ(solve("tiny.dat --exact --sums integer --best-subset 1").status, 2);
+  EXPECT_EQ(solve("tiny.dat --exact --sums double").status, 2);
+}
+
 TEST_F(ToolsTest, SolveExactJson) {
   const ProgramRun run = solve("tiny.dat --exact --format json");
   ASSERT_EQ(run.status, 0) << run.err;
