@@ -36,6 +36,7 @@ struct SolveOptions {
   std::optional<int> max_size;
   bool exact() const { return !max_size; }
   bool integer_sums = false;  // --sums integer: the exact front of the integer costs, summed in 64 bits
+  bool sizes = false;         // --sizes: with --to all, only each vertex's front size
   DataFormat format = DataFormat::csv;
   int best_subset = 0;  // positive: print only the K solutions of the largest hypervolume
   std::string output;   // -o FILE; empty: standard output
@@ -81,6 +82,8 @@ std::optional<SolveOptions> parse_options(int argc, char** argv) {
   app.add_option("-o,--output", options.output, "Write the solutions to FILE instead of standard output")
       ->type_name("FILE");
   add_long_run_options(app, options.long_run);
+  app.add_flag("--sizes", options.sizes,
+               "With --exact --to all: the CSV 'vertex,front_size', one row per vertex, in place of every point");
   app.add_flag("--quiet,-q", options.quiet, "No line on standard error about what was read; warnings stay");
   app.footer(std::string(cost_rule_note) +
              "\nINSTANCE '-' reads standard input.\n"
@@ -100,6 +103,14 @@ std::optional<SolveOptions> parse_options(int argc, char** argv) {
     throw UsageError("--rule does not apply to " + exact_solver + ": the exact front solver gives no label way");
   if (options.integer_sums && !options.exact())
     throw UsageError("--sums integer needs the exact front solver (--exact, or no --max-size)");
+  if (options.integer_sums && !options.batch.queries.empty())
+    throw UsageError("--sums integer does not apply to --queries");
+  if (options.query.to_all && (!options.exact() || options.integer_sums || options.best_subset > 0 ||
+                               !options.batch.queries.empty() || options.format != DataFormat::csv))
+    throw UsageError(
+        "--to all needs the exact front solver (--exact, or no --max-size), and takes none of --sums integer, "
+        "--best-subset, --queries, --format json");
+  if (options.sizes && !options.query.to_all) throw UsageError("--sizes needs --to all");
   if (options.integer_sums && options.best_subset > 0)
     throw UsageError("--best-subset does not apply to --sums integer");
   return options;
@@ -191,6 +202,23 @@ void write_integer_front(std::ostream& out, const SolveOptions& options, const R
   out << (first ? "]" : "\n  ]") << "\n}\n";
 }
 
+// Every vertex's front (1-based): 'vertex,first,second,path', one row per
+// point, or 'vertex,front_size', one row per vertex.
+void write_all_fronts(std::ostream& out, const AllParetoFronts& fronts, bool sizes) {
+  const int n = static_cast<int>(fronts.first.size()) - 1;
+  out << (sizes ? "vertex,front_size\n" : "vertex,first,second,path\n");
+  for (int v = 0; v < n; ++v) {
+    if (sizes) {
+      out << v + 1 << ',' << fronts.front_size(v) << '\n';
+      continue;
+    }
+    for (std::uint32_t k = fronts.first[static_cast<std::size_t>(v)]; k < fronts.first[static_cast<std::size_t>(v) + 1];
+         ++k)
+      out << v + 1 << ',' << float_text(fronts.points[k].first) << ',' << float_text(fronts.points[k].second) << ','
+          << path_text(fronts.routes[k]) << '\n';
+  }
+}
+
 void warn_unreachable(const Query& query) {
   std::cerr << program << ": warning: vertex " << query.destination + 1 << " cannot be reached from vertex "
             << query.origin + 1 << "; there is no solution\n";
@@ -248,6 +276,14 @@ int run(const SolveOptions& options) {
         data.stream());
     data.finish();
     return status;
+  }
+  if (options.query.to_all) {
+    const int origin = resolve_origin(options.query, graph.vertex_count());
+    const AllParetoFronts fronts = pareto_fronts(graph, origin, !options.sizes);
+    DataOutput data(options.output);
+    write_all_fronts(data.stream(), fronts, options.sizes);
+    data.finish();
+    return 0;
   }
   const Query query = resolve_query(options.query, graph.vertex_count());
   DataOutput data(options.output);

@@ -71,9 +71,29 @@ void add_query_options(CLI::App& app, QueryOptions& options) {
       app, "--from", [&options](int v) { options.from = v; }, INT_MIN, INT_MAX, "Origin vertex, counted from 1")
       ->default_str(std::to_string(options.from))
       ->type_name("V");
-  add_integer_option(
-      app, "--to", [&options](int v) { options.to = v; }, INT_MIN, INT_MAX,
-      "Destination vertex, counted from 1 [default: the last]")
+  // An integer, or "all" where the program takes every vertex as a
+  // destination (resolve_query refuses it).
+  app.add_option_function<std::string>(
+         "--to",
+         [&options](const std::string& text) {
+           if (text == "all") {
+             options.to_all = true;
+             return;
+           }
+           int v = 0;
+           std::from_chars(text.data(), text.data() + text.size(), v);
+           options.to = v;
+         },
+         "Destination vertex, counted from 1 [default: the last]; 'all' with --exact: every vertex")
+      ->check(CLI::Validator(
+          [](std::string& text) -> std::string {
+            int v = 0;
+            const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+            if (text == "all" || (ec == std::errc() && end == text.data() + text.size() && !text.empty()))
+              return std::string();
+            return "'" + text + "' is neither an integer nor 'all'";
+          },
+          ""))
       ->type_name("V");
 }
 
@@ -153,15 +173,26 @@ std::string graph_name(const QueryOptions& options) {
   return options.dimacs.at(0) + ' ' + options.dimacs.at(1);
 }
 
+namespace {
+
+void check_vertex(const char* name, int v, int n) {
+  if (v < 1 || v > n)
+    throw UsageError(std::string(name) + " " + std::to_string(v) + " is not a vertex: the graph has vertices 1.." +
+                     std::to_string(n));
+}
+
+}  // namespace
+
+int resolve_origin(const QueryOptions& options, int vertex_count) {
+  check_vertex("--from", options.from, vertex_count);
+  return options.from - 1;
+}
+
 Query resolve_query(const QueryOptions& options, int vertex_count) {
+  if (options.to_all) throw UsageError("--to all is for mospp_solve --exact only");
   const int n = vertex_count;
   const int to = options.to.value_or(n);
-  const auto check = [n](const char* name, int v) {
-    if (v < 1 || v > n)
-      throw UsageError(std::string(name) + " " + std::to_string(v) + " is not a vertex: the graph has vertices 1.." +
-                       std::to_string(n));
-  };
-  check("--from", options.from);
-  check("--to", to);
+  check_vertex("--from", options.from, n);
+  check_vertex("--to", to, n);
   return Query{options.from - 1, to - 1};
 }

@@ -41,6 +41,7 @@ struct QueryOptions {
   std::vector<std::string> dimacs;  // DISTANCE.gr TIME.gr, or empty
   int from = 1;                     // origin
   std::optional<int> to;            // destination; the last vertex when empty
+  bool to_all = false;              // --to all: every vertex (mospp_solve --exact only)
 };
 
 // Registers INSTANCE, --dimacs, --from and --to on `app`, writing into
@@ -69,5 +70,9 @@ struct Query {
   int origin;
   int destination;
 };
-// Throws UsageError when --from or --to lies outside 1..vertex_count.
+// Throws UsageError when --from or --to lies outside 1..vertex_count, or
+// with --to all.
 Query resolve_query(const QueryOptions& options, int vertex_count);
+// The 0-based origin alone, for --to all. Throws UsageError when --from lies
+// outside 1..vertex_count.
+int resolve_origin(const QueryOptions& options, int vertex_count);

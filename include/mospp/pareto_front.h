@@ -5,6 +5,7 @@
 // it shares only the graph and the label types.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -48,6 +49,27 @@ SolutionSet pareto_front(const Graph& graph, int origin, int destination);
 
 // The same search, with its statistics.
 ParetoFrontResult pareto_front_search(const ArcGraph& graph, int origin, int destination);
+
+// Every vertex's exact front from one origin.
+struct AllParetoFronts {
+  // The front of vertex v is points[first[v] .. first[v + 1]), ascending in
+  // first (first has n + 1 entries); empty where v cannot be reached.
+  std::vector<std::uint32_t> first;
+  std::vector<Label> points;
+  // With routes asked for, one route per point (parallel to points), origin
+  // first; empty otherwise.
+  std::vector<std::vector<int>> routes;
+  ParetoFrontStats stats;
+
+  std::size_t front_size(int v) const {
+    return first[static_cast<std::size_t>(v) + 1] - first[static_cast<std::size_t>(v)];
+  }
+};
+
+// The front of every vertex from `origin`, summed as pareto_front sums: for
+// each v, the points of pareto_front(graph, origin, v), by one label-setting
+// search without a destination. Preconditions as for pareto_front.
+AllParetoFronts pareto_fronts(const ArcGraph& graph, int origin, bool with_routes = false);
 
 // Exact integer sums. Where every arc cost is an integer (DIMACS files
 // always; instance files when they hold integers), route costs summed in
@@ -99,6 +121,8 @@ class ParetoFrontSearch {
   ParetoFrontResult run(int origin, int destination);
   // The same with exact integer sums, as pareto_front_integer.
   IntegerFrontResult run_integer(int origin, int destination);
+  // Every vertex's front, as pareto_fronts.
+  AllParetoFronts run_all(int origin, bool with_routes = false);
 
  private:
   struct Impl;

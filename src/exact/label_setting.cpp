@@ -42,6 +42,12 @@ LabelSetting<Cost>::LabelSetting(const ArcGraph& graph, const Reverse& reverse, 
 // with R fixed for the query is consistent, so the key grows along arcs.
 template <class Cost>
 void LabelSetting<Cost>::touch(VertexState& w, int v) {
+  if (all_) {
+    w.first = Cost(0);
+    w.second = Cost(0);
+    touched_.push_back(v);
+    return;
+  }
   const double first = first_to_.settled(v) ? first_to_.distance(v) : first_radius_;
   w.first = Sums<Cost>::bound(first, limit_first_);
   set_second(w, v);
@@ -149,19 +155,41 @@ inline std::uint32_t LabelSetting<Cost>::link(std::uint32_t parent, int v) {
 template <class Cost>
 std::vector<FoundPoint<Cost>> LabelSetting<Cost>::run(int origin, int destination) {
   forget_last_query();
+  all_ = false;
   std::vector<FoundPoint<Cost>> front;
   first_to_.start(destination);
   second_to_.start(destination);
   if (!first_to_.settle_all_to(origin)) return front;
   first_radius_ = first_to_.distance(origin);
   destination_ = destination;
+  std::vector<std::pair<std::pair<Cost, Cost>, std::uint32_t>> found;
+  std::vector<Settled> unused;
+  search<false>(origin, found, unused);
+  for (const auto& [label, r] : found) front.push_back({label.first, label.second, route(r)});
+  return front;
+}
+
+template <class Cost>
+std::vector<typename LabelSetting<Cost>::Settled> LabelSetting<Cost>::run_all(int origin) {
+  forget_last_query();
+  all_ = true;
+  destination_ = -1;
+  std::vector<std::pair<std::pair<Cost, Cost>, std::uint32_t>> unused;
+  std::vector<Settled> settled;
+  search<true>(origin, unused, settled);
+  return settled;
+}
+
+template <class Cost>
+template <bool all>
+void LabelSetting<Cost>::search(int origin, std::vector<std::pair<std::pair<Cost, Cost>, std::uint32_t>>& found,
+                                std::vector<Settled>& settled) {
   const ArcGraph::Arc* const arcs = graph_.arcs.data();
   const std::uint32_t* const first_out = graph_.first_out.data();
   // The second cost of the last label settled at every vertex: labels leave
   // the queue in lexicographic order at each vertex (the key grows with the
   // first cost), so it is the smallest, and it belongs to a label whose first
   // cost is not above that of any label still to come there.
-  std::vector<std::pair<std::pair<Cost, Cost>, std::uint32_t>> found;
   VertexState& start = states_[static_cast<std::size_t>(origin)];
   touch(start, origin);
   push({Sums<Cost>::bits(Cost(0)), Sums<Cost>::bits(Cost(0)), key(start, Cost(0)), static_cast<std::uint32_t>(origin),
@@ -194,14 +222,17 @@ std::vector<FoundPoint<Cost>> LabelSetting<Cost>::run(int origin, int destinatio
     const Cost g1 = Sums<Cost>::value(e.first);
     const Cost g2 = Sums<Cost>::value(e.second);
     const int vertex = static_cast<int>(e.vertex);
-    if (vertex == destination_) {
-      found.push_back({{g1, g2}, link(e.parent, vertex)});
-      best_at_destination_ = e.second;
-      continue;
+    if constexpr (!all) {
+      if (vertex == destination_) {
+        found.push_back({{g1, g2}, link(e.parent, vertex)});
+        best_at_destination_ = e.second;
+        continue;
+      }
+      if (beyond_front(v, vertex, g2)) continue;
     }
-    if (beyond_front(v, vertex, g2)) continue;
     ++stats_.labels_extended;
     const std::uint32_t here = link(e.parent, vertex);
+    if constexpr (all) settled.push_back({vertex, g1, g2, here});
     const ArcGraph::Arc* const end = arcs + first_out[e.vertex + 1];
     for (const ArcGraph::Arc* a = arcs + first_out[e.vertex]; a != end; ++a) {
       const Cost h1 = Sums<Cost>::add(g1, a->cost.first);
@@ -212,18 +243,15 @@ std::vector<FoundPoint<Cost>> LabelSetting<Cost>::run(int origin, int destinatio
       const Bits b1 = Sums<Cost>::bits(h1);
       if (b1 >= w.queued_first && b2 >= w.queued_second) continue;
       if (w.first == Cost(-1)) touch(w, a->head);
-      if (beyond_front(w, a->head, h2)) continue;
+      if (!all && beyond_front(w, a->head, h2)) continue;
       w.queued_first = b1;
       w.queued_second = b2;
       push({b2, b1, key(w, h1), static_cast<std::uint32_t>(a->head), here});
     }
   }
-  for (const auto& [label, r] : found)
-    front.push_back({label.first, label.second, route_of(links_, r, [](int v) { return v; })});
   stats_.peak_bytes = links_.size() * sizeof(RouteLink) + stats_.largest_queue * sizeof(Entry) +
                       touched_.size() * (sizeof(VertexState) + (single ? sizeof(float) : 0)) +
-                      first_to_.touched_bytes() + second_to_.touched_bytes();
-  return front;
+                      first_to_.touched_bytes() + second_to_.touched_bytes() + settled.capacity() * sizeof(Settled);
 }
 
 template class LabelSetting<float>;

@@ -43,6 +43,19 @@ class LabelSetting {
   // The front from `origin` to `destination`; empty when the origin does not
   // reach the destination.
   std::vector<FoundPoint<Cost>> run(int origin, int destination);
+  // Every vertex's front from `origin`: the labels settled, each with its
+  // vertex and route link, in the order settled (so ascending in first at
+  // each vertex). The links stay valid until the next run.
+  struct Settled {
+    int vertex;
+    Cost first;
+    Cost second;
+    std::uint32_t link;
+  };
+  std::vector<Settled> run_all(int origin);
+  std::vector<int> route(std::uint32_t link) const {
+    return route_of(links_, link, [](int v) { return v; });
+  }
   const ParetoFrontStats& stats() const { return stats_; }
 
  private:
@@ -69,6 +82,12 @@ class LabelSetting {
   static constexpr std::size_t read_ahead = 8;  // labels between the stages
   static constexpr VertexState untouched{nothing, nothing, nothing, Cost(-1), Cost(0)};
 
+  // The search of run (all = false) and run_all (all = true, with no
+  // destination, no bounds and no pruning: every label settled is a point
+  // of its vertex's front).
+  template <bool all>
+  void search(int origin, std::vector<std::pair<std::pair<Cost, Cost>, std::uint32_t>>& found,
+              std::vector<Settled>& settled);
   void touch(VertexState& w, int v);
   void forget_last_query();
   // Inlined in the search's loop.
@@ -86,6 +105,7 @@ class LabelSetting {
   DistancesTo first_to_;     // first member, settled up to the origin
   DistancesTo second_to_;    // second member, settled as pruning asks
   double first_radius_ = 0;  // the origin's distance in the first member
+  bool all_ = false;         // run_all: no bounds
   std::vector<VertexState> states_;
   std::vector<float> relative_;  // the relative bound's H' rounded down
   std::vector<int> touched_;

@@ -71,6 +71,11 @@ struct ParetoFrontSearch::Impl {
     return front;
   }
 
+  exact_front::LabelSetting<float>& single_search() {
+    if (!single) single = std::make_unique<exact_front::LabelSetting<float>>(graph, reverse, limits);
+    return *single;
+  }
+
   ParetoFrontResult single_label_setting(int origin, int destination) {
     ParetoFrontResult result;
     for (auto& p : label_setting<float>(origin, destination, result.stats))
@@ -133,6 +138,33 @@ IntegerFrontResult ParetoFrontSearch::run_integer(int origin, int destination) {
 ParetoFrontResult pareto_front_search(const ArcGraph& graph, int origin, int destination) {
   ParetoFrontSearch search(graph);
   return search.run(origin, destination);
+}
+
+AllParetoFronts ParetoFrontSearch::run_all(int origin, bool with_routes) {
+  const int n = impl_->graph.vertex_count();
+  assert(origin >= 0 && origin < n);
+  exact_front::LabelSetting<float>& search = impl_->single_search();
+  const auto settled = search.run_all(origin);
+  AllParetoFronts fronts;
+  fronts.stats = search.stats();
+  // Grouped by vertex, each vertex's points in the order settled.
+  fronts.first.assign(static_cast<std::size_t>(n) + 1, 0);
+  for (const auto& s : settled) ++fronts.first[static_cast<std::size_t>(s.vertex) + 1];
+  for (std::size_t v = 0; v < static_cast<std::size_t>(n); ++v) fronts.first[v + 1] += fronts.first[v];
+  std::vector<std::uint32_t> next(fronts.first.begin(), fronts.first.end() - 1);
+  fronts.points.resize(settled.size());
+  if (with_routes) fronts.routes.resize(settled.size());
+  for (const auto& s : settled) {
+    const std::uint32_t at = next[static_cast<std::size_t>(s.vertex)]++;
+    fronts.points[at] = {s.first, s.second};
+    if (with_routes) fronts.routes[at] = search.route(s.link);
+  }
+  return fronts;
+}
+
+AllParetoFronts pareto_fronts(const ArcGraph& graph, int origin, bool with_routes) {
+  ParetoFrontSearch search(graph);
+  return search.run_all(origin, with_routes);
 }
 
 bool has_integer_costs(const ArcGraph& graph) {

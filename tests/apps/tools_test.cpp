@@ -290,8 +290,41 @@ TEST_F(ToolsTest, SolveExactIntegerSums) {
   EXPECT_EQ(labels_of(solutions_of_csv(solve("-q --dimacs three-d.gr three-t.gr --exact --sums integer").out)),
             labels_of(solutions_of_csv(solve("-q --dimacs three-d.gr three-t.gr --exact").out)));
   EXPECT_EQ(solve("tiny.dat --sums integer").status, 2);
+  EXPECT_EQ(solve("-q --dimacs three-d.gr three-t.gr --max-size 3 --sums integer").status, 2);
   EXPECT_EQ(solve("tiny.dat --exact --sums integer --best-subset 1").status, 2);
   EXPECT_EQ(solve("tiny.dat --exact --sums double").status, 2);
+}
+
+// --to all: every vertex's front, as the per-destination runs give it.
+TEST_F(ToolsTest, SolveExactToAll) {
+  const ProgramRun all = solve("-q --dimacs three-d.gr three-t.gr --exact --to all");
+  ASSERT_EQ(all.status, 0) << all.err;
+  const ProgramRun sizes = solve("-q --dimacs three-d.gr three-t.gr --exact --to all --sizes");
+  ASSERT_EQ(sizes.status, 0) << sizes.err;
+  std::string expected_all = "vertex,first,second,path\n", expected_sizes = "vertex,front_size\n";
+  for (int v = 1; v <= 5; ++v) {
+    const std::string one = solve("-q --dimacs three-d.gr three-t.gr --exact --to " + std::to_string(v)).out;
+    std::istringstream rows(one.substr(one.find('\n') + 1));
+    int count = 0;
+    for (std::string row; std::getline(rows, row); ++count) expected_all += std::to_string(v) + "," + row + "\n";
+    expected_sizes += std::to_string(v) + "," + std::to_string(count) + "\n";
+  }
+  EXPECT_EQ(sizes.out, expected_sizes);
+  // The points agree; a route may differ where two have the same costs.
+  const auto costs = [](const std::string& csv) {
+    std::istringstream in(csv);
+    std::string costs;
+    for (std::string row; std::getline(in, row);) costs += row.substr(0, row.rfind(',')) + "\n";
+    return costs;
+  };
+  EXPECT_EQ(costs(all.out), costs(expected_all));
+  // The exact front solver is the default: --to all without --exact.
+  EXPECT_EQ(solve("-q --dimacs three-d.gr three-t.gr --to all").out, all.out);
+  EXPECT_EQ(solve("tiny.dat --to all --max-size 5").status, 2);
+  EXPECT_EQ(solve("tiny.dat --exact --to all --format json").status, 2);
+  EXPECT_EQ(solve("tiny.dat --exact --sizes").status, 2);
+  EXPECT_EQ(solve("tiny.dat --exact --to some").status, 2);
+  EXPECT_EQ(sweep("tiny.dat --to all").status, 2);
 }
 
 TEST_F(ToolsTest, SolveExactJson) {

@@ -1,0 +1,63 @@
+// Every vertex's front from one origin against the per-destination fronts, on
+// the seeded graphs of the differential tests: the same labels at every
+// vertex, and routes that sum to them.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include <mospp/pareto_front.h>
+#include "test_graphs.h"
+
+namespace {
+
+std::vector<Label> points_of(const AllParetoFronts& fronts, int v) {
+  return {fronts.points.begin() + fronts.first[static_cast<std::size_t>(v)],
+          fronts.points.begin() + fronts.first[static_cast<std::size_t>(v) + 1]};
+}
+
+TEST(AllFrontsTest, EveryVertexGetsItsPerDestinationFront) {
+  for (std::uint64_t seed = 0; seed < 400; ++seed) {
+    const TestGraph t = random_test_graph(seed);
+    // Fractional costs as well, whose sums round.
+    Graph g = t.graph;
+    if (seed % 2 == 1)
+      for (auto& successors : g)
+        for (auto& [w, c] : successors) c = {c.first / 7.0f + 0.1f, c.second / 3.0f};
+    const ArcGraph flat = flatten(g);
+    const int n = flat.vertex_count();
+    const int origin = static_cast<int>(seed % static_cast<std::uint64_t>(n));
+    const AllParetoFronts fronts = pareto_fronts(flat, origin, seed % 3 == 0);
+    ASSERT_EQ(fronts.first.size(), static_cast<std::size_t>(n) + 1);
+    for (int v = 0; v < n; ++v) {
+      SCOPED_TRACE(t.description + ", from " + std::to_string(origin) + " to " + std::to_string(v));
+      const std::vector<Label> points = points_of(fronts, v);
+      ASSERT_EQ(points, labels_of(pareto_front(flat, origin, v)));
+      ASSERT_EQ(fronts.front_size(v), points.size());
+      if (seed % 3 != 0) continue;
+      SolutionSet with_routes;
+      for (std::uint32_t k = fronts.first[static_cast<std::size_t>(v)];
+           k < fronts.first[static_cast<std::size_t>(v) + 1]; ++k)
+        with_routes.insert({fronts.points[k], fronts.routes[k]});
+      ASSERT_EQ(check_solutions(g, origin, v, -1, with_routes), "");
+    }
+    if (seed % 3 != 0) {
+      EXPECT_TRUE(fronts.routes.empty());
+    }
+  }
+}
+
+// One search object: one-to-all and point-to-point queries in turn.
+TEST(AllFrontsTest, MixesWithQueriesOnOneSearchObject) {
+  std::mt19937_64 rng(11);
+  const ArcGraph flat = flatten(random_grid(rng, 7, 7, CostModel{50, 10, false}));
+  ParetoFrontSearch search(flat);
+  for (int round = 0; round < 10; ++round) {
+    const int origin = static_cast<int>(rng() % 49), destination = static_cast<int>(rng() % 49);
+    const AllParetoFronts fronts = search.run_all(origin);
+    EXPECT_EQ(labels_of(search.run(origin, destination).solutions), points_of(fronts, destination));
+    EXPECT_EQ(points_of(search.run_all(destination), origin), labels_of(pareto_front(flat, destination, origin)));
+  }
+}
+
+}  // namespace
