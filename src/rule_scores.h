@@ -4,9 +4,11 @@
 // two agree bit for bit.
 #pragma once
 
+#include <cstddef>
 #include <limits>
 #include <string_view>
 
+#include <mospp/label.h>
 #include <mospp/replacement_rule.h>
 
 namespace rule_scores {
@@ -37,5 +39,56 @@ constexpr bool uses_ranges(ReplacementRule rule) {
 // range of 0. A range of 0 means that every member of the list is the same,
 // so every gap is +0, and +0 / +infinity gives the 0 that such a term counts.
 inline float divisor_of(float range) { return range == 0.0f ? std::numeric_limits<float>::infinity() : range; }
+
+// max - min of one member over the whole list, scanned from its front.
+inline float range_of(const Label* labels, std::size_t n, float Label::*member) {
+  float low = labels[0].*member;
+  float high = low;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (labels[i].*member < low) low = labels[i].*member;
+    if (labels[i].*member > high) high = labels[i].*member;
+  }
+  return high - low;
+}
+
+// The plain choice of the score of `rule` over the list l[0..n-1] as it is
+// (the sorted forms sort it first): every position with a neighbour on both
+// sides scored afresh, the ranges found by a scan; the position of the
+// lowest score, the lower one on a tie, or -1 when none scores below
+// +infinity or the list holds fewer than three labels.
+template <ReplacementRule rule>
+int plain_choice(const Label* l, std::size_t n) {
+  if (n < 3) return -1;
+  float df = 1.0f, ds = 1.0f;
+  if constexpr (uses_ranges(rule)) {
+    df = divisor_of(range_of(l, n, &Label::first));
+    ds = divisor_of(range_of(l, n, &Label::second));
+  }
+  int chosen = -1;
+  float lowest = std::numeric_limits<float>::infinity();
+  for (std::size_t i = 1; i + 1 < n; ++i) {
+    const float value =
+        score<rule>(l[i - 1].first, l[i - 1].second, l[i].first, l[i].second, l[i + 1].first, l[i + 1].second, df, ds);
+    if (value < lowest) {
+      lowest = value;
+      chosen = static_cast<int>(i);
+    }
+  }
+  return chosen;
+}
+
+// The same with the rule's score chosen at run time.
+inline int plain_choice(ReplacementRule rule, const Label* l, std::size_t n) {
+  switch (score_of(rule)) {
+#define MOSPP_SCORE_CASE(name, divisors, formula) \
+  case ReplacementRule::name:                     \
+    return plain_choice<ReplacementRule::name>(l, n);
+    MOSPP_REPLACEMENT_SCORES(MOSPP_SCORE_CASE)
+#undef MOSPP_SCORE_CASE
+    default:
+      break;
+  }
+  return -1;
+}
 
 }  // namespace rule_scores

@@ -4,6 +4,7 @@
 #include <cassert>
 
 #include "search/engine.h"
+#include "search/lexicographic.h"
 
 using bounded_search::label_sets_under;
 using bounded_search::search_under;
@@ -17,6 +18,13 @@ void assert_vertex(int vertex_count, int v) {
   (void)vertex_count;
   (void)v;
   assert(v >= 0 && v < vertex_count && "vertex outside the graph");
+}
+
+// An arc cost is NaN.
+[[maybe_unused]] bool has_nan_cost(const ArcGraph& graph) {
+  for (const ArcGraph::Arc& arc : graph.arcs)
+    if (arc.cost.first != arc.cost.first || arc.cost.second != arc.cost.second) return true;
+  return false;
 }
 
 }  // namespace
@@ -67,4 +75,40 @@ std::vector<LabelSet> search_label_sets(const Graph& graph, int origin, int max_
   assert_vertex(flat.vertex_count(), origin);
   if (rule == default_rule) return label_sets_under<default_rule>(flat, origin, max_size, stats);
   return bounded_search::label_sets_under_other_rule(rule, flat, origin, max_size, stats);
+}
+
+std::string_view order_name(SearchOrder order) {
+  return order == SearchOrder::lexicographic ? "lexicographic" : "index";
+}
+
+std::optional<SearchOrder> order_from_name(std::string_view name) {
+  for (const SearchOrder order : search_orders)
+    if (order_name(order) == name) return order;
+  return std::nullopt;
+}
+
+SearchResult mospp_search(const ArcGraph& graph, int origin, int destination, int max_size,
+                          const SearchOptions& options, const SearchBudget& budget) {
+  if (options.order == SearchOrder::index)
+    return mospp_search(graph, origin, destination, max_size, options.rule, budget);
+  assert(is_well_formed(graph) && "the graph breaks the rules of ArcGraph or has a negative cost");
+  assert(!has_nan_cost(graph) && "the lexicographic order needs costs without NaN");
+  assert_vertex(graph.vertex_count(), origin);
+  assert_vertex(graph.vertex_count(), destination);
+  return bounded_search::lexicographic_search(graph, origin, destination, max_size, options.rule, budget);
+}
+
+SearchResult mospp_search(const Graph& graph, int origin, int destination, int max_size, const SearchOptions& options) {
+  return mospp_search(flatten(graph), origin, destination, max_size, options);
+}
+
+std::vector<LabelSet> search_label_sets(const Graph& graph, int origin, int destination, int max_size,
+                                        const SearchOptions& options, SearchStats* stats) {
+  if (options.order == SearchOrder::index) return search_label_sets(graph, origin, max_size, options.rule, stats);
+  const ArcGraph flat = flatten(graph);
+  assert(is_well_formed(flat) && "the graph has a successor outside it or a negative cost");
+  assert(!has_nan_cost(flat) && "the lexicographic order needs costs without NaN");
+  assert_vertex(flat.vertex_count(), origin);
+  assert_vertex(flat.vertex_count(), destination);
+  return bounded_search::lexicographic_label_sets(flat, origin, destination, max_size, options.rule, stats);
 }

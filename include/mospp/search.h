@@ -2,10 +2,13 @@
 // what a caller may bound.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <set>
+#include <string_view>
 #include <vector>
 
 #include <mospp/graph.h>
@@ -107,6 +110,49 @@ SearchResult mospp_search(const ArcGraph& graph, int origin, int destination, in
                           const SearchBudget& budget = {});
 SearchResult mospp_search(const Graph& graph, int origin, int destination, int max_size, ReplacementRule rule);
 
+// The order in which the bounded search takes its work.
+//   index          the vertex of smallest index among those whose set has
+//                  changed, with all its labels; a vertex is taken again
+//                  whenever its set changes. The benchmark's order and every
+//                  default, label for label.
+//   lexicographic  one label at a time from a queue, in the order of a lower
+//                  bound on its first cost at the destination, then of its
+//                  first and its second cost (then of the vertex): the exact
+//                  front's order. A taken label is extended once, when it is
+//                  still in its vertex's set, when its second cost is below
+//                  that of every label extended at its vertex before (labels
+//                  of one vertex are taken in ascending order, so a label
+//                  that fails is no better than one extended there already),
+//                  and when no label of the destination is as good as lower
+//                  bounds on both costs of its completions; offers whose
+//                  bounds a destination label matches, and offers to vertices
+//                  from which the destination cannot be reached, are dropped.
+//                  Its offers meet the capped sets as in the index order,
+//                  under every rule. Far fewer offers on road maps; the
+//                  result is another set of labels. Needs arc costs without
+//                  NaN. SearchStats::vertices_taken counts the labels
+//                  extended, and a budget bounds them.
+enum class SearchOrder { index, lexicographic };
+
+// Both orders, the default first.
+inline constexpr std::array search_orders = {SearchOrder::index, SearchOrder::lexicographic};
+
+// "index" or "lexicographic".
+std::string_view order_name(SearchOrder order);
+// The order of that name, or nothing.
+std::optional<SearchOrder> order_from_name(std::string_view name);
+
+// What a caller may choose of a search besides its limit.
+struct SearchOptions {
+  ReplacementRule rule = ReplacementRule::geometric;
+  SearchOrder order = SearchOrder::index;
+};
+
+// The same search under `options`; with the defaults it is the one above.
+SearchResult mospp_search(const ArcGraph& graph, int origin, int destination, int max_size,
+                          const SearchOptions& options, const SearchBudget& budget = {});
+SearchResult mospp_search(const Graph& graph, int origin, int destination, int max_size, const SearchOptions& options);
+
 // Bytes a search takes per vertex of its graph before it stores any label:
 // the header of every vertex's label set, the size that the repeat detection
 // saves of it, and a bit each in the frontier and among the taken vertices.
@@ -119,3 +165,7 @@ std::size_t search_bytes_per_vertex();
 std::vector<LabelSet> search_label_sets(const Graph& graph, int origin, int max_size, SearchStats* stats = nullptr);
 std::vector<LabelSet> search_label_sets(const Graph& graph, int origin, int max_size, ReplacementRule rule,
                                         SearchStats* stats = nullptr);
+// The same under `options`; the lexicographic order searches towards
+// `destination`, which the index order does not read.
+std::vector<LabelSet> search_label_sets(const Graph& graph, int origin, int destination, int max_size,
+                                        const SearchOptions& options, SearchStats* stats = nullptr);

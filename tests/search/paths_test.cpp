@@ -2,8 +2,8 @@
 // built along, also when labels on that route left their sets.
 #include <gtest/gtest.h>
 
-#include "case_name.h"
 #include <mospp/mospp.h>
+#include "case_name.h"
 #include "test_graphs.h"
 
 namespace {

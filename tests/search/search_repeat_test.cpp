@@ -14,8 +14,8 @@
 
 #include <random>
 
-#include "fixtures.h"
 #include <mospp/mospp.h>
+#include "fixtures.h"
 #include "test_graphs.h"
 
 namespace {

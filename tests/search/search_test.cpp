@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "fixtures.h"
 #include <mospp/mospp.h>
+#include "fixtures.h"
 #include "test_graphs.h"
 
 namespace {

@@ -6,7 +6,10 @@
 #include <algorithm>
 #include <bit>
 #include <cassert>
+#include <cmath>
 #include <limits>
+#include <optional>
+#include <tuple>
 
 namespace model {
 
@@ -229,6 +232,180 @@ class Search {
   std::uint64_t steps_since_save_ = 0;
 };
 
+// The search in lexicographic order, plainly: distances by Bellman-Ford,
+// the queue an ordered set, every test a scan.
+class LexicographicSearch {
+ public:
+  LexicographicSearch(const Graph& graph, int destination, int max_size, ReplacementRule rule)
+      : graph_(graph),
+        destination_(destination),
+        max_size_(max_size),
+        rule_(rule),
+        objectives_(graph.size()),
+        id_of_(graph.size()),
+        extended_(graph.size()) {
+    limit_first_ = exactness_limit(&Label::first);
+    limit_second_ = exactness_limit(&Label::second);
+    to_first_ = distances(&Label::first, limit_first_);
+    to_second_ = distances(&Label::second, limit_second_);
+    reaches_.assign(graph.size(), false);
+    reaches_[static_cast<std::size_t>(destination)] = true;
+    for (bool changed = true; changed;) {
+      changed = false;
+      for (std::size_t u = 0; u < graph.size(); ++u)
+        for (const auto& [w, cost] : graph[u])
+          if (reaches_[static_cast<std::size_t>(w)] && !reaches_[u]) reaches_[u] = changed = true;
+    }
+  }
+
+  void run(int origin, const SearchBudget& budget) {
+    store(origin, Label{0.0f, 0.0f}, Predecessor{-1, Label{0.0f, 0.0f}}, no_record);
+    while (!queue_.empty()) {
+      if (budget.vertices_taken >= 0 && stats_.vertices_taken >= budget.vertices_taken) {
+        stats_.stopped = true;
+        break;
+      }
+      const auto [key, first, second, v, id] = *queue_.begin();
+      queue_.erase(queue_.begin());
+      const Label label{first, second};
+      if (!records_[id].in_set || pruned(v, label)) continue;
+      std::optional<float>& extended = extended_[static_cast<std::size_t>(v)];
+      if (extended && second >= *extended) continue;
+      extended = second;
+      ++stats_.vertices_taken;
+      // Successors in ascending order: an offer to the destination changes
+      // what prunes the offers after it.
+      const std::map<int, Label> successors(graph_[static_cast<std::size_t>(v)].begin(),
+                                            graph_[static_cast<std::size_t>(v)].end());
+      for (const auto& [next, cost] : successors)
+        offer(v, label, id, next, Label{first + cost.first, second + cost.second});
+    }
+  }
+
+  SolutionSet solutions() const {
+    SolutionSet result;
+    for (const auto& [label, id] : id_of_[static_cast<std::size_t>(destination_)]) {
+      std::vector<int> path;
+      for (RecordId r = id; r != no_record; r = records_[r].parent) path.push_back(records_[r].vertex);
+      std::reverse(path.begin(), path.end());
+      result.emplace(label, std::move(path));
+    }
+    return result;
+  }
+
+  const std::vector<LabelSet>& objectives() const { return objectives_; }
+  const SearchStats& stats() const { return stats_; }
+
+ private:
+  struct Record {
+    int vertex;
+    RecordId parent;
+    bool in_set;
+  };
+
+  // T: 2^24 times the largest power of two that divides every non-zero
+  // finite cost of the member, at most FLT_MAX.
+  float exactness_limit(float Label::*member) const {
+    int q = 128;
+    for (const auto& arcs : graph_)
+      for (const auto& [w, cost] : arcs) {
+        const float c = cost.*member;
+        if (c == 0.0f || std::isinf(c)) continue;
+        int e = 127;
+        while (std::fmod(static_cast<double>(c), std::ldexp(1.0, e)) != 0.0) --e;
+        q = std::min(q, e);
+      }
+    if (q + 24 > 127) return std::numeric_limits<float>::max();
+    return static_cast<float>(std::ldexp(1.0, q + 24));
+  }
+
+  // min(H, T) of every vertex, H its distance to the destination.
+  std::vector<float> distances(float Label::*member, float limit) const {
+    std::vector<double> d(graph_.size(), std::numeric_limits<double>::infinity());
+    d[static_cast<std::size_t>(destination_)] = 0.0;
+    for (bool changed = true; changed;) {
+      changed = false;
+      for (std::size_t u = 0; u < graph_.size(); ++u)
+        for (const auto& [w, cost] : graph_[u]) {
+          const double through = static_cast<double>(cost.*member) + d[static_cast<std::size_t>(w)];
+          if (through < d[u]) {
+            d[u] = through;
+            changed = true;
+          }
+        }
+    }
+    std::vector<float> capped;
+    for (const double x : d) capped.push_back(x < static_cast<double>(limit) ? static_cast<float>(x) : limit);
+    return capped;
+  }
+
+  static float bound(float g, float h, float limit) { return g > limit ? g : std::min(g + h, limit); }
+
+  bool pruned(int v, const Label& l) const {
+    const auto index = static_cast<std::size_t>(v);
+    if (!reaches_[index]) return true;
+    const Label lower{bound(l.first, to_first_[index], limit_first_),
+                      bound(l.second, to_second_[index], limit_second_)};
+    for (const auto& element : objectives_[static_cast<std::size_t>(destination_)])
+      if (element.first.first <= lower.first && element.first.second <= lower.second) return true;
+    return false;
+  }
+
+  void offer(int current, const Label& label, RecordId parent, int next, const Label& new_label) {
+    ++stats_.offers;
+    if (pruned(next, new_label)) return;
+    LabelSet& s = objectives_[static_cast<std::size_t>(next)];
+    if (s.contains(new_label) || is_dominated(new_label, s)) return;
+    remove_newly_dominated_labels(new_label, s);
+    auto& ids = id_of_[static_cast<std::size_t>(next)];
+    for (auto it = ids.begin(); it != ids.end();) {
+      if (s.contains(it->first)) {
+        ++it;
+      } else {
+        records_[it->second].in_set = false;
+        it = ids.erase(it);
+      }
+    }
+    const Predecessor value{current, label};
+    if (s.size() < static_cast<std::uint64_t>(static_cast<std::int64_t>(max_size_))) {
+      store(next, new_label, value, parent);
+      return;
+    }
+    if (max_size_ <= 1) return;
+    std::vector<Label> ordered_labels;
+    for (const auto& element : s) ordered_labels.push_back(element.first);
+    ordered_labels.push_back(new_label);
+    const std::optional<Label> worst_label = get_least_interesting_label(ordered_labels, rule_);
+    if (!worst_label || *worst_label == new_label) return;
+    s.erase(*worst_label);
+    records_[ids.at(*worst_label)].in_set = false;
+    ids.erase(*worst_label);
+    store(next, new_label, value, parent);
+  }
+
+  void store(int v, const Label& l, const Predecessor& value, RecordId parent) {
+    const auto index = static_cast<std::size_t>(v);
+    objectives_[index].emplace(l, value);
+    id_of_[index].emplace(l, records_.size());
+    queue_.emplace(bound(l.first, to_first_[index], limit_first_), l.first, l.second, v, records_.size());
+    records_.push_back(Record{v, parent, true});
+  }
+
+  const Graph& graph_;
+  const int destination_;
+  const int max_size_;
+  const ReplacementRule rule_;
+  float limit_first_ = 0, limit_second_ = 0;
+  std::vector<float> to_first_, to_second_;
+  std::vector<bool> reaches_;
+  std::vector<LabelSet> objectives_;
+  std::vector<std::map<Label, RecordId>> id_of_;
+  std::vector<Record> records_;
+  std::set<std::tuple<float, float, float, int, RecordId>> queue_;
+  std::vector<std::optional<float>> extended_;
+  SearchStats stats_;
+};
+
 void assert_vertex(const Graph& graph, int v) {
   (void)graph;
   (void)v;
@@ -258,6 +435,29 @@ std::vector<LabelSet> search_label_sets(const Graph& graph, int origin, int max_
                                         SearchStats* stats) {
   assert_vertex(graph, origin);
   Search search(graph, max_size, rule);
+  search.run(origin, SearchBudget{});
+  if (stats != nullptr) *stats = search.stats();
+  return search.objectives();
+}
+
+SearchResult mospp_search(const Graph& graph, int origin, int destination, int max_size, const SearchOptions& options,
+                          const SearchBudget& budget) {
+  if (options.order == SearchOrder::index)
+    return model::mospp_search(graph, origin, destination, max_size, options.rule, budget);
+  assert_vertex(graph, origin);
+  assert_vertex(graph, destination);
+  LexicographicSearch search(graph, destination, max_size, options.rule);
+  search.run(origin, budget);
+  return SearchResult{search.solutions(), search.stats()};
+}
+
+std::vector<LabelSet> search_label_sets(const Graph& graph, int origin, int destination, int max_size,
+                                        const SearchOptions& options, SearchStats* stats) {
+  if (options.order == SearchOrder::index)
+    return model::search_label_sets(graph, origin, max_size, options.rule, stats);
+  assert_vertex(graph, origin);
+  assert_vertex(graph, destination);
+  LexicographicSearch search(graph, destination, max_size, options.rule);
   search.run(origin, SearchBudget{});
   if (stats != nullptr) *stats = search.stats();
   return search.objectives();

@@ -23,4 +23,12 @@ std::vector<LabelSet> search_label_sets(const Graph& graph, int origin, int max_
 std::vector<LabelSet> search_label_sets(const Graph& graph, int origin, int max_size, ReplacementRule rule,
                                         SearchStats* stats = nullptr);
 
+// The same under `options`; the lexicographic order in its plain form:
+// distances to the destination by Bellman-Ford, the queue an ordered set,
+// the dominance of a destination label found by a scan.
+SearchResult mospp_search(const Graph& graph, int origin, int destination, int max_size, const SearchOptions& options,
+                          const SearchBudget& budget = {});
+std::vector<LabelSet> search_label_sets(const Graph& graph, int origin, int destination, int max_size,
+                                        const SearchOptions& options, SearchStats* stats = nullptr);
+
 }  // namespace model
