@@ -27,6 +27,8 @@ constexpr const char* program = "mospp_solve";
 constexpr const char* usage =
     "Usage: mospp_solve (INSTANCE | --dimacs DISTANCE.gr TIME.gr) [--from V] [--to V] [--max-size K | --exact] "
     "[--format csv|json] [--best-subset K] [--rule NAME] [-o FILE] [--time-limit SECONDS] [--progress] [--quiet]\n"
+    "       mospp_solve (INSTANCE | --dimacs DISTANCE.gr TIME.gr) --queries FILE [--threads N] [--shard I/N] "
+    "[--max-size K | --exact] [--format csv|json] [--rule NAME] [-o FILE] [--time-limit SECONDS] [--quiet]\n"
     "Run 'mospp_solve --help' for more information.\n";
 
 struct SolveOptions {

@@ -23,9 +23,11 @@
 #include "cli/front_file.h"
 #include "cli/label_limits.h"
 #include "cli/long_run.h"
+#include "cli/output_file.h"
 #include "cli/query_options.h"
 #include "cli/rule_option.h"
 #include "cli/run_record.h"
+#include "cli/sweep_batch.h"
 #include "cli/text.h"
 
 namespace {
@@ -36,6 +38,9 @@ const std::string usage =
     "] [--runs " + std::to_string(runs_per_batch) +
     "] [--rule NAME|all]... [--front FILE] [--format csv|json] [-o FILE] [--time-limit SECONDS] [--progress] "
     "[--quiet]\n"
+    "       mospp_sweep (INSTANCE | --dimacs DISTANCE.gr TIME.gr) --queries FILE [--threads N] [--shard I/N] "
+    "[--summary FILE] [options as above]\n"
+    "       mospp_sweep summarize ROWS.csv...\n"
     "Run 'mospp_sweep --help' for more information.\n";
 
 struct SweepOptions {
@@ -49,6 +54,8 @@ struct SweepOptions {
   LongRunOptions long_run;
   // One row per limit and rule, the rules in this order.
   std::vector<ReplacementRule> rules = {ReplacementRule::geometric};
+  BatchOptions batch;   // --queries FILE: every query of a file in place of one
+  std::string summary;  // --summary FILE: the summary over the queries
 };
 
 // The options, or nothing when the help was asked for and has been printed.
@@ -83,8 +90,17 @@ std::optional<SweepOptions> parse_options(int argc, char** argv) {
              "\nINSTANCE '-' reads standard input.\n"
              "Exit status: 0 success, 1 bad or missing instance or unwritable output, 2 bad usage, 3 a search "
              "stopped at --time-limit.");
+  add_batch_options(app, options.batch);
+  app.add_option("--summary", options.summary,
+                 "With --queries: write the summary per limit and rule (quartiles and median of the hypervolume "
+                 "ratio, its best possible value, epsilon and the time relative to the exact front) to FILE")
+      ->type_name("FILE");
   if (!parse_query_command_line(app, options.query, argc, argv)) return std::nullopt;
   check_long_run_options(options.long_run);
+  check_batch_options(app, options.batch);
+  if (!options.batch.queries.empty() && !options.front.empty())
+    throw UsageError("--front does not go with --queries: the exact front of every query is computed");
+  if (options.batch.queries.empty() && !options.summary.empty()) throw UsageError("--summary needs --queries FILE");
   options.limits = parse_limits(limits);
   return options;
 }
@@ -166,7 +182,6 @@ const std::vector<std::pair<const char*, const char*>> columns = {
     {"rule", "the replacement rule"},
     {"from", "the origin, counted from 1"},
     {"to", "the destination, counted from 1"},
-    {"instance", "the instance path, or both DIMACS paths separated by a space"},
     {"cpu_seconds_median", "median process CPU seconds of the calls"},
     {"cpu_seconds_min", "least process CPU seconds of a call"},
     {"cpu_seconds_max", "most process CPU seconds of a call"},
@@ -175,6 +190,8 @@ const std::vector<std::pair<const char*, const char*>> columns = {
     {"instance_sha256", "the SHA-256 of the instance file (of both DIMACS files, separated by a space)"},
     {"version", "the version of mospp_sweep"},
     {"commit", "the git commit it was built from, or unknown"},
+    // Last, since it is the one field that may need CSV quotes.
+    {"instance", "the instance path, or both DIMACS paths separated by a space"},
 };
 
 // Writes the rows as CSV or as a JSON array, one object a line; every row
@@ -214,11 +231,11 @@ class RowWriter {
            << ',' << row.offers << ',' << (row.cycled ? "true" : "false") << ',' << (row.stopped ? "true" : "false")
            << ',' << (exact_front_size_ ? std::to_string(*exact_front_size_) : std::string()) << ','
            << rule_name(row.rule) << ',' << record_.at("from") << ',' << record_.at("to") << ','
-           << csv_field(graph_name(options_.query)) << ',' << seconds_text(row.times.cpu_median) << ','
-           << seconds_text(row.times.cpu_min) << ',' << seconds_text(row.times.cpu_max) << ','
-           << seconds_text(row.times.wall_mean) << ',' << row.peak_rss_kib << ',' << sha256_text << ','
-           << csv_field(record_.at("version").get<std::string>()) << ','
-           << csv_field(record_.at("commit").get<std::string>()) << std::endl;
+           << seconds_text(row.times.cpu_median) << ',' << seconds_text(row.times.cpu_min) << ','
+           << seconds_text(row.times.cpu_max) << ',' << seconds_text(row.times.wall_mean) << ',' << row.peak_rss_kib
+           << ',' << sha256_text << ',' << csv_field(record_.at("version").get<std::string>()) << ','
+           << csv_field(record_.at("commit").get<std::string>()) << ',' << csv_field(graph_name(options_.query))
+           << std::endl;
       return;
     }
     Json object;
@@ -236,7 +253,6 @@ class RowWriter {
     object["rule"] = rule_name(row.rule);
     object["from"] = record_.at("from");
     object["to"] = record_.at("to");
-    object["instance"] = record_.at("instance");
     object["cpu_seconds_median"] = seconds(row.times.cpu_median);
     object["cpu_seconds_min"] = seconds(row.times.cpu_min);
     object["cpu_seconds_max"] = seconds(row.times.cpu_max);
@@ -245,6 +261,7 @@ class RowWriter {
     object["instance_sha256"] = sha256;
     object["version"] = record_.at("version");
     object["commit"] = record_.at("commit");
+    object["instance"] = record_.at("instance");
     out_ << (first_ ? "\n  " : ",\n  ") << json_text(object) << std::flush;
     first_ = false;
   }
@@ -314,6 +331,16 @@ std::vector<Label> compute_exact_front(const SweepOptions& options, const Query&
 int run(const SweepOptions& options) {
   GraphSource source;
   const ArcGraph graph = load_graph(options.query, program, options.quiet, &source);
+  if (!options.batch.queries.empty()) {
+    DataOutput data(options.output);
+    const int status = run_sweep_batch(
+        graph, options.batch,
+        SweepBatchSettings{options.limits, options.rules, options.runs, options.long_run.time_limit, options.format,
+                           graph_name(options.query), options.summary, program, options.quiet},
+        data.stream());
+    data.finish();
+    return status;
+  }
   const Query query = resolve_query(options.query, graph.vertex_count());
   const RecordJson record = run_record(options.query, source, query);
   const SearchWatch watch(program, options.long_run,
@@ -397,6 +424,9 @@ int run(const SweepOptions& options) {
 
 int main(int argc, char** argv) {
   return guarded_main(program, usage, [&] {
+    // mospp_sweep summarize ROWS...: the summary of the rows of batch parts.
+    if (argc > 1 && std::string(argv[1]) == "summarize")
+      return summarize_sweep_rows(std::vector<std::string>(argv + 2, argv + argc), checked_standard_output());
     const std::optional<SweepOptions> options = parse_options(argc, argv);
     return options ? run(*options) : 0;
   });

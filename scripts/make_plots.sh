@@ -111,10 +111,12 @@ fi
   --front "$work/exact.csv" --quiet -o "$work/rules.csv" || fail "mospp_sweep --rule all failed on $what (status $?)"
 
 # The value of the column named $1 in the first (or with $3 = last, the
-# last) row of the CSV $2; the columns up to it hold no quoted comma.
+# last) row of the CSV $2, after its comment lines ('#' first) and its
+# header; the columns up to it hold no quoted comma.
 column_of() {
   awk -F, -v name="$1" -v row="${3:-first}" '
-    NR == 1 { for (i = 1; i <= NF; i++) if ($i == name) c = i; next }
+    /^#/ { next }
+    !header { header = 1; for (i = 1; i <= NF; i++) if ($i == name) c = i; next }
     c { value = $c; if (row == "first") { print value; exit } }
     END { if (row == "last" && c) print value }' "$2"
 }

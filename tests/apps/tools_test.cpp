@@ -111,6 +111,26 @@ std::vector<std::vector<std::string>> csv_rows(const std::string& text) {
 // The columns of a sweep's CSV row.
 constexpr std::size_t sweep_columns = 23;
 
+// A sweep's CSV without the columns of the spread of its calls and of its
+// record (cpu_seconds_median .. commit, before the instance), so that a row
+// reads as max_size,...,from,to,instance.
+std::string without_spread_and_record(const std::string& text) {
+  std::string kept;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    std::vector<std::string> fields;
+    std::size_t start = 0;
+    for (std::size_t comma; (comma = line.find(',', start)) != std::string::npos; start = comma + 1)
+      fields.push_back(line.substr(start, comma - start));
+    fields.push_back(line.substr(start));
+    // The instance may hold commas of its own, quoted.
+    if (fields.size() >= sweep_columns) fields.erase(fields.begin() + 14, fields.begin() + 22);
+    for (std::size_t i = 0; i < fields.size(); ++i) kept += (i > 0 ? "," : "") + fields[i];
+    kept += '\n';
+  }
+  return kept;
+}
+
 // Digits, a point and nine more digits.
 bool is_fixed_with_nine_decimals(const std::string& text) {
   const std::size_t point = text.find('.');
@@ -370,9 +390,8 @@ TEST_F(ToolsTest, SweepMeasuresEveryLimit) {
   ASSERT_EQ(rows.size(), 5u);
   EXPECT_EQ(run.out.substr(0, run.out.find('\n')),
             "max_size,cpu_seconds,solutions,hypervolume_ratio,best_hypervolume_ratio,epsilon_additive,"
-            "epsilon_multiplicative,offers,cycled,stopped,exact_front_size,rule,from,to,instance,"
-            "cpu_seconds_median,cpu_seconds_min,cpu_seconds_max,wall_seconds,peak_rss_kib,instance_sha256,version,"
-            "commit");
+            "epsilon_multiplicative,offers,cycled,stopped,exact_front_size,rule,from,to,cpu_seconds_median,"
+            "cpu_seconds_min,cpu_seconds_max,wall_seconds,peak_rss_kib,instance_sha256,version,commit,instance");
 
   // Each row against the library's own search and measures.
   const Graph graph = read_instance_file((dir_.path() / "tiny.dat").string());
@@ -396,8 +415,9 @@ TEST_F(ToolsTest, SweepMeasuresEveryLimit) {
     // No method keeping limits[i] labels does better than the best subset.
     EXPECT_LE(std::stod(row[3]), std::stod(row[4]));
     // Every row names its query and the size of the exact front.
-    EXPECT_EQ(std::vector<std::string>(row.begin() + 9, row.begin() + 15),
-              (std::vector<std::string>{"false", "3", "geometric", "1", "4", "tiny.dat"}));
+    EXPECT_EQ(std::vector<std::string>(row.begin() + 9, row.begin() + 14),
+              (std::vector<std::string>{"false", "3", "geometric", "1", "4"}));
+    EXPECT_EQ(row.back(), "tiny.dat");
   }
   // The limit 3 keeps all three solutions: the exact front itself.
   EXPECT_EQ(rows[1][3] + rows[1][4] + rows[1][5] + rows[1][6], "1100");
@@ -468,9 +488,10 @@ TEST_F(ToolsTest, SweepTalksOnStandardErrorOnly) {
   const ProgramRun apart = sweep("apart.dat --limits 1 --runs 1 --quiet");
   EXPECT_EQ(apart.status, 0);
   const std::vector<std::string> row = csv_rows(apart.out).at(1);
-  EXPECT_EQ(std::vector<std::string>(row.begin(), row.begin() + std::min<std::size_t>(15, row.size())),
-            (std::vector<std::string>{"1", row[1], "0", "", "", "", "", "1", "false", "false", "0", "geometric", "1",
-                                      "3", "apart.dat"}));
+  EXPECT_EQ(
+      std::vector<std::string>(row.begin(), row.begin() + std::min<std::size_t>(14, row.size())),
+      (std::vector<std::string>{"1", row[1], "0", "", "", "", "", "1", "false", "false", "0", "geometric", "1", "3"}));
+  EXPECT_EQ(row.back(), "apart.dat");
   EXPECT_EQ(row.size(), sweep_columns);
   EXPECT_NE(apart.err.find("cannot be reached"), std::string::npos) << apart.err;
 }
@@ -497,7 +518,8 @@ TEST_P(ToolOutcomeTest, SaysWhatTheResultIs) {
   write_file(dir_.path() / "tiny.csv", tiny_solutions_csv);
   const ProgramRun run = c.sweep ? sweep(c.args) : solve(c.args);
   EXPECT_EQ(run.status, c.status) << run.err;
-  EXPECT_NE(run.out.find(c.out), std::string::npos) << run.out.substr(0, 2000);
+  const std::string out = c.sweep ? without_spread_and_record(run.out) : run.out;
+  EXPECT_NE(out.find(c.out), std::string::npos) << run.out.substr(0, 2000);
   if (*c.err == '\0')
     EXPECT_EQ(run.err, "");
   else
@@ -539,24 +561,24 @@ INSTANTIATE_TEST_SUITE_P(
     Sweep, ToolOutcomeTest,
     testing::Values(
         OutcomeCase{"unreachable", true, "apart.dat --limits 1 --runs 1 -q", 0,
-                    ",false,false,0,geometric,1,3,apart.dat,",
+                    ",false,false,0,geometric,1,3,apart.dat\n",
                     "mospp_sweep: warning: vertex 3 cannot be reached from vertex 1; the quality columns stay empty\n"},
         // The time limit stops the timed calls; the exact front is whole.
         OutcomeCase{"time_limit", true, "grid.dat --to 150 --limits 50 --runs 3 --time-limit 0.001 -q", 3,
-                    ",true,645,geometric,1,150,grid.dat,",
+                    ",true,645,geometric,1,150,grid.dat\n",
                     "mospp_sweep: warning: with max_size 50 the search stopped at the time limit of 0.001 s"},
         OutcomeCase{"time_limit_of_a_row", true, "grid.dat --limits 50 --runs 3 --time-limit 0.001 -q", 3, "",
                     "mospp_sweep: warning: with max_size 50 the search stopped at the time limit of 0.001 s"},
-        OutcomeCase{"standard_input", true, "- --limits 3 --runs 1 -q <tiny.dat", 0, ",false,false,3,geometric,1,4,-,",
+        OutcomeCase{"standard_input", true, "- --limits 3 --runs 1 -q <tiny.dat", 0, ",false,false,3,geometric,1,4,-\n",
                     ""},
         OutcomeCase{"front_without_points", true, "apart.dat --limits 1 --runs 1 -q --front empty.csv", 0,
-                    ",false,false,0,geometric,1,3,apart.dat,",
+                    ",false,false,0,geometric,1,3,apart.dat\n",
                     "mospp_sweep: warning: 'empty.csv' holds no point; the quality columns stay empty\n"},
         OutcomeCase{"front_read", true, "tiny.dat --limits 3 --runs 1 --front tiny.csv", 0,
-                    ",false,false,3,geometric,1,4,tiny.dat,",
+                    ",false,false,3,geometric,1,4,tiny.dat\n",
                     "mospp_sweep: exact front: 3 points read from 'tiny.csv'\n"},
         OutcomeCase{"exact_front_timed", true, "tiny.dat --limits 3 --runs 1", 0,
-                    ",false,false,3,geometric,1,4,tiny.dat,",
+                    ",false,false,3,geometric,1,4,tiny.dat\n",
                     "mospp_sweep: exact front ...\nmospp_sweep: exact front: 3 points in "}),
     CaseName());
 
@@ -582,7 +604,9 @@ TEST_F(ToolsTest, SweepShowsTheProgressOfTheExactFront) {
     EXPECT_NE(line, std::string::npos) << run.err;
   }
   if (seconds < 1.0) std::cout << "the exact front took " << seconds << " s: no progress line to check\n";
-  EXPECT_NE(run.out.find(",false,false,1568,geometric,1,22500,grid.dat,"), std::string::npos) << run.out;
+  EXPECT_NE(without_spread_and_record(run.out).find(",false,false,1568,geometric,1,22500,grid.dat\n"),
+            std::string::npos)
+      << run.out;
   EXPECT_EQ(run.out.find(" s\n"), std::string::npos);
 }
 
@@ -590,13 +614,15 @@ TEST_F(ToolsTest, SweepQuotesAnInstanceNameThatNeedsIt) {
   write_file(dir_.path() / "a,\"b\".dat", tiny_instance);
   const ProgramRun run = sweep("'a,\"b\".dat' --limits 3 --runs 1 -q");
   ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_NE(run.out.find(",false,false,3,geometric,1,4,\"a,\"\"b\"\".dat\","), std::string::npos) << run.out;
+  EXPECT_NE(without_spread_and_record(run.out).find(",false,false,3,geometric,1,4,\"a,\"\"b\"\".dat\"\n"),
+            std::string::npos)
+      << run.out;
 }
 
 // The output without its timings, which differ from run to run.
 // The sweep's columns that differ from run to run: the times and the peak
 // memory.
-constexpr std::size_t sweep_measured_columns[] = {1, 15, 16, 17, 18, 19};
+constexpr std::size_t sweep_measured_columns[] = {1, 14, 15, 16, 17, 18};
 
 std::string untimed(const std::string& text) {
   if (text.rfind("{", 0) == 0) {

@@ -51,16 +51,21 @@ case $case_name in
 sweep-one-rule)
   two_rules | grep -v '^hypervolume-sorted' >sweep.csv
   draw plot_sweep.gp sweep.csv picture.txt
-  has "CPU ms per call (left axis)"
+  has "mean CPU ms per call (left axis)"
   has "hypervolume ratio, rule geometric (right axis)"
   has "best possible ratio (right axis)"
   lacks "hypervolume-sorted"
+  # Comment lines before the header, and the runs' median beside their mean.
+  { printf '# version: 1\n# stopped: no\n'; sed '1s/$/,cpu_seconds_median/; 2,$s/$/,0.001/' sweep.csv; } >median.csv
+  draw plot_sweep.gp median.csv picture.txt
+  has "median CPU ms per call (left axis)"
+  has 'ylabel is "CPU milliseconds per solver call, median of the runs'
   ;;
 sweep-one-curve-per-rule)
   two_rules >sweep.csv
   draw plot_sweep.gp sweep.csv picture.txt
   for rule in "geometric (default)" hypervolume-sorted; do
-    has "$rule: CPU ms (left)"
+    has "$rule: mean CPU ms (left)"
     has "$rule: ratio (right)"
   done
   has "best possible ratio (right axis)"

@@ -1,0 +1,276 @@
+// The batch of mospp_sweep: per query the exact front, the bounded search at
+// every limit and rule, and the summary over the queries.
+#include "sweep_batch.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include <mospp/instance.h>
+#include <mospp/pareto_front.h>
+#include <mospp/quality.h>
+#include "cpu_clock.h"
+#include "exit_status.h"
+#include "long_run.h"
+#include "output_file.h"
+#include "text.h"
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+constexpr const char* header =
+    "query,from,to,max_size,rule,cpu_seconds,exact_cpu_seconds,time_ratio,solutions,exact_front_size,"
+    "hypervolume_ratio,best_hypervolume_ratio,epsilon_additive,epsilon_multiplicative,offers,cycled,stopped,"
+    "instance";
+
+std::string optional_text(const std::optional<double>& value) {
+  return value && std::isfinite(*value) ? double_text(*value) : std::string();
+}
+
+std::string csv_field(const std::string& text) {
+  if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
+  std::string quoted = "\"";
+  for (const char c : text) {
+    if (c == '"') quoted.push_back('"');
+    quoted.push_back(c);
+  }
+  return quoted + '"';
+}
+
+// The q-th quantile (0..1) of sorted values, interpolated linearly.
+double quantile(const std::vector<double>& sorted, double q) {
+  const double position = q * static_cast<double>(sorted.size() - 1);
+  const std::size_t below = static_cast<std::size_t>(std::floor(position));
+  const std::size_t above = std::min(below + 1, sorted.size() - 1);
+  return sorted[below] + (sorted[above] - sorted[below]) * (position - static_cast<double>(below));
+}
+
+struct RowResult {
+  SweepRowFacts facts;
+  std::string text;
+};
+
+}  // namespace
+
+void write_sweep_summary(std::ostream& out, const std::vector<SweepRowFacts>& rows) {
+  out << "rule,max_size,rows,stopped";
+  for (const char* measure : {"hypervolume_ratio", "best_hypervolume_ratio", "epsilon_multiplicative", "time_ratio"})
+    for (const char* part : {"q1", "median", "q3"}) out << ',' << measure << '_' << part;
+  out << '\n';
+  std::vector<std::pair<std::string, int>> order;
+  std::map<std::pair<std::string, int>, std::vector<const SweepRowFacts*>> groups;
+  for (const SweepRowFacts& row : rows) {
+    const std::pair<std::string, int> key{row.rule, row.max_size};
+    if (groups.find(key) == groups.end()) order.push_back(key);
+    groups[key].push_back(&row);
+  }
+  for (const auto& key : order) {
+    const auto& members = groups[key];
+    const std::size_t stopped = static_cast<std::size_t>(
+        std::count_if(members.begin(), members.end(), [](const SweepRowFacts* r) { return r->stopped; }));
+    out << key.first << ',' << key.second << ',' << members.size() << ',' << stopped;
+    for (std::optional<double> SweepRowFacts::*measure :
+         {&SweepRowFacts::hypervolume_ratio, &SweepRowFacts::best_hypervolume_ratio,
+          &SweepRowFacts::epsilon_multiplicative, &SweepRowFacts::time_ratio}) {
+      std::vector<double> values;
+      for (const SweepRowFacts* r : members)
+        if (!r->stopped && (r->*measure) && std::isfinite(*(r->*measure))) values.push_back(*(r->*measure));
+      std::sort(values.begin(), values.end());
+      for (const double q : {0.25, 0.5, 0.75})
+        out << ',' << (values.empty() ? std::string() : double_text(quantile(values, q)));
+    }
+    out << '\n';
+  }
+}
+
+std::vector<SweepRowFacts> read_sweep_rows(std::istream& in, const std::string& name) {
+  std::vector<SweepRowFacts> rows;
+  std::int64_t line_number = 0;
+  const auto number = [&](const std::string& text) -> std::optional<double> {
+    if (text.empty()) return std::nullopt;
+    std::size_t end = 0;
+    double value = 0.0;
+    try {
+      value = std::stod(text, &end);
+    } catch (const std::exception&) {
+      end = 0;
+    }
+    if (end != text.size()) throw InstanceError(name, line_number, "'" + text + "' is not a number");
+    return value;
+  };
+  for (std::string line; std::getline(in, line);) {
+    ++line_number;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty() || line == header) continue;
+    std::vector<std::string> fields;
+    std::size_t start = 0;
+    // The instance, the last field, may be quoted and hold commas.
+    for (int i = 0; i < 17; ++i) {
+      const std::size_t comma = line.find(',', start);
+      if (comma == std::string::npos)
+        throw InstanceError(name, line_number,
+                            "not a row of mospp_sweep --queries (18 fields, header '" + std::string(header) + "')");
+      fields.push_back(line.substr(start, comma - start));
+      start = comma + 1;
+    }
+    SweepRowFacts facts;
+    facts.rule = fields[4];
+    const std::optional<double> max_size = number(fields[3]);
+    if (!max_size) throw InstanceError(name, line_number, "no max_size");
+    facts.max_size = static_cast<int>(*max_size);
+    facts.time_ratio = number(fields[7]);
+    facts.hypervolume_ratio = number(fields[10]);
+    facts.best_hypervolume_ratio = number(fields[11]);
+    facts.epsilon_multiplicative = number(fields[13]);
+    facts.stopped = fields[16] == "true";
+    rows.push_back(facts);
+  }
+  return rows;
+}
+
+int summarize_sweep_rows(const std::vector<std::string>& files, std::ostream& out) {
+  if (files.empty())
+    throw UsageError("summarize: name the row files (CSV of mospp_sweep --queries; '-' reads standard input)");
+  std::vector<SweepRowFacts> rows;
+  for (const std::string& file : files) {
+    std::vector<SweepRowFacts> part;
+    if (file == "-") {
+      part = read_sweep_rows(std::cin, "standard input");
+    } else {
+      std::ifstream in = open_input_file(file);
+      part = read_sweep_rows(in, file);
+    }
+    rows.insert(rows.end(), part.begin(), part.end());
+  }
+  write_sweep_summary(out, rows);
+  return 0;
+}
+
+int run_sweep_batch(const ArcGraph& graph, const BatchOptions& batch, const SweepBatchSettings& settings,
+                    std::ostream& out) {
+  const std::vector<NumberedQuery> queries = shard_queries(batch, graph.vertex_count());
+  const int threads = batch_threads(batch, queries.size());
+  check_batch_memory(threads, graph.vertex_count(), search_bytes_per_vertex());
+  // Opened before the first search, so that an unwritable path fails at once.
+  std::unique_ptr<DataOutput> summary;
+  if (!settings.summary.empty()) summary = std::make_unique<DataOutput>(settings.summary);
+  if (!settings.quiet)
+    std::cerr << settings.program << ": " << queries.size() << " queries, " << settings.limits.size() << " limits, "
+              << settings.rules.size() << (settings.rules.size() == 1 ? " rule" : " rules") << " on " << threads
+              << (threads == 1 ? " thread\n" : " threads\n");
+  if (settings.format == DataFormat::csv) out << header << '\n';
+  std::vector<SweepRowFacts> facts(queries.size() * settings.limits.size() * settings.rules.size());
+  const auto make_worker = [&]() -> QueryWorker {
+    auto exact = std::make_shared<ParetoFrontSearch>(graph);
+    return [&, exact](std::size_t i) {
+      const NumberedQuery& q = queries[i];
+      const double exact_begin = thread_cpu_seconds();
+      const ParetoFrontResult exact_result = exact->run(q.query.origin, q.query.destination);
+      const double exact_seconds = thread_cpu_seconds() - exact_begin;
+      const std::vector<Label> front = front_of(exact_result.solutions);
+      QueryAnswer answer;
+      if (front.empty())
+        answer.messages += settings.program + ": warning: query " + std::to_string(q.number) + " (line " +
+                           std::to_string(q.query.line) + "): vertex " + std::to_string(q.query.destination + 1) +
+                           " cannot be reached from vertex " + std::to_string(q.query.origin + 1) +
+                           "; the quality columns stay empty\n";
+      std::size_t row = i * settings.limits.size() * settings.rules.size();
+      for (const int max_size : settings.limits) {
+        for (const ReplacementRule rule : settings.rules) {
+          const std::string name(rule_name(rule));
+          std::optional<SearchResult> kept;
+          int calls = 0;
+          const double begin = thread_cpu_seconds();
+          while (calls < settings.runs) {
+            SearchBudget budget;
+            const auto start = std::chrono::steady_clock::now();
+            if (settings.time_limit > 0.0)
+              budget.watch = [&](const SearchProgress&) {
+                return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() <
+                       settings.time_limit;
+              };
+            SearchResult result = mospp_search(graph, q.query.origin, q.query.destination, max_size, rule, budget);
+            ++calls;
+            const bool cut = result.stats.stopped;
+            if (!kept) kept = std::move(result);
+            if (cut) break;
+          }
+          const double cpu_seconds = (thread_cpu_seconds() - begin) / calls;
+          const Quality quality = measure_quality(front_of(kept->solutions), front);
+          const std::optional<double> best = best_hypervolume_ratio(front, static_cast<std::size_t>(max_size));
+          SweepRowFacts& f = facts[row++];
+          f.rule = name;
+          f.max_size = max_size;
+          f.hypervolume_ratio = quality.hypervolume_ratio;
+          f.best_hypervolume_ratio = best;
+          f.epsilon_multiplicative = quality.epsilon_multiplicative;
+          // Times of a microsecond or less say nothing about a ratio.
+          if (exact_seconds > 1e-6) f.time_ratio = cpu_seconds / exact_seconds;
+          f.stopped = kept->stats.stopped;
+          if (kept->stats.stopped) {
+            answer.stopped = true;
+            answer.messages += settings.program + ": warning: query " + std::to_string(q.number) + ": with max_size " +
+                               std::to_string(max_size) + ", rule " + name +
+                               " the search stopped at the time limit of " + double_text(settings.time_limit) +
+                               " s; its row holds what the destination held then\n";
+          }
+          if (settings.format == DataFormat::csv) {
+            answer.data += std::to_string(q.number) + ',' + std::to_string(q.query.origin + 1) + ',' +
+                           std::to_string(q.query.destination + 1) + ',' + std::to_string(max_size) + ',' + name + ',' +
+                           seconds_text(cpu_seconds) + ',' + seconds_text(exact_seconds) + ',' +
+                           optional_text(f.time_ratio) + ',' + std::to_string(kept->solutions.size()) + ',' +
+                           std::to_string(front.size()) + ',' + optional_text(quality.hypervolume_ratio) + ',' +
+                           optional_text(best) + ',' + optional_text(quality.epsilon_additive) + ',' +
+                           optional_text(quality.epsilon_multiplicative) + ',' + std::to_string(kept->stats.offers) +
+                           ',' + (kept->stats.cycled ? "true" : "false") + ',' +
+                           (kept->stats.stopped ? "true" : "false") + ',' + csv_field(settings.instance) + '\n';
+          } else {
+            const auto json_number = [](const std::optional<double>& value) {
+              return value && std::isfinite(*value) ? Json(*value) : Json(nullptr);
+            };
+            Json o;
+            o["query"] = q.number;
+            o["from"] = q.query.origin + 1;
+            o["to"] = q.query.destination + 1;
+            o["max_size"] = max_size;
+            o["rule"] = rule_name(rule);
+            o["cpu_seconds"] = number_of(seconds_text(cpu_seconds));
+            o["exact_cpu_seconds"] = number_of(seconds_text(exact_seconds));
+            o["time_ratio"] = json_number(f.time_ratio);
+            o["solutions"] = kept->solutions.size();
+            o["exact_front_size"] = front.size();
+            o["hypervolume_ratio"] = json_number(quality.hypervolume_ratio);
+            o["best_hypervolume_ratio"] = json_number(best);
+            o["epsilon_additive"] = json_number(quality.epsilon_additive);
+            o["epsilon_multiplicative"] = json_number(quality.epsilon_multiplicative);
+            o["offers"] = kept->stats.offers;
+            o["cycled"] = kept->stats.cycled;
+            o["stopped"] = kept->stats.stopped;
+            o["instance"] = settings.instance;
+            answer.data += o.dump(-1, ' ', false, Json::error_handler_t::replace) + '\n';
+          }
+        }
+      }
+      return answer;
+    };
+  };
+  const bool stopped = run_batch(queries.size(), threads, make_worker, out);
+  if (summary) {
+    write_sweep_summary(summary->stream(), facts);
+    summary->finish();
+  }
+  if (!settings.quiet) {
+    std::ostringstream table;
+    write_sweep_summary(table, facts);
+    std::cerr << settings.program << ": summary over the queries (quartiles and median):\n" << table.str();
+  }
+  return stopped ? stopped_exit_status : 0;
+}

@@ -1,0 +1,59 @@
+// mospp_sweep --queries FILE: for every query of a file, the exact front
+// and the bounded search at every label limit and rule, one row each, and a
+// summary per limit and rule over the queries.
+#pragma once
+
+#include <istream>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include <mospp/mospp.h>
+#include "data_output.h"
+#include "query_batch.h"
+
+struct SweepBatchSettings {
+  std::vector<int> limits;
+  std::vector<ReplacementRule> rules;
+  int runs = 1;             // timed calls per limit and rule
+  double time_limit = 0.0;  // wall-clock seconds per bounded search; 0: none
+  DataFormat format = DataFormat::csv;
+  std::string instance;  // the graph's name in every row
+  std::string summary;   // --summary FILE; empty: none
+  std::string program;
+  bool quiet = false;
+};
+
+// What the summary needs of one row.
+struct SweepRowFacts {
+  std::string rule;
+  int max_size = 0;
+  std::optional<double> hypervolume_ratio;
+  std::optional<double> best_hypervolume_ratio;
+  std::optional<double> epsilon_multiplicative;
+  std::optional<double> time_ratio;  // cpu_seconds over the exact front's
+  bool stopped = false;
+};
+
+// Writes the summary table (CSV): per rule and limit, in the order first
+// met, the number of rows and of stopped searches, and the first quartile,
+// median and third quartile (linear interpolation between order
+// statistics) of each measure over the rows that have it and whose search
+// did not stop at the time limit (what a stopped search held says nothing
+// about its limit).
+void write_sweep_summary(std::ostream& out, const std::vector<SweepRowFacts>& rows);
+
+// The facts of the CSV rows that mospp_sweep --queries writes (several
+// parts, each with its header, may follow one another). Throws
+// InstanceError ("NAME:LINE: ...") on a line that is not such a row.
+std::vector<SweepRowFacts> read_sweep_rows(std::istream& in, const std::string& name);
+
+// mospp_sweep summarize FILE...: the summary of the rows of the files
+// (parts of one batch, concatenated), written to `out`. Returns the exit
+// status.
+int summarize_sweep_rows(const std::vector<std::string>& files, std::ostream& out);
+
+// Runs the batch; returns the exit status (3 when a search stopped).
+int run_sweep_batch(const ArcGraph& graph, const BatchOptions& batch, const SweepBatchSettings& settings,
+                    std::ostream& out);

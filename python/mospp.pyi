@@ -1,0 +1,173 @@
+# Type stubs of the module mospp (python/src/module.cpp), for editors and type checkers.
+"""Bi-objective shortest paths: the bounded label-correcting search (solve), the exact Pareto front
+(pareto_front), graphs from files, the generator (mospp.generate) or NumPy arrays (from_arcs), and the
+quality measures of a front against the exact one. Vertex numbers are 1-based; costs are 32-bit floats."""
+
+import os
+from typing import Optional, Tuple, Union
+
+import numpy as np
+import numpy.typing as npt
+
+__version__: str
+rules: Tuple[str, ...]
+"""The names of the replacement rules, the default (geometric) first."""
+
+_Path = Union[str, bytes, os.PathLike]
+_Costs = npt.NDArray[np.float32]
+_Points = npt.ArrayLike
+"""An (n, 2) array of cost pairs of any real dtype, or a sequence of pairs."""
+
+class Graph:
+    """A directed graph whose arcs carry two costs each (32-bit floats); never changed once made."""
+
+    @property
+    def vertex_count(self) -> int:
+        """Number of vertices n; they are numbered 1..n."""
+    @property
+    def arc_count(self) -> int:
+        """Number of arcs."""
+    @property
+    def name(self) -> str:
+        """Where the graph came from: the instance path, both DIMACS paths, the generator's command line, or
+        'from_arcs'."""
+    def arcs(self) -> Tuple[npt.NDArray[np.int64], npt.NDArray[np.int64], _Costs, _Costs]:
+        """(tails, heads, first, second): 1-based int64 vertex numbers and float32 costs, ascending by tail, then
+        by head."""
+    def __eq__(self, other: object) -> bool: ...
+
+class SearchResult:
+    """What the bounded search found (solve, solve_many)."""
+
+    costs: _Costs
+    """(n, 2) float32: the destination's labels (first cost, second cost) in the graph's units, ascending."""
+    paths: list[npt.NDArray[np.int64]]
+    """The route of each label: 1-based vertex numbers from the origin to the destination."""
+    origin: int
+    destination: int
+    max_size: int
+    """The label limit per vertex; negative: none."""
+    rule: str
+    offers: int
+    """Extended labels offered to a successor's label set."""
+    vertices_taken: int
+    """Vertices taken from the frontier."""
+    cycled: bool
+    """The search came back to a state it had been in and was finished under the rule of a limit of 1."""
+    vertices_taken_before_repeat: int
+    stopped: bool
+    """The search stopped at its time limit; the labels are what the destination held then."""
+    cpu_seconds: float
+    """CPU seconds of the search (thread CPU time)."""
+    def __len__(self) -> int: ...
+
+class FrontResult:
+    """The exact Pareto front (pareto_front)."""
+
+    costs: _Costs
+    """(n, 2) float32: every non-dominated route cost (first, second) in the graph's units, ascending."""
+    paths: list[npt.NDArray[np.int64]]
+    """One route of each point: 1-based vertex numbers from the origin to the destination."""
+    origin: int
+    destination: int
+    labels_settled: int
+    labels_extended: int
+    labels_queued: int
+    largest_queue: int
+    cpu_seconds: float
+    """CPU seconds of the solver (thread CPU time)."""
+    @property
+    def stopped(self) -> bool:
+        """Always False: an exact front is complete, or pareto_front raises TimeoutError."""
+    def __len__(self) -> int: ...
+
+def read_instance(path: _Path) -> Graph:
+    """Reads an instance file; the arc from -> to gets the costs (distance, length * |to - from|).
+    Raises OSError when it cannot be opened, ValueError 'PATH:LINE: what is wrong' for bad content."""
+
+def read_dimacs(distance_path: _Path, time_path: _Path) -> Graph:
+    """Reads a pair of DIMACS shortest-path files with the same arcs: first cost from the first file, second
+    from the second. Raises OSError, or ValueError 'PATH:LINE: what is wrong'."""
+
+def from_arcs(
+    n: int, tails: npt.ArrayLike, heads: npt.ArrayLike, first: npt.ArrayLike, second: npt.ArrayLike
+) -> Graph:
+    """The graph of n vertices whose arc i runs from tails[i] to heads[i] (1-based) with the costs (first[i],
+    second[i]), each rounded once to a 32-bit float; of repeated pairs the first arc wins. Raises IndexError for
+    a vertex outside 1..n, ValueError for bad lengths, shapes or costs (NaN, infinite, negative), TypeError for
+    arrays that hold no numbers."""
+
+def solve(
+    graph: Graph,
+    origin: int,
+    destination: int,
+    max_size: int,
+    rule: str = "geometric",
+    time_limit: Optional[float] = None,
+) -> SearchResult:
+    """The bounded label-correcting search: at most max_size labels per vertex (negative: no limit), the rule
+    choosing the label that gives way. time_limit in wall-clock seconds (a stopped search returns what the
+    destination holds, stopped=True). Releases the GIL; Ctrl-C raises KeyboardInterrupt."""
+
+def solve_many(
+    graph: Graph,
+    pairs: npt.ArrayLike,
+    max_size: int,
+    rule: str = "geometric",
+    time_limit: Optional[float] = None,
+    threads: Optional[int] = None,
+) -> list[SearchResult]:
+    """solve for every row (origin, destination) of pairs, an (m, 2) integer array, on threads threads (None:
+    every core this process may use); results in the order of pairs."""
+
+def pareto_front(graph: Graph, origin: int, destination: int, time_limit: Optional[float] = None) -> FrontResult:
+    """The exact Pareto front, each point with one route, summed in single precision. time_limit in wall-clock
+    seconds: TimeoutError when it is reached. Releases the GIL; Ctrl-C raises KeyboardInterrupt."""
+
+def hypervolume_ratio(approximation: _Points, front: _Points) -> Optional[float]:
+    """Hypervolume of approximation over that of front, normalised by front (reference 1.1); None for an empty
+    front. Unitless."""
+
+def epsilon_additive(approximation: _Points, front: _Points) -> Optional[float]:
+    """Additive epsilon indicator in front's normalised space; inf for an empty approximation, None for an empty
+    front."""
+
+def epsilon_multiplicative(approximation: _Points, front: _Points) -> Optional[float]:
+    """Multiplicative epsilon indicator minus 1, on the raw costs; inf for an empty approximation, None for an
+    empty front or a zero cost in it."""
+
+def best_subset(front: _Points, k: int) -> npt.NDArray[np.int64]:
+    """Row indices (0-based, ascending by first cost) of the at most k points of front with the largest
+    hypervolume, normalised by front."""
+
+def best_hypervolume_ratio(front: _Points, k: int) -> Optional[float]:
+    """The hypervolume ratio the best k points of front keep; None for an empty front."""
+
+class _Generate:
+    """The generator's instance families (the submodule mospp.generate), as mospp_generate writes them."""
+
+    def lot_sizing(
+        self,
+        periods: int,
+        horizon: int = 0,
+        demand: Tuple[int, int] = (5, 60),
+        holding: Tuple[int, int] = (1, 5),
+        seed: int = 1,
+    ) -> Graph:
+        """Uncapacitated single-item lot sizing over periods periods: vertices 1..periods+1 (acyclic)."""
+    def grid(self, width: int, height: int, correlation: float = 0.0, max_cost: int = 100, seed: int = 1) -> Graph:
+        """A width x height grid, arcs to the four neighbours both ways, costs in 1..max_cost."""
+    def random(
+        self,
+        vertices: int,
+        arcs: int,
+        zero_percent: int = 0,
+        max_cost: int = 100,
+        acyclic: bool = False,
+        seed: int = 1,
+    ) -> Graph:
+        """A random digraph with a route from vertex 1 to vertex `vertices`."""
+    def road(self, width: int, height: int, removed_percent: int = 20, seed: int = 1) -> Graph:
+        """A road-like network: lengths in metres, travel times in seconds."""
+
+generate: _Generate

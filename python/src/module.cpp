@@ -1,0 +1,610 @@
+// The Python module `mospp`: graphs (read, generated or from arrays), the
+// bounded search and the exact front, and the quality measures, over the
+// library's public headers.
+#include <fcntl.h>
+#include <pybind11/numpy.h>
+#include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <mospp/dimacs.h>
+#include <mospp/generate.h>
+#include <mospp/instance.h>
+#include <mospp/pareto_front.h>
+#include <mospp/quality.h>
+#include <mospp/replacement_rule.h>
+#include <mospp/search.h>
+
+#include "arrays.h"
+#include "searches.h"
+
+namespace mospp_python {
+
+namespace {
+
+// A graph as Python holds it: shared, so that a search on a thread of its
+// own can keep it alive, and never changed once made.
+struct PyGraph {
+  std::shared_ptr<const ArcGraph> arcs;
+  // Where it came from: a path, two paths, a generator's command line, or
+  // "from_arcs".
+  std::string name;
+
+  int vertex_count() const { return arcs->vertex_count(); }
+};
+
+PyGraph graph_of(ArcGraph arcs, std::string name) {
+  return PyGraph{std::make_shared<const ArcGraph>(std::move(arcs)), std::move(name)};
+}
+
+struct PySearchResult {
+  py::array_t<float> costs;
+  py::list paths;
+  int origin = 0, destination = 0;  // 1-based
+  int max_size = 0;
+  std::string rule;
+  std::uint64_t offers = 0;
+  std::int64_t vertices_taken = 0;
+  bool cycled = false;
+  std::int64_t vertices_taken_before_repeat = 0;
+  bool stopped = false;
+  double cpu_seconds = 0.0;
+};
+
+struct PyFrontResult {
+  py::array_t<float> costs;
+  py::list paths;
+  int origin = 0, destination = 0;  // 1-based
+  std::uint64_t labels_settled = 0;
+  std::uint64_t labels_extended = 0;
+  std::uint64_t labels_queued = 0;
+  std::uint64_t largest_queue = 0;
+  double cpu_seconds = 0.0;
+};
+
+PySearchResult search_result_of(const BoundedRun& run, Query query, int max_size, ReplacementRule rule) {
+  PySearchResult r;
+  r.costs = costs_of(run.result.solutions);
+  r.paths = paths_of(run.result.solutions);
+  r.origin = query.first + 1;
+  r.destination = query.second + 1;
+  r.max_size = max_size;
+  r.rule = std::string(rule_name(rule));
+  r.offers = run.result.stats.offers;
+  r.vertices_taken = run.result.stats.vertices_taken;
+  r.cycled = run.result.stats.cycled;
+  r.vertices_taken_before_repeat = run.result.stats.vertices_taken_before_repeat;
+  r.stopped = run.result.stats.stopped;
+  r.cpu_seconds = run.cpu_seconds;
+  return r;
+}
+
+ReplacementRule rule_argument(const std::string& name) {
+  const std::optional<ReplacementRule> rule = rule_from_name(name);
+  if (!rule) throw py::value_error("rule: '" + name + "' is not one of " + rule_names());
+  return *rule;
+}
+
+// OSError for a file that cannot be opened, with the library's message and
+// the system's error number, so that Python picks FileNotFoundError,
+// PermissionError or IsADirectoryError.
+[[noreturn]] void raise_open_error(const InstanceOpenError& e, const std::vector<std::string>& paths) {
+  int error = 0;
+  for (const std::string& path : paths) {
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    if (fd < 0) {
+      error = errno;
+      break;
+    }
+    ::close(fd);
+    if (e.what() == "cannot open '" + path + "': " + std::strerror(EISDIR)) {
+      error = EISDIR;
+      break;
+    }
+  }
+  const py::object exception = error != 0 ? py::reinterpret_borrow<py::object>(PyExc_OSError)(error, e.what())
+                                          : py::reinterpret_borrow<py::object>(PyExc_OSError)(e.what());
+  PyErr_SetObject(reinterpret_cast<PyObject*>(Py_TYPE(exception.ptr())), exception.ptr());
+  throw py::error_already_set();
+}
+
+// Runs a reader with the GIL released; its lost records become a warning.
+template <class Read>
+ArcGraph read_graph(const std::vector<std::string>& paths, Read read) {
+  ArcGraph graph;
+  std::string warning;
+  try {
+    const py::gil_scoped_release release;
+    graph = read(warning);
+  } catch (const InstanceOpenError& e) {
+    raise_open_error(e, paths);
+  }
+  if (!warning.empty() && PyErr_WarnEx(PyExc_UserWarning, warning.c_str(), 1) != 0) throw py::error_already_set();
+  return graph;
+}
+
+PyGraph read_instance_py(py::handle path_value) {
+  const std::string path = path_argument(path_value, "path");
+  ArcGraph graph = read_graph({path}, [&](std::string& warning) {
+    ReadNotes notes;
+    ArcGraph g = read_instance_arcs_file(path, &notes);
+    warning = lost_record_warning(path, notes);
+    return g;
+  });
+  return graph_of(std::move(graph), path);
+}
+
+PyGraph read_dimacs_py(py::handle distance_value, py::handle time_value) {
+  const std::string distance = path_argument(distance_value, "distance_path");
+  const std::string time = path_argument(time_value, "time_path");
+  ArcGraph graph =
+      read_graph({distance, time}, [&](std::string&) { return flatten(read_dimacs_pair_files(distance, time)); });
+  return graph_of(std::move(graph), distance + " " + time);
+}
+
+// The generated instance of `options` as its file reads: the same graph as
+// mospp_generate's output read by read_instance, arc for arc.
+PyGraph generated(const GeneratorOptions& options) {
+  const std::string error = options_error(options);
+  if (!error.empty()) throw py::value_error(error);
+  const std::string name = command_line(options);
+  ArcGraph graph;
+  {
+    const py::gil_scoped_release release;
+    std::istringstream text(instance_text(options));
+    graph = read_instance_arcs(text, name);
+  }
+  return graph_of(std::move(graph), name);
+}
+
+int int_option(py::handle value, const char* what) {
+  return static_cast<int>(integer_in(value, what, INT_MIN, INT_MAX));
+}
+
+std::uint64_t seed_option(py::handle value) {
+  if (!PyIndex_Check(value.ptr())) throw py::type_error("seed must be an integer");
+  const py::object index = py::reinterpret_steal<py::object>(PyNumber_Index(value.ptr()));
+  if (!index) throw py::error_already_set();
+  const unsigned long long seed = PyLong_AsUnsignedLongLong(index.ptr());
+  if (seed == static_cast<unsigned long long>(-1) && PyErr_Occurred()) {
+    PyErr_Clear();
+    throw py::value_error("seed: " + std::string(py::str(value)) + " is not in 0..18446744073709551615");
+  }
+  return seed;
+}
+
+std::pair<int, int> range_option(py::handle value, const char* what) {
+  const py::tuple pair = py::tuple(py::reinterpret_borrow<py::object>(value));
+  if (pair.size() != 2) throw py::value_error(std::string(what) + " must be a pair (low, high)");
+  return {int_option(pair[0], what), int_option(pair[1], what)};
+}
+
+// A graph's arcs as four arrays: 1-based tails and heads, and both costs.
+py::tuple arcs_of(const PyGraph& graph) {
+  const ArcGraph& g = *graph.arcs;
+  const auto m = static_cast<py::ssize_t>(g.arcs.size());
+  py::array_t<std::int64_t> tails(m), heads(m);
+  py::array_t<float> first(m), second(m);
+  std::int64_t* t = tails.mutable_data();
+  std::int64_t* h = heads.mutable_data();
+  float* f = first.mutable_data();
+  float* s = second.mutable_data();
+  for (std::size_t v = 0; v + 1 < g.first_out.size(); ++v)
+    for (std::uint32_t k = g.first_out[v]; k < g.first_out[v + 1]; ++k) {
+      *t++ = static_cast<std::int64_t>(v) + 1;
+      *h++ = std::int64_t{g.arcs[k].head} + 1;
+      *f++ = g.arcs[k].cost.first;
+      *s++ = g.arcs[k].cost.second;
+    }
+  return py::make_tuple(tails, heads, first, second);
+}
+
+std::optional<double> quality_of(py::handle approximation, py::handle front, std::optional<double> Quality::*measure) {
+  const std::vector<Label> a = label_array(approximation, "approximation");
+  const std::vector<Label> e = label_array(front, "front");
+  const py::gil_scoped_release release;
+  return measure_quality(a, e).*measure;
+}
+
+std::size_t subset_size(py::handle k) { return static_cast<std::size_t>(integer_in(k, "k", 0, INT64_MAX)); }
+
+constexpr const char* costs_doc =
+    "(n, 2) float32 array: the labels of the destination, the route costs summed in the graph's own units "
+    "(first cost, second cost), ascending by the first cost; exactly the labels the C++ library computes.";
+constexpr const char* paths_doc =
+    "list of n int64 arrays: the route of each label, 1-based vertex numbers from the origin to the destination.";
+
+}  // namespace
+
+}  // namespace mospp_python
+
+PYBIND11_MODULE(mospp, m) {
+  using namespace mospp_python;
+  namespace py = pybind11;
+
+  m.doc() =
+      "Bi-objective shortest paths: the bounded label-correcting search (solve), the exact Pareto front "
+      "(pareto_front), graphs read from instance or DIMACS files, generated (mospp.generate) or built from NumPy "
+      "arrays (from_arcs), and the quality measures of a front against the exact one.\n\n"
+      "Vertex numbers are 1-based, as in the files and on the command lines. Costs are 32-bit floats, and every "
+      "sum is rounded to single precision, as in the C++ library. Searches release the GIL, so threads run them "
+      "in parallel; Ctrl-C stops a running search with KeyboardInterrupt.";
+  // Every result is a NumPy array: without NumPy the import fails at once,
+  // naming the interpreter the module was built for.
+  try {
+    py::module_::import("numpy");
+  } catch (py::error_already_set& e) {
+    if (!e.matches(PyExc_ImportError)) throw;
+    throw py::import_error(std::string("mospp needs NumPy, which this interpreter (") +
+                           py::str(py::module_::import("sys").attr("executable")).cast<std::string>() +
+                           ") cannot import: " + py::str(e.value()).cast<std::string>() +
+                           "; the module was built for " MOSPP_PYTHON_EXECUTABLE ", which has it");
+  }
+  // Each docstring opens with its own signature line, in Python's terms.
+  py::options options;
+  options.disable_function_signatures();
+  m.attr("__version__") = MOSPP_VERSION;
+  // Bad file content is a ValueError with the library's "FILE:LINE: what is
+  // wrong"; the library's std::invalid_argument and std::length_error are
+  // ValueErrors and std::bad_alloc a MemoryError by pybind11's own rules.
+  py::register_exception_translator([](std::exception_ptr error) {
+    try {
+      if (error) std::rethrow_exception(error);
+    } catch (const InstanceError& e) {
+      PyErr_SetString(PyExc_ValueError, e.what());
+    } catch (const InstanceOpenError& e) {
+      PyErr_SetString(PyExc_OSError, e.what());
+    }
+  });
+  py::tuple names(replacement_rules.size());
+  for (std::size_t i = 0; i < replacement_rules.size(); ++i)
+    names[i] = py::str(std::string(rule_name(replacement_rules[i])));
+  m.attr("rules") = names;
+
+  py::class_<PyGraph>(m, "Graph",
+                      "A directed graph whose arcs carry two costs each (32-bit floats). Made by read_instance, "
+                      "read_dimacs, the functions of mospp.generate or from_arcs; never changed once made, so "
+                      "that threads may search it at once.")
+      .def_property_readonly("vertex_count", &PyGraph::vertex_count, "Number of vertices n; they are numbered 1..n.")
+      .def_property_readonly(
+          "arc_count", [](const PyGraph& g) { return g.arcs->arcs.size(); }, "Number of arcs.")
+      .def_property_readonly(
+          "name", [](const PyGraph& g) { return g.name; },
+          "Where the graph came from: the instance path, both DIMACS paths, the generator's command line, or "
+          "'from_arcs'.")
+      .def("arcs", &arcs_of,
+           "arcs() -> (tails, heads, first, second)\n\n"
+           "The arcs as four arrays, ascending by tail, then by head: tails and heads as 1-based int64 vertex "
+           "numbers, the costs as float32 in the graph's units. from_arcs(graph.vertex_count, *graph.arcs()) "
+           "gives the same graph.")
+      .def(
+          "__eq__", [](const PyGraph& a, const PyGraph& b) { return *a.arcs == *b.arcs; }, py::arg("other"),
+          "Same vertex count and the same arcs with the same costs, bit for bit.")
+      .def("__repr__", [](const PyGraph& g) {
+        return "<mospp.Graph '" + g.name + "': " + std::to_string(g.vertex_count()) + " vertices, " +
+               std::to_string(g.arcs->arcs.size()) + " arcs>";
+      });
+
+  py::class_<PySearchResult>(m, "SearchResult", "What the bounded search found (solve, solve_many).")
+      .def_readonly("costs", &PySearchResult::costs, costs_doc)
+      .def_readonly("paths", &PySearchResult::paths, paths_doc)
+      .def_readonly("origin", &PySearchResult::origin, "The origin, 1-based.")
+      .def_readonly("destination", &PySearchResult::destination, "The destination, 1-based.")
+      .def_readonly("max_size", &PySearchResult::max_size, "The label limit per vertex; negative: none.")
+      .def_readonly("rule", &PySearchResult::rule, "The replacement rule's name.")
+      .def_readonly("offers", &PySearchResult::offers, "Extended labels offered to a successor's label set.")
+      .def_readonly("vertices_taken", &PySearchResult::vertices_taken, "Vertices taken from the frontier.")
+      .def_readonly("cycled", &PySearchResult::cycled,
+                    "The search came back to a state it had been in and was finished under the rule of a limit of "
+                    "1 (see vertices_taken_before_repeat).")
+      .def_readonly("vertices_taken_before_repeat", &PySearchResult::vertices_taken_before_repeat,
+                    "Vertices taken when the repeat was detected (0 when the search did not cycle).")
+      .def_readonly("stopped", &PySearchResult::stopped,
+                    "The search stopped at its time limit; costs and paths are what the destination held then.")
+      .def_readonly("cpu_seconds", &PySearchResult::cpu_seconds,
+                    "CPU seconds of the search, of the thread that ran it (thread CPU time).")
+      .def("__len__", [](const PySearchResult& r) { return r.costs.shape(0); })
+      .def("__repr__", [](const PySearchResult& r) {
+        return "<mospp.SearchResult " + std::to_string(r.origin) + " -> " + std::to_string(r.destination) +
+               ", max_size " + std::to_string(r.max_size) + ", " + r.rule + ": " + std::to_string(r.costs.shape(0)) +
+               " labels" + (r.stopped ? ", stopped" : "") + (r.cycled ? ", cycled" : "") + ">";
+      });
+
+  py::class_<PyFrontResult>(m, "FrontResult", "The exact Pareto front (pareto_front).")
+      .def_readonly("costs", &PyFrontResult::costs, costs_doc)
+      .def_readonly("paths", &PyFrontResult::paths, paths_doc)
+      .def_readonly("origin", &PyFrontResult::origin, "The origin, 1-based.")
+      .def_readonly("destination", &PyFrontResult::destination, "The destination, 1-based.")
+      .def_readonly("labels_settled", &PyFrontResult::labels_settled,
+                    "Labels taken from the queue that were not dominated at their vertex.")
+      .def_readonly("labels_extended", &PyFrontResult::labels_extended,
+                    "Settled labels extended along their vertex's arcs.")
+      .def_readonly("labels_queued", &PyFrontResult::labels_queued, "Labels put on the queue.")
+      .def_readonly("largest_queue", &PyFrontResult::largest_queue, "Most labels on the queue at one time.")
+      .def_readonly("cpu_seconds", &PyFrontResult::cpu_seconds,
+                    "CPU seconds of the solver, of the thread that ran it (thread CPU time).")
+      .def_property_readonly(
+          "stopped", [](const PyFrontResult&) { return false; },
+          "Always False: an exact front is complete, or pareto_front raises TimeoutError.")
+      .def("__len__", [](const PyFrontResult& r) { return r.costs.shape(0); })
+      .def("__repr__", [](const PyFrontResult& r) {
+        return "<mospp.FrontResult " + std::to_string(r.origin) + " -> " + std::to_string(r.destination) + ": " +
+               std::to_string(r.costs.shape(0)) + " points>";
+      });
+
+  m.def("read_instance", &read_instance_py, py::arg("path"),
+        "read_instance(path) -> Graph\n\n"
+        "Reads an instance file: the vertex count n, then one record 'from to distance length' a line, vertex "
+        "numbers 1..n. The arc from -> to gets the costs (distance, length * |to - from|); the first record of a "
+        "pair of vertices wins.\n\n"
+        "Raises OSError (FileNotFoundError, ...) when the file cannot be opened, ValueError 'PATH:LINE: what is "
+        "wrong' for bad content; warns (UserWarning) about records lost on lines that hold two.");
+  m.def("read_dimacs", &read_dimacs_py, py::arg("distance_path"), py::arg("time_path"),
+        "read_dimacs(distance_path, time_path) -> Graph\n\n"
+        "Reads a pair of DIMACS shortest-path files ('p sp N M', then 'a U V W' lines) that hold the same arcs: "
+        "the first cost of an arc is its weight in the first file (a distance), the second its weight in the "
+        "second (a travel time), each in the file's own units.\n\n"
+        "Raises OSError when a file cannot be opened, ValueError 'PATH:LINE: what is wrong' for bad content or "
+        "files that do not match.");
+  m.def(
+      "from_arcs",
+      [](py::handle n, py::handle tails, py::handle heads, py::handle first, py::handle second) {
+        return graph_of(arc_graph_of(n, tails, heads, first, second), "from_arcs");
+      },
+      py::arg("n"), py::arg("tails"), py::arg("heads"), py::arg("first"), py::arg("second"),
+      "from_arcs(n, tails, heads, first, second) -> Graph\n\n"
+      "The graph of n vertices (numbered 1..n) whose arc i runs from tails[i] to heads[i] with the costs "
+      "(first[i], second[i]). tails and heads: 1-based integer arrays; first and second: arrays of real numbers "
+      "of any dtype, each rounded once to the nearest 32-bit float. Of several arcs between the same pair of "
+      "vertices the first wins, as in instance files.\n\n"
+      "Raises IndexError for a vertex outside 1..n, ValueError for arrays of different lengths or other shapes "
+      "and for a NaN, infinite or negative cost, TypeError for arrays that do not hold numbers.");
+
+  m.def(
+      "solve",
+      [](const PyGraph& graph, py::handle origin, py::handle destination, py::handle max_size, const std::string& rule,
+         py::handle time_limit) {
+        const Query query{vertex_index(origin, "origin", graph.vertex_count()),
+                          vertex_index(destination, "destination", graph.vertex_count())};
+        const int limit = label_limit(max_size);
+        const ReplacementRule r = rule_argument(rule);
+        const double seconds = time_limit_seconds(time_limit);
+        return search_result_of(run_bounded(*graph.arcs, query, limit, r, seconds), query, limit, r);
+      },
+      py::arg("graph"), py::arg("origin"), py::arg("destination"), py::arg("max_size"), py::arg("rule") = "geometric",
+      py::arg("time_limit") = py::none(),
+      "solve(graph, origin, destination, max_size, rule='geometric', time_limit=None) -> SearchResult\n\n"
+      "The bounded label-correcting search from origin to destination (1-based): every vertex but the origin "
+      "keeps at most max_size mutually non-dominated labels (negative: no limit, which gives the exact front, "
+      "slowly); when a set is full, the rule picks the label that gives way (mospp.rules). The result holds "
+      "the destination's labels with their routes, exactly as the C++ library's mospp_search computes them.\n\n"
+      "time_limit: wall-clock seconds, or None; a search that reaches it stops and returns what the destination "
+      "holds then, with stopped=True. The GIL is released while the search runs; Ctrl-C stops it within a "
+      "fraction of a second (KeyboardInterrupt).\n\n"
+      "Raises IndexError for a vertex outside 1..n, ValueError for an unknown rule or a time limit not above 0.");
+
+  m.def(
+      "solve_many",
+      [](const PyGraph& graph, py::handle pairs_value, py::handle max_size, const std::string& rule,
+         py::handle time_limit, py::handle threads_value) {
+        const py::array pairs = py::array::ensure(pairs_value);
+        if (!pairs) throw py::type_error("pairs must be an (m, 2) array of vertex numbers");
+        std::vector<Query> queries;
+        if (pairs.size() > 0) {
+          if (pairs.ndim() != 2 || pairs.shape(1) != 2)
+            throw py::value_error("pairs must be an (m, 2) array of origins and destinations");
+          const auto flat = integer_array(pairs.attr("reshape")(-1), "pairs");
+          const std::int64_t* p = flat.data();
+          const int n = graph.vertex_count();
+          for (py::ssize_t i = 0; i < pairs.shape(0); ++i) {
+            Query q;
+            for (int j = 0; j < 2; ++j) {
+              const std::int64_t v = p[2 * i + j];
+              if (v < 1 || v > n)
+                throw py::index_error("pairs[" + std::to_string(i) + ", " + std::to_string(j) + "]: vertex " +
+                                      std::to_string(v) + " is not in 1.." + std::to_string(n));
+              (j == 0 ? q.first : q.second) = static_cast<int>(v - 1);
+            }
+            queries.push_back(q);
+          }
+        }
+        const int limit = label_limit(max_size);
+        const ReplacementRule r = rule_argument(rule);
+        const double seconds = time_limit_seconds(time_limit);
+        const int threads = threads_value.is_none() ? available_cores()
+                                                    : static_cast<int>(integer_in(threads_value, "threads", 1, 4096));
+        const std::vector<BoundedRun> runs = run_bounded_many(*graph.arcs, queries, limit, r, seconds, threads);
+        py::list results;
+        for (std::size_t i = 0; i < runs.size(); ++i) results.append(search_result_of(runs[i], queries[i], limit, r));
+        return results;
+      },
+      py::arg("graph"), py::arg("pairs"), py::arg("max_size"), py::arg("rule") = "geometric",
+      py::arg("time_limit") = py::none(), py::arg("threads") = py::none(),
+      "solve_many(graph, pairs, max_size, rule='geometric', time_limit=None, threads=None) -> list[SearchResult]\n\n"
+      "solve for every row (origin, destination) of pairs, an (m, 2) integer array of 1-based vertex numbers, on "
+      "threads threads (None: every core this process may use), each query single-threaded and under its own "
+      "time_limit (wall-clock seconds). The results are in the order of pairs, each the same as solve's. Ctrl-C "
+      "stops every search (KeyboardInterrupt).\n\n"
+      "Raises IndexError for a vertex outside 1..n (naming its row), ValueError as solve.");
+
+  m.def(
+      "pareto_front",
+      [](const PyGraph& graph, py::handle origin, py::handle destination, py::handle time_limit) {
+        const Query query{vertex_index(origin, "origin", graph.vertex_count()),
+                          vertex_index(destination, "destination", graph.vertex_count())};
+        const double seconds = time_limit_seconds(time_limit);
+        const FrontRun run = run_exact(graph.arcs, query, seconds);
+        PyFrontResult r;
+        r.costs = costs_of(run.result.solutions);
+        r.paths = paths_of(run.result.solutions);
+        r.origin = query.first + 1;
+        r.destination = query.second + 1;
+        r.labels_settled = run.result.stats.labels_settled;
+        r.labels_extended = run.result.stats.labels_extended;
+        r.labels_queued = run.result.stats.labels_queued;
+        r.largest_queue = run.result.stats.largest_queue;
+        r.cpu_seconds = run.cpu_seconds;
+        return r;
+      },
+      py::arg("graph"), py::arg("origin"), py::arg("destination"), py::arg("time_limit") = py::none(),
+      "pareto_front(graph, origin, destination, time_limit=None) -> FrontResult\n\n"
+      "The exact Pareto front from origin to destination (1-based): every non-dominated route cost, each with "
+      "one route, summed in single precision as the bounded search sums them (the labels of solve with "
+      "max_size=-1, found much faster). Empty when the destination cannot be reached.\n\n"
+      "time_limit: wall-clock seconds, or None. The exact solver cannot be stopped midway: at the time limit "
+      "TimeoutError is raised, and on Ctrl-C KeyboardInterrupt, within a fraction of a second, while the "
+      "solver finishes on its own thread in the background and its result is dropped. The GIL is released.\n\n"
+      "Raises IndexError for a vertex outside 1..n, ValueError for a time limit not above 0.");
+
+  m.def(
+      "hypervolume_ratio", [](py::handle a, py::handle f) { return quality_of(a, f, &Quality::hypervolume_ratio); },
+      py::arg("approximation"), py::arg("front"),
+      "hypervolume_ratio(approximation, front) -> float | None\n\n"
+      "The hypervolume of approximation over that of front, both (n, 2) arrays of cost pairs, after scaling "
+      "both objectives by front's ideal and nadir points (reference point 1.1, 1.1): 1 when approximation "
+      "reaches the whole front. The same number as mospp_sweep's column; None when front is empty. Unitless.");
+  m.def(
+      "epsilon_additive", [](py::handle a, py::handle f) { return quality_of(a, f, &Quality::epsilon_additive); },
+      py::arg("approximation"), py::arg("front"),
+      "epsilon_additive(approximation, front) -> float | None\n\n"
+      "The additive epsilon indicator in the normalised space of front (both objectives scaled by its ideal and "
+      "nadir points, so unitless): the least amount by which approximation must be shifted to weakly dominate "
+      "every point of front. 0 for the front itself; inf when approximation is empty; None when front is "
+      "empty. The same number as mospp_sweep's column.");
+  m.def(
+      "epsilon_multiplicative",
+      [](py::handle a, py::handle f) { return quality_of(a, f, &Quality::epsilon_multiplicative); },
+      py::arg("approximation"), py::arg("front"),
+      "epsilon_multiplicative(approximation, front) -> float | None\n\n"
+      "The multiplicative epsilon indicator on the raw costs, minus 1: the least factor 1 + e by which "
+      "approximation must be scaled to weakly dominate every point of front. 0 for the front itself; inf when "
+      "approximation is empty; None when front is empty or a point of front has a zero cost. The same number "
+      "as mospp_sweep's column.");
+  m.def(
+      "best_subset",
+      [](py::handle front_value, py::handle k_value) {
+        const std::vector<Label> front = label_array(front_value, "front");
+        const std::size_t k = subset_size(k_value);
+        std::vector<std::size_t> members;
+        if (!front.empty()) {
+          const py::gil_scoped_release release;
+          members = best_subset(front, Normalisation::of(front), k).members;
+        }
+        py::array_t<std::int64_t> positions(static_cast<py::ssize_t>(members.size()));
+        std::int64_t* out = positions.mutable_data();
+        for (const std::size_t i : members) *out++ = static_cast<std::int64_t>(i);
+        return positions;
+      },
+      py::arg("front"), py::arg("k"),
+      "best_subset(front, k) -> numpy.ndarray\n\n"
+      "The positions (0-based row indices, int64, ascending by first cost) of the at most k points of front, an "
+      "(n, 2) array, that together reach the largest hypervolume, normalised by front itself; front[positions] "
+      "are the points. Solved exactly. Dominated points, duplicates and points that add nothing never belong to "
+      "it, so it holds fewer than k points when fewer add to the hypervolume. The same subset as mospp_solve "
+      "--best-subset K.");
+  m.def(
+      "best_hypervolume_ratio",
+      [](py::handle front_value, py::handle k_value) {
+        const std::vector<Label> front = label_array(front_value, "front");
+        const std::size_t k = subset_size(k_value);
+        const py::gil_scoped_release release;
+        return best_hypervolume_ratio(front, k);
+      },
+      py::arg("front"), py::arg("k"),
+      "best_hypervolume_ratio(front, k) -> float | None\n\n"
+      "How much of the hypervolume of front, an (n, 2) array, the best k of its points keep (normalised by "
+      "front): the ceiling of hypervolume_ratio for any approximation of at most k points. 1 for k >= n; None "
+      "when front is empty. The same number as mospp_sweep's best_hypervolume_ratio column for max_size k.");
+
+  py::module_ generate_module = m.def_submodule(
+      "generate",
+      "The generator's instance families, as mospp_generate writes them: each function gives the graph that "
+      "read_instance reads from mospp_generate's file for the same options, arc for arc. The same options and "
+      "seed give the same graph on every machine. Costs are integers in the families' units.");
+  py::module_::import("sys").attr("modules")["mospp.generate"] = generate_module;
+  generate_module.def(
+      "lot_sizing",
+      [](py::handle periods, py::handle horizon, py::handle demand, py::handle holding, py::handle seed) {
+        GeneratorOptions o;
+        o.family = Family::lot_sizing;
+        o.lot_sizing.periods = int_option(periods, "periods");
+        o.lot_sizing.horizon = int_option(horizon, "horizon");
+        std::tie(o.lot_sizing.demand_low, o.lot_sizing.demand_high) = range_option(demand, "demand");
+        std::tie(o.lot_sizing.holding_low, o.lot_sizing.holding_high) = range_option(holding, "holding");
+        o.seed = seed_option(seed);
+        return generated(o);
+      },
+      py::arg("periods"), py::arg("horizon") = 0, py::arg("demand") = py::make_tuple(5, 60),
+      py::arg("holding") = py::make_tuple(1, 5), py::arg("seed") = 1,
+      "lot_sizing(periods, horizon=0, demand=(5, 60), holding=(1, 5), seed=1) -> Graph\n\n"
+      "Uncapacitated single-item lot sizing over periods periods (acyclic): vertices 1..periods+1, an arc i -> j "
+      "for every i < j <= min(i + horizon, periods + 1) (horizon 0: periods), meaning 'produce in period i for "
+      "the demand of periods i..j-1'. The demand of a period is drawn in demand (low, high), the holding cost "
+      "of one unit over one period in holding. Raises ValueError for invalid options.");
+  generate_module.def(
+      "grid",
+      [](py::handle width, py::handle height, py::handle correlation, py::handle max_cost, py::handle seed) {
+        GeneratorOptions o;
+        o.family = Family::grid;
+        o.grid.width = int_option(width, "width");
+        o.grid.height = int_option(height, "height");
+        o.grid.correlation = py::float_(py::reinterpret_borrow<py::object>(correlation));
+        o.grid.max_cost = int_option(max_cost, "max_cost");
+        o.seed = seed_option(seed);
+        return generated(o);
+      },
+      py::arg("width"), py::arg("height"), py::arg("correlation") = 0.0, py::arg("max_cost") = 100, py::arg("seed") = 1,
+      "grid(width, height, correlation=0.0, max_cost=100, seed=1) -> Graph\n\n"
+      "A width x height grid, vertex (x, y) numbered y * width + x + 1, with arcs to the four neighbours in both "
+      "directions; each cost is drawn in 1..max_cost, the two costs of an arc with the Pearson correlation "
+      "correlation (-1..1). Raises ValueError for invalid options.");
+  generate_module.def(
+      "random",
+      [](py::handle vertices, py::handle arcs, py::handle zero_percent, py::handle max_cost, bool acyclic,
+         py::handle seed) {
+        GeneratorOptions o;
+        o.family = Family::random;
+        o.random.vertices = int_option(vertices, "vertices");
+        o.random.arcs = integer_in(arcs, "arcs", 0, INT64_MAX);
+        o.random.zero_percent = int_option(zero_percent, "zero_percent");
+        o.random.max_cost = int_option(max_cost, "max_cost");
+        o.random.acyclic = acyclic;
+        o.seed = seed_option(seed);
+        return generated(o);
+      },
+      py::arg("vertices"), py::arg("arcs"), py::arg("zero_percent") = 0, py::arg("max_cost") = 100,
+      py::arg("acyclic") = false, py::arg("seed") = 1,
+      "random(vertices, arcs, zero_percent=0, max_cost=100, acyclic=False, seed=1) -> Graph\n\n"
+      "vertices vertices and arcs distinct arcs without self-loops, among them a route from vertex 1 to vertex "
+      "vertices; zero_percent percent of the arcs cost (0, 0), the others get both costs in 1..max_cost; with "
+      "acyclic, arcs only from lower to higher vertex numbers. Raises ValueError for invalid options.");
+  generate_module.def(
+      "road",
+      [](py::handle width, py::handle height, py::handle removed_percent, py::handle seed) {
+        GeneratorOptions o;
+        o.family = Family::road;
+        o.road.width = int_option(width, "width");
+        o.road.height = int_option(height, "height");
+        o.road.removed_percent = int_option(removed_percent, "removed_percent");
+        o.seed = seed_option(seed);
+        return generated(o);
+      },
+      py::arg("width"), py::arg("height"), py::arg("removed_percent") = 20, py::arg("seed") = 1,
+      "road(width, height, removed_percent=20, seed=1) -> Graph\n\n"
+      "A road-like network: vertex (x, y), numbered y * width + x + 1, near the point (200 x, 200 y) metres, "
+      "streets to the neighbours across and down in both directions; the first cost is the street's length in "
+      "metres, the second its travel time in seconds (motorways every tenth row and column, arterial roads "
+      "every fifth, local streets otherwise, removed_percent percent of which are left out where the network "
+      "stays connected). Raises ValueError for invalid options.");
+}

@@ -1,0 +1,250 @@
+// Running searches for Python: the GIL released, time limits, signals and
+// threads.
+#include "searches.h"
+
+#include <pthread.h>
+#include <sched.h>
+#include <time.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <optional>
+#include <system_error>
+#include <thread>
+
+namespace mospp_python {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+Clock::duration seconds(double s) {
+  return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(s));
+}
+
+// Python's signal handlers for code that runs with the GIL released: a
+// thread that polls takes the GIL for a moment and lets the handlers run.
+// Python runs them only in its main thread, so elsewhere polling does
+// nothing and never takes the GIL. The exception a handler raised is kept
+// until rethrown with the GIL held.
+class SignalPoll {
+ public:
+  // Polls when `main_thread` is true.
+  explicit SignalPoll(bool main_thread) : main_thread_(main_thread) {}
+  // Polls when the calling thread is Python's main thread. Call with the GIL
+  // held.
+  static SignalPoll here() {
+    const py::object main = py::module_::import("threading").attr("main_thread")();
+    return SignalPoll(main.attr("ident").cast<unsigned long>() == PyThread_get_thread_ident());
+  }
+  bool in_main_thread() const { return main_thread_; }
+
+  // True when a handler has raised, now or before. Call without the GIL.
+  bool raised() {
+    if (error_) return true;
+    if (!main_thread_) return false;
+    const PyGILState_STATE state = PyGILState_Ensure();
+    if (PyErr_CheckSignals() != 0) error_.emplace();
+    PyGILState_Release(state);
+    return error_.has_value();
+  }
+
+  // Raises the handler's exception, if one raised. Call with the GIL held.
+  void rethrow() {
+    if (error_) throw *error_;
+  }
+
+ private:
+  bool main_thread_ = false;
+  std::optional<py::error_already_set> error_;
+};
+
+// The watch of a search in the calling thread: stops at the time limit and
+// at a raising signal handler, looking at the signals every poll_seconds.
+// Returns nothing when neither applies, so that the search runs without a
+// budget at all.
+std::function<bool(const SearchProgress&)> watch_of(SignalPoll& signals, double time_limit, Clock::time_point begin,
+                                                    const std::atomic<bool>* stop) {
+  if (!signals.in_main_thread() && time_limit <= 0.0 && stop == nullptr) return {};
+  const Clock::time_point deadline = time_limit > 0.0 ? begin + seconds(time_limit) : Clock::time_point::max();
+  return [&signals, deadline, stop, next_poll = begin + seconds(poll_seconds)](const SearchProgress&) mutable {
+    if (stop != nullptr && stop->load(std::memory_order_relaxed)) return false;
+    const Clock::time_point now = Clock::now();
+    if (now >= deadline) return false;
+    if (now >= next_poll) {
+      next_poll = now + seconds(poll_seconds);
+      if (signals.raised()) return false;
+    }
+    return true;
+  };
+}
+
+}  // namespace
+
+double thread_cpu_seconds() {
+  timespec t{};
+  if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t) != 0) return 0.0;
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+int available_cores() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) return CPU_COUNT(&set);
+  const unsigned n = std::thread::hardware_concurrency();
+  return n > 0 ? static_cast<int>(n) : 1;
+}
+
+BoundedRun run_bounded(const ArcGraph& graph, Query query, int max_size, ReplacementRule rule, double time_limit) {
+  SignalPoll signals = SignalPoll::here();
+  BoundedRun run;
+  {
+    const py::gil_scoped_release release;
+    SearchBudget budget;
+    budget.watch = watch_of(signals, time_limit, Clock::now(), nullptr);
+    const double cpu = thread_cpu_seconds();
+    run.result = mospp_search(graph, query.first, query.second, max_size, rule, budget);
+    run.cpu_seconds = thread_cpu_seconds() - cpu;
+  }
+  signals.rethrow();
+  return run;
+}
+
+std::vector<BoundedRun> run_bounded_many(const ArcGraph& graph, const std::vector<Query>& queries, int max_size,
+                                         ReplacementRule rule, double time_limit, int threads) {
+  SignalPoll signals = SignalPoll::here();
+  std::vector<BoundedRun> runs(queries.size());
+  std::exception_ptr failure;
+  {
+    const py::gil_scoped_release release;
+    std::atomic<std::size_t> next{0};
+    std::atomic<bool> stop{false};
+    std::mutex mutex;
+    std::condition_variable finished;
+    std::size_t running = 0;
+    // Each worker's searches are watched for the shared stop and their own
+    // time limit; none of them polls signals, which the waiting thread does.
+    const auto work = [&] {
+      SignalPoll quiet(false);
+      try {
+        for (std::size_t i; !stop.load() && (i = next.fetch_add(1)) < queries.size();) {
+          SearchBudget budget;
+          budget.watch = watch_of(quiet, time_limit, Clock::now(), &stop);
+          const double cpu = thread_cpu_seconds();
+          runs[i].result = mospp_search(graph, queries[i].first, queries[i].second, max_size, rule, budget);
+          runs[i].cpu_seconds = thread_cpu_seconds() - cpu;
+        }
+      } catch (...) {
+        const std::lock_guard lock(mutex);
+        if (!failure) failure = std::current_exception();
+        stop = true;
+      }
+      const std::lock_guard lock(mutex);
+      --running;
+      finished.notify_all();
+    };
+    std::vector<std::thread> workers;
+    const std::size_t wanted = std::min(static_cast<std::size_t>(threads), queries.size());
+    for (std::size_t t = 0; t < wanted; ++t) {
+      try {
+        {
+          const std::lock_guard lock(mutex);
+          ++running;
+        }
+        workers.emplace_back(work);
+      } catch (const std::system_error&) {
+        // No more threads to be had: the ones started do the work.
+        const std::lock_guard lock(mutex);
+        --running;
+        break;
+      }
+    }
+    if (workers.empty()) {
+      // Not one thread: the calling thread does the work itself.
+      ++running;
+      work();
+    }
+    std::unique_lock lock(mutex);
+    while (!finished.wait_for(lock, seconds(poll_seconds), [&] { return running == 0; })) {
+      lock.unlock();
+      if (signals.raised()) stop = true;
+      lock.lock();
+    }
+    lock.unlock();
+    for (std::thread& worker : workers) worker.join();
+  }
+  signals.rethrow();
+  if (failure) std::rethrow_exception(failure);
+  return runs;
+}
+
+FrontRun run_exact(std::shared_ptr<const ArcGraph> graph, Query query, double time_limit) {
+  SignalPoll signals = SignalPoll::here();
+  // Shared with the solver's thread, which may outlive this call.
+  struct Shared {
+    std::mutex mutex;
+    std::condition_variable finished;
+    bool done = false;
+    FrontRun run;
+    std::exception_ptr failure;
+  };
+  const auto shared = std::make_shared<Shared>();
+  const auto solve = [graph, query, shared] {
+    FrontRun run;
+    std::exception_ptr failure;
+    try {
+      const double cpu = thread_cpu_seconds();
+      run.result = pareto_front_search(*graph, query.first, query.second);
+      run.cpu_seconds = thread_cpu_seconds() - cpu;
+    } catch (...) {
+      failure = std::current_exception();
+    }
+    const std::lock_guard lock(shared->mutex);
+    shared->run = std::move(run);
+    shared->failure = failure;
+    shared->done = true;
+    shared->finished.notify_all();
+  };
+  bool timed_out = false;
+  {
+    const py::gil_scoped_release release;
+    bool threaded = true;
+    try {
+      std::thread(solve).detach();
+    } catch (const std::system_error&) {
+      threaded = false;
+    }
+    if (!threaded) {
+      // No thread to be had: the solver runs here, and nothing stops it.
+      solve();
+    } else {
+      const Clock::time_point deadline =
+          time_limit > 0.0 ? Clock::now() + seconds(time_limit) : Clock::time_point::max();
+      std::unique_lock lock(shared->mutex);
+      while (!shared->finished.wait_for(lock, seconds(poll_seconds), [&] { return shared->done; })) {
+        lock.unlock();
+        if (signals.raised()) break;
+        if (Clock::now() >= deadline) {
+          timed_out = true;
+          break;
+        }
+        lock.lock();
+      }
+    }
+  }
+  signals.rethrow();
+  if (timed_out) {
+    PyErr_SetString(PyExc_TimeoutError,
+                    "the exact front was not complete within the time limit; the solver cannot be stopped midway "
+                    "and finishes in the background");
+    throw py::error_already_set();
+  }
+  const std::lock_guard lock(shared->mutex);
+  if (shared->failure) std::rethrow_exception(shared->failure);
+  return std::move(shared->run);
+}
+
+}  // namespace mospp_python

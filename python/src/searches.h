@@ -1,0 +1,71 @@
+// The searches as the module runs them: with the GIL released, under a time
+// limit, stopped by a Python signal handler that raises (Ctrl-C's
+// KeyboardInterrupt), and many queries on threads of their own.
+#pragma once
+
+#include <pybind11/pybind11.h>
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include <mospp/graph.h>
+#include <mospp/pareto_front.h>
+#include <mospp/replacement_rule.h>
+#include <mospp/search.h>
+
+namespace mospp_python {
+
+namespace py = pybind11;
+
+// How often a waiting or searching thread looks at Python's signals and at
+// the clock: well within the second in which Ctrl-C must stop a search.
+inline constexpr double poll_seconds = 0.05;
+
+// A bounded search's result and the CPU seconds of the thread that ran it.
+struct BoundedRun {
+  SearchResult result;
+  double cpu_seconds = 0.0;
+};
+
+// An origin and a destination, 0-based.
+using Query = std::pair<int, int>;
+
+// The bounded search of `query` (mospp_search), run in the calling thread
+// with the GIL released; `time_limit` in wall-clock seconds, 0 for none. A
+// search stopped by the time limit comes back with stats.stopped. When a
+// signal handler raises meanwhile (only the main thread runs them), the
+// search stops and the handler's exception is raised (py::error_already_set).
+// Call with the GIL held.
+BoundedRun run_bounded(const ArcGraph& graph, Query query, int max_size, ReplacementRule rule, double time_limit);
+
+// The bounded searches of `queries` on `threads` threads (at least one), each
+// query's search single-threaded and under its own time limit, the results
+// in the order of `queries`. A raising signal handler stops every search;
+// its exception is raised once they have all stopped; an exception of a
+// search (std::bad_alloc) is raised in the same way. Call with the GIL held.
+std::vector<BoundedRun> run_bounded_many(const ArcGraph& graph, const std::vector<Query>& queries, int max_size,
+                                         ReplacementRule rule, double time_limit, int threads);
+
+// The exact front's result and the CPU seconds of the thread that ran it.
+struct FrontRun {
+  ParetoFrontResult result;
+  double cpu_seconds = 0.0;
+};
+
+// The exact front of `query` (pareto_front_search), with the GIL released.
+// The exact solver cannot be stopped midway, so it runs on a thread of its
+// own while the calling thread waits: at the time limit (wall-clock
+// seconds, 0 for none) TimeoutError is raised, and when a signal handler
+// raises, its exception; the solver then finishes in the background, its
+// result dropped, and `graph` stays alive until it has. Call with the GIL
+// held.
+FrontRun run_exact(std::shared_ptr<const ArcGraph> graph, Query query, double time_limit);
+
+// The CPU seconds the calling thread has used.
+double thread_cpu_seconds();
+
+// The threads solve_many uses by default: the cores this process may run on.
+int available_cores();
+
+}  // namespace mospp_python

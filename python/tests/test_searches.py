@@ -1,0 +1,138 @@
+"""The searches give what the C++ library gives: the labels of mospp_solve bit
+for bit, its routes and its statistics; every route sums to its label."""
+
+import json
+
+import numpy as np
+import pytest
+
+import mospp
+from conftest import SHIPPED, check_routes, read_solutions, run, same_bits
+
+# Generated graphs, as (name, mospp_generate arguments, the same graph from
+# mospp.generate, origin, destination).
+GENERATED = [
+    ("grid", ["grid", "--width", 7, "--height", 6, "--seed", 3], lambda: mospp.generate.grid(7, 6, seed=3), 1, 42),
+    ("grid-correlated", ["grid", "--width", 6, "--height", 6, "--correlation", -0.8, "--seed", 5],
+     lambda: mospp.generate.grid(6, 6, correlation=-0.8, seed=5), 8, 29),
+    ("road", ["road", "--width", 6, "--height", 5, "--seed", 2], lambda: mospp.generate.road(6, 5, seed=2), 1, 30),
+    ("random", ["random", "--vertices", 40, "--arcs", 160, "--zero-percent", 10, "--seed", 9],
+     lambda: mospp.generate.random(40, 160, zero_percent=10, seed=9), 1, 40),
+    ("lot-sizing", ["lot-sizing", "--periods", 25, "--horizon", 8, "--seed", 4],
+     lambda: mospp.generate.lot_sizing(25, horizon=8, seed=4), 1, 26),
+]
+
+
+@pytest.fixture(scope="module")
+def generated_files(tmp_path_factory):
+    folder = tmp_path_factory.mktemp("generated")
+    files = {}
+    for name, arguments, _, _, _ in GENERATED:
+        path = folder / (name + ".dat")
+        run("generate", *arguments, "-o", path)
+        files[name] = path
+    return files
+
+
+def solve_cli(path, origin, destination, *options):
+    return read_solutions(run("solve", path, "--from", origin, "--to", destination, "--quiet", *options))
+
+
+def assert_same(result, expected):
+    costs, paths = expected
+    assert same_bits(result.costs, costs)
+    assert len(result.paths) == len(paths)
+    for mine, theirs in zip(result.paths, paths):
+        assert mine.dtype == np.int64 and np.array_equal(mine, theirs)
+
+
+@pytest.mark.parametrize("max_size", [1, 2, 5, 50, 3000])
+def test_shipped_instance_labels_as_mospp_solve(shipped, max_size):
+    result = mospp.solve(shipped, 1, 210, max_size)
+    assert result.costs.dtype == np.float32 and result.costs.shape == (len(result), 2)
+    assert_same(result, solve_cli(SHIPPED, 1, 210, "--max-size", max_size))
+    assert len(result) <= max_size
+    check_routes(shipped, result)
+
+
+@pytest.mark.parametrize("rule", mospp.rules)
+def test_every_rule_as_mospp_solve(shipped, rule):
+    result = mospp.solve(shipped, 1, 210, 4, rule=rule)
+    assert result.rule == rule
+    assert_same(result, solve_cli(SHIPPED, 1, 210, "--max-size", 4, "--rule", rule))
+
+
+def test_statistics_as_mospp_solve(shipped):
+    result = mospp.solve(shipped, 3, 200, 7)
+    report = json.loads(run("solve", SHIPPED, "--from", 3, "--to", 200, "--max-size", 7, "--format", "json", "-q"))
+    assert result.offers == report["offers"]
+    assert result.cycled == report["cycled"] and result.stopped == report["stopped"] is False
+    assert (result.origin, result.destination, result.max_size) == (3, 200, 7)
+    assert result.vertices_taken > 0 and result.cpu_seconds >= 0
+
+
+def test_exact_front_as_mospp_solve(shipped):
+    front = mospp.pareto_front(shipped, 1, 210)
+    assert len(front) == 2826
+    assert_same(front, solve_cli(SHIPPED, 1, 210, "--exact"))
+    report = json.loads(run("solve", SHIPPED, "--exact", "--format", "json", "-q"))
+    assert front.labels_settled == report["labels_settled"]
+    assert front.labels_extended == report["labels_extended"]
+    assert front.labels_queued == report["labels_queued"]
+    assert front.stopped is False
+
+
+@pytest.mark.parametrize("case", GENERATED, ids=[c[0] for c in GENERATED])
+def test_generated_graphs_as_the_programs(generated_files, case):
+    name, _, make, origin, destination = case
+    path = generated_files[name]
+    graph = make()
+    assert graph == mospp.read_instance(path)
+    for max_size in (1, 3, -1):
+        result = mospp.solve(graph, origin, destination, max_size)
+        assert_same(result, solve_cli(path, origin, destination, "--max-size", max_size))
+        check_routes(graph, result)
+    front = mospp.pareto_front(graph, origin, destination)
+    assert_same(front, solve_cli(path, origin, destination, "--exact"))
+    check_routes(graph, front)
+    # The exact front is the unlimited bounded search's set of labels.
+    assert same_bits(front.costs, mospp.solve(graph, origin, destination, -1).costs)
+
+
+def test_solve_many_as_solve_one_by_one(shipped):
+    pairs = np.array([[1, 210], [5, 150], [210, 1], [17, 17], [2, 209], [100, 210]])
+    for threads in (1, 3, None):
+        results = mospp.solve_many(shipped, pairs, 6, rule="hypervolume-sorted", threads=threads)
+        assert [(r.origin, r.destination) for r in results] == [tuple(p) for p in pairs.tolist()]
+        for (origin, destination), result in zip(pairs.tolist(), results):
+            alone = mospp.solve(shipped, origin, destination, 6, rule="hypervolume-sorted")
+            assert same_bits(result.costs, alone.costs)
+            assert all(np.array_equal(a, b) for a, b in zip(result.paths, alone.paths))
+            assert result.offers == alone.offers and result.vertices_taken == alone.vertices_taken
+    assert mospp.solve_many(shipped, np.empty((0, 2), dtype=np.int64), 3) == []
+
+
+def test_origin_as_destination_and_unreachable():
+    graph = mospp.from_arcs(3, [1], [2], [1.0], [2.0])
+    same = mospp.solve(graph, 2, 2, 5)
+    assert same_bits(same.costs, np.zeros((1, 2))) and [p.tolist() for p in same.paths] == [[2]]
+    assert len(mospp.solve(graph, 2, 1, 5)) == 0 and mospp.solve(graph, 2, 1, 5).costs.shape == (0, 2)
+    assert len(mospp.pareto_front(graph, 1, 3)) == 0
+    assert same_bits(mospp.pareto_front(graph, 1, 2).costs, [[1, 2]])
+
+
+def test_time_limit_stops_a_long_search_with_what_the_destination_holds():
+    graph = mospp.generate.grid(120, 120, seed=2)
+    result = mospp.solve(graph, 1, 120 * 120, -1, time_limit=0.2)
+    assert result.stopped
+    check_routes(graph, result)
+    # A search that ends in time is the one without a limit.
+    small = mospp.generate.grid(20, 20, seed=2)
+    quick = mospp.solve(small, 1, 400, 3, time_limit=60)
+    assert not quick.stopped and same_bits(quick.costs, mospp.solve(small, 1, 400, 3).costs)
+
+
+def test_exact_front_time_limit_raises_timeout():
+    graph = mospp.generate.grid(200, 200, seed=1)
+    with pytest.raises(TimeoutError):
+        mospp.pareto_front(graph, 1, 200 * 200, time_limit=0.05)

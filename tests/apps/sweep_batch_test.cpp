@@ -1,0 +1,133 @@
+// mospp_sweep --queries: one row per query, limit and rule, the same rows
+// on one thread and on several (the times aside), shards whose rows
+// summarise like the whole, and the summary's quartiles.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <mospp/generate.h>
+#include "cli/generator_arguments.h"
+#include "program_runner.h"
+
+namespace {
+
+const std::string sweep_program = MOSPP_SWEEP_PROGRAM;
+
+std::vector<std::vector<std::string>> csv(const std::string& text) {
+  std::vector<std::vector<std::string>> rows;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    std::vector<std::string> fields;
+    std::size_t start = 0;
+    for (std::size_t comma; (comma = line.find(',', start)) != std::string::npos; start = comma + 1)
+      fields.push_back(line.substr(start, comma - start));
+    fields.push_back(line.substr(start));
+    rows.push_back(fields);
+  }
+  return rows;
+}
+
+// The rows without the given columns (0-based).
+std::vector<std::vector<std::string>> without(std::vector<std::vector<std::string>> rows, std::vector<int> columns) {
+  std::sort(columns.rbegin(), columns.rend());
+  for (auto& row : rows)
+    for (const int c : columns) row.erase(row.begin() + c);
+  return rows;
+}
+
+class SweepBatchTest : public testing::Test {
+ protected:
+  SweepBatchTest() {
+    const ParsedArguments parsed = parse_arguments({"road", "--width", "7", "--height", "6", "--seed", "2"});
+    EXPECT_EQ(parsed.status, ParsedArguments::Status::run) << parsed.message;
+    write_file(dir_.path() / "road.dat", instance_text(parsed.options));
+    write_file(dir_.path() / "road.queries", "1 42\n42 1\n7 36\n# a comment\n13 30\n20 3\n5 40\n");
+  }
+  ProgramRun sweep(const std::string& args) const {
+    return run_program("{ '" + sweep_program + "' " + args + "; }", dir_.path());
+  }
+  ScratchDirectory dir_;
+};
+
+TEST_F(SweepBatchTest, RowsPerQueryLimitAndRuleTheSameOnEveryThreadCount) {
+  const std::string common = "road.dat --queries road.queries --limits 3,1 --rule geometric --rule crowding --runs 1";
+  const ProgramRun one = sweep(common + " --threads 1 --summary one.summary");
+  ASSERT_EQ(one.status, 0) << one.err;
+  const auto rows = csv(one.out);
+  ASSERT_EQ(rows.size(), 1u + 6 * 2 * 2);
+  EXPECT_EQ(rows[0][0], "query");
+  // Query 1: limit 3 geometric, 3 crowding, 1 geometric, 1 crowding.
+  EXPECT_EQ(rows[1][0], "1");
+  EXPECT_EQ(rows[1][3], "3");
+  EXPECT_EQ(rows[2][4], "crowding");
+  EXPECT_EQ(rows[3][3], "1");
+  EXPECT_EQ(rows[24][0], "6");
+  EXPECT_EQ(rows[24][17], "road.dat");
+  for (std::size_t i = 1; i < rows.size(); ++i) {
+    const double ratio = std::stod(rows[i][10]), best = std::stod(rows[i][11]);
+    EXPECT_LE(ratio, best + 1e-12) << i;
+    EXPECT_LE(best, 1.0);
+  }
+  const ProgramRun four = sweep(common + " --threads 4 -q");
+  ASSERT_EQ(four.status, 0) << four.err;
+  // cpu_seconds, exact_cpu_seconds and time_ratio differ from run to run.
+  EXPECT_EQ(without(csv(four.out), {5, 6, 7}), without(rows, {5, 6, 7}));
+
+  // The summary of the rows, recomputed from them, and from three shards.
+  write_file(dir_.path() / "rows.csv", one.out);
+  const ProgramRun again = sweep("summarize rows.csv");
+  ASSERT_EQ(again.status, 0) << again.err;
+  EXPECT_EQ(again.out, read_file(dir_.path() / "one.summary"));
+  std::string parts;
+  for (int i = 0; i < 3; ++i) {
+    const ProgramRun part = sweep(common + " -q --shard " + std::to_string(i) + "/3");
+    ASSERT_EQ(part.status, 0) << part.err;
+    parts += part.out;
+  }
+  write_file(dir_.path() / "parts.csv", parts);
+  const ProgramRun merged = sweep("summarize parts.csv");
+  ASSERT_EQ(merged.status, 0) << merged.err;
+  // The time ratios are the last three columns.
+  const auto summary_columns = [](const std::string& text) {
+    auto table = csv(text);
+    for (auto& row : table) row.resize(row.size() - 3);
+    return table;
+  };
+  EXPECT_EQ(summary_columns(merged.out), summary_columns(again.out));
+}
+
+// Four rows of one limit with hypervolume ratios 0.2, 0.4, 0.6, 1 and one
+// stopped row that the quartiles leave out: quartiles 0.35, 0.5, 0.7.
+TEST_F(SweepBatchTest, SummaryQuartilesInterpolate) {
+  std::string rows =
+      "query,from,to,max_size,rule,cpu_seconds,exact_cpu_seconds,time_ratio,solutions,exact_front_size,"
+      "hypervolume_ratio,best_hypervolume_ratio,epsilon_additive,epsilon_multiplicative,offers,cycled,stopped,"
+      "instance\n";
+  const char* ratios[] = {"0.6", "0.2", "1", "0.4"};
+  for (int i = 0; i < 4; ++i)
+    rows += std::to_string(i + 1) + ",1,2,5,geometric,0.1,0.05,2,3,4," + ratios[i] + ",1,0,0.5,9,false,false,g.dat\n";
+  rows += "5,1,2,5,geometric,9,0.05,180,0,4,0,1,,,9,false,true,g.dat\n";
+  write_file(dir_.path() / "rows.csv", rows);
+  const ProgramRun run = sweep("summarize rows.csv");
+  ASSERT_EQ(run.status, 0) << run.err;
+  const auto table = csv(run.out);
+  ASSERT_EQ(table.size(), 2u);
+  EXPECT_EQ(table[1][0], "geometric");
+  EXPECT_EQ(table[1][1], "5");
+  EXPECT_EQ(table[1][2], "5");  // rows
+  EXPECT_EQ(table[1][3], "1");  // stopped
+  EXPECT_DOUBLE_EQ(std::stod(table[1][4]), 0.35);
+  EXPECT_DOUBLE_EQ(std::stod(table[1][5]), 0.5);
+  EXPECT_DOUBLE_EQ(std::stod(table[1][6]), 0.7);
+  EXPECT_EQ(table[1][14], "2");  // every time ratio 2
+  write_file(dir_.path() / "bad.csv", "1,2,3\n");
+  const ProgramRun bad = sweep("summarize bad.csv");
+  EXPECT_EQ(bad.status, 1);
+  EXPECT_NE(bad.err.find("bad.csv:1: not a row of mospp_sweep --queries"), std::string::npos) << bad.err;
+  EXPECT_EQ(sweep("road.dat --queries road.queries --front f.csv").status, 2);
+  EXPECT_EQ(sweep("road.dat --summary s.csv").status, 2);
+}
+
+}  // namespace
