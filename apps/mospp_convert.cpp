@@ -114,6 +114,15 @@ void convert_dimacs(const ConvertOptions& options) {
   QueryOptions source;
   source.dimacs = options.dimacs;
   const ArcGraph graph = load_graph(source, program, options.quiet);
+  // An instance file holds one arc a pair of vertices; the DIMACS reader
+  // keeps parallel arcs where none dominates the other.
+  for (int v = 0; v < graph.vertex_count(); ++v)
+    for (std::uint32_t i = graph.first_out[v] + 1; i < graph.first_out[v + 1]; ++i)
+      if (graph.arcs[i].head == graph.arcs[i - 1].head)
+        throw OutputError("the instance format cannot hold this graph: the arcs " + std::to_string(v + 1) + " -> " +
+                          std::to_string(graph.arcs[i].head + 1) +
+                          " are parallel, with costs none of which dominates another, and an instance file holds "
+                          "one arc a pair of vertices; nothing was written");
   const InstanceLengths lengths = instance_lengths(graph);
   if (lengths.inexact > 0) {
     const std::size_t i = *lengths.first_inexact;

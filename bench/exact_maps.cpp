@@ -53,7 +53,7 @@ std::vector<std::pair<int, int>> read_queries(const std::string& path) {
 // Reads the map and runs its queries; the values to send to the parent.
 std::vector<double> solve_map(const std::string& base) {
   const std::vector<std::pair<int, int>> queries = read_queries(base + ".queries");
-  const ArcGraph graph = flatten(read_dimacs_pair_files(base + ".d.gr", base + ".t.gr"));
+  const ArcGraph graph = read_dimacs_pair_arcs_files(base + ".d.gr", base + ".t.gr");
   const int n = graph.vertex_count();
   for (const auto& [o, d] : queries)
     if (o < 0 || o >= n || d < 0 || d >= n) throw std::runtime_error(base + ".queries: a vertex outside the map");

@@ -167,7 +167,7 @@ int main(int argc, char** argv) try {
             << std::setw(12) << "ms_call" << std::setw(10) << "ratio" << std::setw(9) << "HV" << std::setw(8)
             << "points" << std::setw(8) << "exact" << std::setw(9) << "faster" << '\n';
   for (const std::string& base : maps) {
-    const ArcGraph graph = flatten(read_dimacs_pair_files(base + ".d.gr", base + ".t.gr"));
+    const ArcGraph graph = read_dimacs_pair_arcs_files(base + ".d.gr", base + ".t.gr");
     measure(std::filesystem::path(base).filename().string(), graph, read_queries(base + ".queries"), settings);
   }
   if (settings.periods > 0) {

@@ -12,6 +12,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include <mospp/instance.h>
 #include "formats/reader_text.h"
@@ -76,9 +77,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // every cost finite and non-negative.
   if (!flat_error.empty()) finding("only the flat reader fails: '" + flat_error + "'");
   if (!(flat == flatten(graph))) finding("the flat reader gives another graph");
-  if (!(flat_notes == notes)) finding("the flat reader notes other lost records");
-  if ((notes.lost_record_lines == 0) != (notes.first_lost_record_line == 0) || notes.first_lost_record_line < 0)
-    finding("lost records without a first line, or a first line without lost records");
+  if (!(flat_notes == notes)) finding("the flat reader notes other lines");
+  for (const auto& [count, first] : {std::pair(notes.lost_record_lines, notes.first_lost_record_line),
+                                     std::pair(notes.repeated_pair_records, notes.first_repeated_pair_line),
+                                     std::pair(notes.records_over_lines, notes.first_record_over_lines),
+                                     std::pair(notes.stray_number_lines, notes.first_stray_number_line)})
+    if ((count == 0) != (first == 0) || first < 0 || count < 0)
+      finding("noted lines without a first line, or a first line without noted lines");
+  if (read_warnings(name, notes).size() !=
+      static_cast<std::size_t>((notes.lost_record_lines > 0) + (notes.repeated_pair_records > 0) +
+                               (notes.records_over_lines > 0) + (notes.stray_number_lines > 0)))
+    finding("not one warning for each kind of noted line");
   if (graph.empty()) finding("a graph without vertices");
   if (static_cast<long long>(graph.size()) != count) finding("vertex count differs from the file's");
   for (const auto& successors : graph)

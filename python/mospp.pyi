@@ -12,6 +12,8 @@ import numpy.typing as npt
 __version__: str
 rules: Tuple[str, ...]
 """The names of the replacement rules, the default (geometric) first."""
+orders: Tuple[str, ...]
+"""The orders of the bounded search: 'index' (the default) and 'lexicographic'."""
 
 _Path = Union[str, bytes, os.PathLike]
 _Costs = npt.NDArray[np.float32]
@@ -48,6 +50,8 @@ class SearchResult:
     max_size: int
     """The label limit per vertex; negative: none."""
     rule: str
+    order: str
+    """'index' or 'lexicographic'."""
     offers: int
     """Extended labels offered to a successor's label set."""
     vertices_taken: int
@@ -64,8 +68,9 @@ class SearchResult:
 class FrontResult:
     """The exact Pareto front (pareto_front)."""
 
-    costs: _Costs
-    """(n, 2) float32: every non-dominated route cost (first, second) in the graph's units, ascending."""
+    costs: Union[_Costs, npt.NDArray[np.int64]]
+    """(n, 2): every non-dominated route cost (first, second) in the graph's units, ascending; float32, or int64
+    with sums='integer'."""
     paths: list[npt.NDArray[np.int64]]
     """One route of each point: 1-based vertex numbers from the origin to the destination."""
     origin: int
@@ -74,6 +79,10 @@ class FrontResult:
     labels_extended: int
     labels_queued: int
     largest_queue: int
+    peak_bytes: int
+    """Bytes the search held for this query at most, the graph aside."""
+    sums: str
+    """'float' or 'integer'."""
     cpu_seconds: float
     """CPU seconds of the solver (thread CPU time)."""
     @property
@@ -104,10 +113,12 @@ def solve(
     max_size: int,
     rule: str = "geometric",
     time_limit: Optional[float] = None,
+    order: str = "index",
 ) -> SearchResult:
     """The bounded label-correcting search: at most max_size labels per vertex (negative: no limit), the rule
-    choosing the label that gives way. time_limit in wall-clock seconds (a stopped search returns what the
-    destination holds, stopped=True). Releases the GIL; Ctrl-C raises KeyboardInterrupt."""
+    choosing the label that gives way, in the order 'index' (the benchmark's) or 'lexicographic'. time_limit in
+    wall-clock seconds (a stopped search returns what the destination holds, stopped=True). Releases the GIL;
+    Ctrl-C raises KeyboardInterrupt."""
 
 def solve_many(
     graph: Graph,
@@ -116,13 +127,17 @@ def solve_many(
     rule: str = "geometric",
     time_limit: Optional[float] = None,
     threads: Optional[int] = None,
+    order: str = "index",
 ) -> list[SearchResult]:
     """solve for every row (origin, destination) of pairs, an (m, 2) integer array, on threads threads (None:
     every core this process may use); results in the order of pairs."""
 
-def pareto_front(graph: Graph, origin: int, destination: int, time_limit: Optional[float] = None) -> FrontResult:
-    """The exact Pareto front, each point with one route, summed in single precision. time_limit in wall-clock
-    seconds: TimeoutError when it is reached. Releases the GIL; Ctrl-C raises KeyboardInterrupt."""
+def pareto_front(
+    graph: Graph, origin: int, destination: int, time_limit: Optional[float] = None, sums: str = "float"
+) -> FrontResult:
+    """The exact Pareto front, each point with one route, summed in single precision (sums='float') or exactly
+    in 64-bit integers (sums='integer', for whole-number costs). time_limit in wall-clock seconds: TimeoutError
+    when it is reached. Releases the GIL; Ctrl-C raises KeyboardInterrupt."""
 
 def hypervolume_ratio(approximation: _Points, front: _Points) -> Optional[float]:
     """Hypervolume of approximation over that of front, normalised by front (reference 1.1); None for an empty

@@ -31,7 +31,7 @@ bool is_well_formed(const ArcGraph& graph) {
     for (std::uint32_t e = begin; e < end; ++e) {
       const ArcGraph::Arc& arc = graph.arcs[e];
       if (arc.head < 0 || arc.head >= n) return false;
-      if (e > begin && !(graph.arcs[e - 1].head < arc.head)) return false;
+      if (e > begin && arc.head < graph.arcs[e - 1].head) return false;
       // NaN passes: only a cost known to be negative breaks the rule.
       if (arc.cost.first < 0.0f || arc.cost.second < 0.0f) return false;
     }

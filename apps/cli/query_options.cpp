@@ -154,7 +154,7 @@ ArcGraph load_graph(const QueryOptions& options, std::string_view program, bool 
       throw UsageError("--dimacs: only one of the two files can be standard input ('-')");
     InputFile first_in(first), second_in(second);
     ArcGraph graph =
-        flatten(read_dimacs_pair(first_in.stream(), input_name(first), second_in.stream(), input_name(second)));
+        read_dimacs_pair_arcs(first_in.stream(), input_name(first), second_in.stream(), input_name(second));
     report_reading(program, input_name(first) + " and " + input_name(second), ReadNotes{}, graph.vertex_count(),
                    graph.arcs.size(), quiet);
     if (source != nullptr) source->sha256 = {first_in.sha256(), second_in.sha256()};

@@ -5,8 +5,8 @@
 
 void report_reading(std::string_view program, const std::string& source, const ReadNotes& notes, int vertices,
                     std::size_t arcs, bool quiet) {
-  const std::string lost = lost_record_warning(source, notes);
-  if (!lost.empty()) std::cerr << program << ": warning: " << lost << '\n';
+  for (const std::string& warning : read_warnings(source, notes))
+    std::cerr << program << ": warning: " << warning << '\n';
   if (!quiet)
     std::cerr << program << ": read " << vertices << (vertices == 1 ? " vertex and " : " vertices and ") << arcs
               << (arcs == 1 ? " arc" : " arcs") << " from " << source << '\n';

@@ -8,8 +8,8 @@
 
 #include <mospp/instance.h>
 
-// Writes to standard error what the reading of `source` gave: the warning
-// about records lost on skipped lines, if any, and, unless `quiet`, the line
+// Writes to standard error what the reading of `source` gave: the warnings
+// of read_warnings, if any, and, unless `quiet`, the line
 // "PROGRAM: read N vertices and M arcs from SOURCE".
 void report_reading(std::string_view program, const std::string& source, const ReadNotes& notes, int vertices,
                     std::size_t arcs, bool quiet);

@@ -15,8 +15,9 @@
 // arc U-1 -> V-1 has the costs (W in `first`, W in `second`). Both files must
 // declare the same vertex count and hold the same arcs, matched by their end
 // vertices: each pair (U, V) as often in one file as in the other, the k-th
-// occurrence in one matching the k-th in the other. The first arc of a pair
-// of vertices wins, as in the instance files. Weights are non-negative
+// occurrence in one matching the k-th in the other. The successor maps hold
+// one arc a pair of vertices: the first, as in the instance files (the flat
+// form of read_dimacs_pair_arcs keeps them all). Weights are non-negative
 // decimal numbers that fit a 32-bit float.
 // Throws InstanceError ("NAME:LINE: what is wrong") on bad content or when
 // the files do not match; std::bad_alloc when memory runs out.
@@ -26,6 +27,16 @@ Graph read_dimacs_pair(std::istream& first, const std::string& first_name, std::
 // Opens both files and reads them. Throws InstanceOpenError when one cannot
 // be opened.
 Graph read_dimacs_pair_files(const std::string& first_path, const std::string& second_path);
+
+// The same pair read into the flat form, which keeps parallel arcs: of the
+// arcs of one ordered pair of vertices, every one whose cost pair no other
+// arc of the pair dominates, ascending by cost, each cost pair once (the
+// successor maps above can hold only one of them). Road networks list
+// parallel arcs, and a route along any of them may be Pareto-optimal. Throws
+// as read_dimacs_pair does.
+ArcGraph read_dimacs_pair_arcs(std::istream& first, const std::string& first_name, std::istream& second,
+                               const std::string& second_name);
+ArcGraph read_dimacs_pair_arcs_files(const std::string& first_path, const std::string& second_path);
 
 // Writes `graph` as a DIMACS pair: "p sp N M", then "a U V W" for every arc
 // in the graph's order, the first cost to `first` and the second to

@@ -13,8 +13,10 @@ using Graph = std::vector<std::unordered_map<int, Label>>;
 
 // The arcs of every vertex in one flat array, for a search that copies and
 // walks the graph fast. The arcs of vertex v are
-// arcs[first_out[v] .. first_out[v + 1]), ascending by successor; first_out
-// has n + 1 entries, the first 0 and the last arcs.size().
+// arcs[first_out[v] .. first_out[v + 1]), ascending by successor; several
+// arcs to one successor (parallel arcs, as road networks have) stand next to
+// each other. first_out has n + 1 entries, the first 0 and the last
+// arcs.size().
 struct ArcGraph {
   struct Arc {
     int head;
@@ -33,7 +35,7 @@ ArcGraph flatten(const Graph& graph);
 
 // True when `graph` keeps the rules of ArcGraph (at least one vertex,
 // first_out from 0 to arcs.size() and never falling, every successor in
-// 0..n-1 and each vertex's successors strictly ascending) and no arc cost is
+// 0..n-1 and each vertex's successors ascending) and no arc cost is
 // negative. For the assertions of debug builds.
 bool is_well_formed(const ArcGraph& graph);
 

@@ -17,18 +17,35 @@
 #include <mospp/input.h>
 #include <mospp/mospp.h>
 
-// What a reader passed over in a file it accepted: lines whose skipped rest
-// (after the vertex count, or after a record's fourth field) reads as one
-// more complete record, which is therefore lost.
+// What a reader passed over in a file it accepted, each kind with the number
+// of lines and the first of them (0 when there is none):
 struct ReadNotes {
+  // Lines whose skipped rest (after the vertex count, or after a record's
+  // fourth field) reads as one more complete record, which is therefore lost.
   std::int64_t lost_record_lines = 0;
-  std::int64_t first_lost_record_line = 0;  // 0 when there is none
+  std::int64_t first_lost_record_line = 0;
+  // Records of an ordered pair of vertices after its first, which have no
+  // effect (the first record of a pair decides its arc).
+  std::int64_t repeated_pair_records = 0;
+  std::int64_t first_repeated_pair_line = 0;
+  // Records whose four fields run over more than one line (legal, but what a
+  // record that lacks a field looks like); the line a record begins on.
+  std::int64_t records_over_lines = 0;
+  std::int64_t first_record_over_lines = 0;
+  // Lines whose skipped rest begins with a number but holds no complete
+  // record.
+  std::int64_t stray_number_lines = 0;
+  std::int64_t first_stray_number_line = 0;
   bool operator==(const ReadNotes&) const = default;
 };
 
 // The warning for the lost records of file `name`, naming the first such line
 // and their number ("NAME:LINE: ..."); empty when there are none.
 std::string lost_record_warning(const std::string& name, const ReadNotes& notes);
+
+// Every warning of `notes` for file `name`, one a kind, each "NAME:LINE: ..."
+// naming the first line and the number of lines: the lost records first.
+std::vector<std::string> read_warnings(const std::string& name, const ReadNotes& notes);
 
 // Reads an instance from `in`; `name` appears in error messages. Fills
 // `notes` when given.

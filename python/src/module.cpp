@@ -54,6 +54,7 @@ struct PySearchResult {
   int origin = 0, destination = 0;  // 1-based
   int max_size = 0;
   std::string rule;
+  std::string order;
   std::uint64_t offers = 0;
   std::int64_t vertices_taken = 0;
   bool cycled = false;
@@ -63,24 +64,27 @@ struct PySearchResult {
 };
 
 struct PyFrontResult {
-  py::array_t<float> costs;
+  py::array costs;  // float32, or int64 for integer sums
   py::list paths;
   int origin = 0, destination = 0;  // 1-based
   std::uint64_t labels_settled = 0;
   std::uint64_t labels_extended = 0;
   std::uint64_t labels_queued = 0;
   std::uint64_t largest_queue = 0;
+  std::uint64_t peak_bytes = 0;
+  std::string sums;
   double cpu_seconds = 0.0;
 };
 
-PySearchResult search_result_of(const BoundedRun& run, Query query, int max_size, ReplacementRule rule) {
+PySearchResult search_result_of(const BoundedRun& run, Query query, int max_size, const SearchOptions& options) {
   PySearchResult r;
   r.costs = costs_of(run.result.solutions);
   r.paths = paths_of(run.result.solutions);
   r.origin = query.first + 1;
   r.destination = query.second + 1;
   r.max_size = max_size;
-  r.rule = std::string(rule_name(rule));
+  r.rule = std::string(rule_name(options.rule));
+  r.order = std::string(order_name(options.order));
   r.offers = run.result.stats.offers;
   r.vertices_taken = run.result.stats.vertices_taken;
   r.cycled = run.result.stats.cycled;
@@ -90,10 +94,16 @@ PySearchResult search_result_of(const BoundedRun& run, Query query, int max_size
   return r;
 }
 
-ReplacementRule rule_argument(const std::string& name) {
-  const std::optional<ReplacementRule> rule = rule_from_name(name);
-  if (!rule) throw py::value_error("rule: '" + name + "' is not one of " + rule_names());
-  return *rule;
+// The rule and the order of a bounded search, by their names.
+SearchOptions search_options(const std::string& rule_text, const std::string& order_text) {
+  SearchOptions options;
+  const std::optional<ReplacementRule> rule = rule_from_name(rule_text);
+  if (!rule) throw py::value_error("rule: '" + rule_text + "' is not one of " + rule_names());
+  options.rule = *rule;
+  const std::optional<SearchOrder> order = order_from_name(order_text);
+  if (!order) throw py::value_error("order: '" + order_text + "' is not one of index, lexicographic");
+  options.order = *order;
+  return options;
 }
 
 // OSError for a file that cannot be opened, with the library's message and
@@ -149,7 +159,7 @@ PyGraph read_dimacs_py(py::handle distance_value, py::handle time_value) {
   const std::string distance = path_argument(distance_value, "distance_path");
   const std::string time = path_argument(time_value, "time_path");
   ArcGraph graph =
-      read_graph({distance, time}, [&](std::string&) { return flatten(read_dimacs_pair_files(distance, time)); });
+      read_graph({distance, time}, [&](std::string&) { return read_dimacs_pair_arcs_files(distance, time); });
   return graph_of(std::move(graph), distance + " " + time);
 }
 
@@ -303,6 +313,7 @@ PYBIND11_MODULE(mospp, m) {
       .def_readonly("destination", &PySearchResult::destination, "The destination, 1-based.")
       .def_readonly("max_size", &PySearchResult::max_size, "The label limit per vertex; negative: none.")
       .def_readonly("rule", &PySearchResult::rule, "The replacement rule's name.")
+      .def_readonly("order", &PySearchResult::order, "The search's order: 'index' or 'lexicographic'.")
       .def_readonly("offers", &PySearchResult::offers, "Extended labels offered to a successor's label set.")
       .def_readonly("vertices_taken", &PySearchResult::vertices_taken, "Vertices taken from the frontier.")
       .def_readonly("cycled", &PySearchResult::cycled,
@@ -317,12 +328,16 @@ PYBIND11_MODULE(mospp, m) {
       .def("__len__", [](const PySearchResult& r) { return r.costs.shape(0); })
       .def("__repr__", [](const PySearchResult& r) {
         return "<mospp.SearchResult " + std::to_string(r.origin) + " -> " + std::to_string(r.destination) +
-               ", max_size " + std::to_string(r.max_size) + ", " + r.rule + ": " + std::to_string(r.costs.shape(0)) +
-               " labels" + (r.stopped ? ", stopped" : "") + (r.cycled ? ", cycled" : "") + ">";
+               ", max_size " + std::to_string(r.max_size) + ", " + r.rule + (r.order == "index" ? "" : ", " + r.order) +
+               ": " + std::to_string(r.costs.shape(0)) + " labels" + (r.stopped ? ", stopped" : "") +
+               (r.cycled ? ", cycled" : "") + ">";
       });
 
   py::class_<PyFrontResult>(m, "FrontResult", "The exact Pareto front (pareto_front).")
-      .def_readonly("costs", &PyFrontResult::costs, costs_doc)
+      .def_readonly("costs", &PyFrontResult::costs,
+                    "(n, 2) array: every non-dominated route cost (first, second) in the graph's units, ascending by "
+                    "the first; float32 summed in single precision, exactly the labels the C++ library computes, or "
+                    "int64 summed exactly with sums='integer'.")
       .def_readonly("paths", &PyFrontResult::paths, paths_doc)
       .def_readonly("origin", &PyFrontResult::origin, "The origin, 1-based.")
       .def_readonly("destination", &PyFrontResult::destination, "The destination, 1-based.")
@@ -332,6 +347,12 @@ PYBIND11_MODULE(mospp, m) {
                     "Settled labels extended along their vertex's arcs.")
       .def_readonly("labels_queued", &PyFrontResult::labels_queued, "Labels put on the queue.")
       .def_readonly("largest_queue", &PyFrontResult::largest_queue, "Most labels on the queue at one time.")
+      .def_readonly("peak_bytes", &PyFrontResult::peak_bytes,
+                    "Bytes the search held for this query at most (route links, queue, touched vertices; the "
+                    "graph aside); over labels_settled, the memory per label.")
+      .def_readonly("sums", &PyFrontResult::sums,
+                    "'float' (costs float32, summed in single precision) or 'integer' (costs int64, summed "
+                    "exactly).")
       .def_readonly("cpu_seconds", &PyFrontResult::cpu_seconds,
                     "CPU seconds of the solver, of the thread that ran it (thread CPU time).")
       .def_property_readonly(
@@ -342,6 +363,10 @@ PYBIND11_MODULE(mospp, m) {
         return "<mospp.FrontResult " + std::to_string(r.origin) + " -> " + std::to_string(r.destination) + ": " +
                std::to_string(r.costs.shape(0)) + " points>";
       });
+
+  py::tuple orders(search_orders.size());
+  for (std::size_t i = 0; i < search_orders.size(); ++i) orders[i] = py::str(std::string(order_name(search_orders[i])));
+  m.attr("orders") = orders;
 
   m.def("read_instance", &read_instance_py, py::arg("path"),
         "read_instance(path) -> Graph\n\n"
@@ -374,30 +399,35 @@ PYBIND11_MODULE(mospp, m) {
   m.def(
       "solve",
       [](const PyGraph& graph, py::handle origin, py::handle destination, py::handle max_size, const std::string& rule,
-         py::handle time_limit) {
+         py::handle time_limit, const std::string& order) {
         const Query query{vertex_index(origin, "origin", graph.vertex_count()),
                           vertex_index(destination, "destination", graph.vertex_count())};
         const int limit = label_limit(max_size);
-        const ReplacementRule r = rule_argument(rule);
+        const SearchOptions options = search_options(rule, order);
         const double seconds = time_limit_seconds(time_limit);
-        return search_result_of(run_bounded(*graph.arcs, query, limit, r, seconds), query, limit, r);
+        return search_result_of(run_bounded(*graph.arcs, query, limit, options, seconds), query, limit, options);
       },
       py::arg("graph"), py::arg("origin"), py::arg("destination"), py::arg("max_size"), py::arg("rule") = "geometric",
-      py::arg("time_limit") = py::none(),
-      "solve(graph, origin, destination, max_size, rule='geometric', time_limit=None) -> SearchResult\n\n"
+      py::arg("time_limit") = py::none(), py::arg("order") = "index",
+      "solve(graph, origin, destination, max_size, rule='geometric', time_limit=None, order='index') -> "
+      "SearchResult\n\n"
       "The bounded label-correcting search from origin to destination (1-based): every vertex but the origin "
       "keeps at most max_size mutually non-dominated labels (negative: no limit, which gives the exact front, "
       "slowly); when a set is full, the rule picks the label that gives way (mospp.rules). The result holds "
       "the destination's labels with their routes, exactly as the C++ library's mospp_search computes them.\n\n"
+      "order: 'index' (the benchmark's order, the default: the waiting vertex of smallest index with all its "
+      "labels) or 'lexicographic' (one label at a time in the exact front's order, with bounds towards the "
+      "destination: far fewer offers on road maps, another set of labels).\n\n"
       "time_limit: wall-clock seconds, or None; a search that reaches it stops and returns what the destination "
       "holds then, with stopped=True. The GIL is released while the search runs; Ctrl-C stops it within a "
       "fraction of a second (KeyboardInterrupt).\n\n"
-      "Raises IndexError for a vertex outside 1..n, ValueError for an unknown rule or a time limit not above 0.");
+      "Raises IndexError for a vertex outside 1..n, ValueError for an unknown rule or order or a time limit not "
+      "above 0.");
 
   m.def(
       "solve_many",
       [](const PyGraph& graph, py::handle pairs_value, py::handle max_size, const std::string& rule,
-         py::handle time_limit, py::handle threads_value) {
+         py::handle time_limit, py::handle threads_value, const std::string& order) {
         const py::array pairs = py::array::ensure(pairs_value);
         if (!pairs) throw py::type_error("pairs must be an (m, 2) array of vertex numbers");
         std::vector<Query> queries;
@@ -420,18 +450,20 @@ PYBIND11_MODULE(mospp, m) {
           }
         }
         const int limit = label_limit(max_size);
-        const ReplacementRule r = rule_argument(rule);
+        const SearchOptions options = search_options(rule, order);
         const double seconds = time_limit_seconds(time_limit);
         const int threads = threads_value.is_none() ? available_cores()
                                                     : static_cast<int>(integer_in(threads_value, "threads", 1, 4096));
-        const std::vector<BoundedRun> runs = run_bounded_many(*graph.arcs, queries, limit, r, seconds, threads);
+        const std::vector<BoundedRun> runs = run_bounded_many(*graph.arcs, queries, limit, options, seconds, threads);
         py::list results;
-        for (std::size_t i = 0; i < runs.size(); ++i) results.append(search_result_of(runs[i], queries[i], limit, r));
+        for (std::size_t i = 0; i < runs.size(); ++i)
+          results.append(search_result_of(runs[i], queries[i], limit, options));
         return results;
       },
       py::arg("graph"), py::arg("pairs"), py::arg("max_size"), py::arg("rule") = "geometric",
-      py::arg("time_limit") = py::none(), py::arg("threads") = py::none(),
-      "solve_many(graph, pairs, max_size, rule='geometric', time_limit=None, threads=None) -> list[SearchResult]\n\n"
+      py::arg("time_limit") = py::none(), py::arg("threads") = py::none(), py::arg("order") = "index",
+      "solve_many(graph, pairs, max_size, rule='geometric', time_limit=None, threads=None, order='index') -> "
+      "list[SearchResult]\n\n"
       "solve for every row (origin, destination) of pairs, an (m, 2) integer array of 1-based vertex numbers, on "
       "threads threads (None: every core this process may use), each query single-threaded and under its own "
       "time_limit (wall-clock seconds). The results are in the order of pairs, each the same as solve's. Ctrl-C "
@@ -440,32 +472,63 @@ PYBIND11_MODULE(mospp, m) {
 
   m.def(
       "pareto_front",
-      [](const PyGraph& graph, py::handle origin, py::handle destination, py::handle time_limit) {
+      [](const PyGraph& graph, py::handle origin, py::handle destination, py::handle time_limit,
+         const std::string& sums) {
         const Query query{vertex_index(origin, "origin", graph.vertex_count()),
                           vertex_index(destination, "destination", graph.vertex_count())};
         const double seconds = time_limit_seconds(time_limit);
-        const FrontRun run = run_exact(graph.arcs, query, seconds);
+        if (sums != "float" && sums != "integer")
+          throw py::value_error("sums: '" + sums + "' is not one of float, integer");
+        const bool integer = sums == "integer";
+        if (integer && !has_integer_costs(*graph.arcs))
+          throw py::value_error(
+              "sums='integer' needs every arc cost a whole number, and no route cost above 2^62; this graph has "
+              "another");
+        const FrontRun run = run_exact(graph.arcs, query, seconds, integer);
         PyFrontResult r;
-        r.costs = costs_of(run.result.solutions);
-        r.paths = paths_of(run.result.solutions);
+        const ParetoFrontStats& stats = integer ? run.integer_result.stats : run.result.stats;
+        if (integer) {
+          const std::vector<IntegerSolution>& solutions = run.integer_result.solutions;
+          py::array_t<std::int64_t> costs({static_cast<py::ssize_t>(solutions.size()), py::ssize_t{2}});
+          std::int64_t* out = costs.mutable_data();
+          for (const IntegerSolution& solution : solutions) {
+            *out++ = solution.first;
+            *out++ = solution.second;
+            py::array_t<std::int64_t> vertices(static_cast<py::ssize_t>(solution.route.size()));
+            std::int64_t* v = vertices.mutable_data();
+            for (const int vertex : solution.route) *v++ = std::int64_t{vertex} + 1;
+            r.paths.append(std::move(vertices));
+          }
+          r.costs = std::move(costs);
+        } else {
+          r.costs = costs_of(run.result.solutions);
+          r.paths = paths_of(run.result.solutions);
+        }
         r.origin = query.first + 1;
         r.destination = query.second + 1;
-        r.labels_settled = run.result.stats.labels_settled;
-        r.labels_extended = run.result.stats.labels_extended;
-        r.labels_queued = run.result.stats.labels_queued;
-        r.largest_queue = run.result.stats.largest_queue;
+        r.labels_settled = stats.labels_settled;
+        r.labels_extended = stats.labels_extended;
+        r.labels_queued = stats.labels_queued;
+        r.largest_queue = stats.largest_queue;
+        r.peak_bytes = stats.peak_bytes;
+        r.sums = sums;
         r.cpu_seconds = run.cpu_seconds;
         return r;
       },
       py::arg("graph"), py::arg("origin"), py::arg("destination"), py::arg("time_limit") = py::none(),
-      "pareto_front(graph, origin, destination, time_limit=None) -> FrontResult\n\n"
+      py::arg("sums") = "float",
+      "pareto_front(graph, origin, destination, time_limit=None, sums='float') -> FrontResult\n\n"
       "The exact Pareto front from origin to destination (1-based): every non-dominated route cost, each with "
       "one route, summed in single precision as the bounded search sums them (the labels of solve with "
       "max_size=-1, found much faster). Empty when the destination cannot be reached.\n\n"
+      "sums: 'float' (costs as float32, the default) or 'integer': route costs summed exactly in 64-bit integers "
+      "(costs as int64), the front of the integer costs the input holds, which float sums miss once they pass "
+      "2^24; every arc cost must then be a whole number.\n\n"
       "time_limit: wall-clock seconds, or None. The exact solver cannot be stopped midway: at the time limit "
       "TimeoutError is raised, and on Ctrl-C KeyboardInterrupt, within a fraction of a second, while the "
       "solver finishes on its own thread in the background and its result is dropped. The GIL is released.\n\n"
-      "Raises IndexError for a vertex outside 1..n, ValueError for a time limit not above 0.");
+      "Raises IndexError for a vertex outside 1..n, ValueError for a time limit not above 0, an unknown sums or "
+      "integer sums over costs that are not whole numbers.");
 
   m.def(
       "hypervolume_ratio", [](py::handle a, py::handle f) { return quality_of(a, f, &Quality::hypervolume_ratio); },

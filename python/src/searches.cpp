@@ -98,7 +98,8 @@ int available_cores() {
   return n > 0 ? static_cast<int>(n) : 1;
 }
 
-BoundedRun run_bounded(const ArcGraph& graph, Query query, int max_size, ReplacementRule rule, double time_limit) {
+BoundedRun run_bounded(const ArcGraph& graph, Query query, int max_size, const SearchOptions& options,
+                       double time_limit) {
   SignalPoll signals = SignalPoll::here();
   BoundedRun run;
   {
@@ -106,7 +107,7 @@ BoundedRun run_bounded(const ArcGraph& graph, Query query, int max_size, Replace
     SearchBudget budget;
     budget.watch = watch_of(signals, time_limit, Clock::now(), nullptr);
     const double cpu = thread_cpu_seconds();
-    run.result = mospp_search(graph, query.first, query.second, max_size, rule, budget);
+    run.result = mospp_search(graph, query.first, query.second, max_size, options, budget);
     run.cpu_seconds = thread_cpu_seconds() - cpu;
   }
   signals.rethrow();
@@ -114,7 +115,7 @@ BoundedRun run_bounded(const ArcGraph& graph, Query query, int max_size, Replace
 }
 
 std::vector<BoundedRun> run_bounded_many(const ArcGraph& graph, const std::vector<Query>& queries, int max_size,
-                                         ReplacementRule rule, double time_limit, int threads) {
+                                         const SearchOptions& options, double time_limit, int threads) {
   SignalPoll signals = SignalPoll::here();
   std::vector<BoundedRun> runs(queries.size());
   std::exception_ptr failure;
@@ -134,7 +135,7 @@ std::vector<BoundedRun> run_bounded_many(const ArcGraph& graph, const std::vecto
           SearchBudget budget;
           budget.watch = watch_of(quiet, time_limit, Clock::now(), &stop);
           const double cpu = thread_cpu_seconds();
-          runs[i].result = mospp_search(graph, queries[i].first, queries[i].second, max_size, rule, budget);
+          runs[i].result = mospp_search(graph, queries[i].first, queries[i].second, max_size, options, budget);
           runs[i].cpu_seconds = thread_cpu_seconds() - cpu;
         }
       } catch (...) {
@@ -181,7 +182,7 @@ std::vector<BoundedRun> run_bounded_many(const ArcGraph& graph, const std::vecto
   return runs;
 }
 
-FrontRun run_exact(std::shared_ptr<const ArcGraph> graph, Query query, double time_limit) {
+FrontRun run_exact(std::shared_ptr<const ArcGraph> graph, Query query, double time_limit, bool integer_sums) {
   SignalPoll signals = SignalPoll::here();
   // Shared with the solver's thread, which may outlive this call.
   struct Shared {
@@ -192,12 +193,15 @@ FrontRun run_exact(std::shared_ptr<const ArcGraph> graph, Query query, double ti
     std::exception_ptr failure;
   };
   const auto shared = std::make_shared<Shared>();
-  const auto solve = [graph, query, shared] {
+  const auto solve = [graph, query, integer_sums, shared] {
     FrontRun run;
     std::exception_ptr failure;
     try {
       const double cpu = thread_cpu_seconds();
-      run.result = pareto_front_search(*graph, query.first, query.second);
+      if (integer_sums)
+        run.integer_result = pareto_front_integer(*graph, query.first, query.second);
+      else
+        run.result = pareto_front_search(*graph, query.first, query.second);
       run.cpu_seconds = thread_cpu_seconds() - cpu;
     } catch (...) {
       failure = std::current_exception();

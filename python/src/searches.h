@@ -37,7 +37,8 @@ using Query = std::pair<int, int>;
 // signal handler raises meanwhile (only the main thread runs them), the
 // search stops and the handler's exception is raised (py::error_already_set).
 // Call with the GIL held.
-BoundedRun run_bounded(const ArcGraph& graph, Query query, int max_size, ReplacementRule rule, double time_limit);
+BoundedRun run_bounded(const ArcGraph& graph, Query query, int max_size, const SearchOptions& options,
+                       double time_limit);
 
 // The bounded searches of `queries` on `threads` threads (at least one), each
 // query's search single-threaded and under its own time limit, the results
@@ -45,22 +46,25 @@ BoundedRun run_bounded(const ArcGraph& graph, Query query, int max_size, Replace
 // its exception is raised once they have all stopped; an exception of a
 // search (std::bad_alloc) is raised in the same way. Call with the GIL held.
 std::vector<BoundedRun> run_bounded_many(const ArcGraph& graph, const std::vector<Query>& queries, int max_size,
-                                         ReplacementRule rule, double time_limit, int threads);
+                                         const SearchOptions& options, double time_limit, int threads);
 
-// The exact front's result and the CPU seconds of the thread that ran it.
+// The exact front's result (of float or of integer sums) and the CPU seconds
+// of the thread that ran it.
 struct FrontRun {
-  ParetoFrontResult result;
+  ParetoFrontResult result;           // float sums
+  IntegerFrontResult integer_result;  // integer sums
   double cpu_seconds = 0.0;
 };
 
-// The exact front of `query` (pareto_front_search), with the GIL released.
+// The exact front of `query` (pareto_front_search, or with `integer_sums`
+// pareto_front_integer into integer_result), with the GIL released.
 // The exact solver cannot be stopped midway, so it runs on a thread of its
 // own while the calling thread waits: at the time limit (wall-clock
 // seconds, 0 for none) TimeoutError is raised, and when a signal handler
 // raises, its exception; the solver then finishes in the background, its
 // result dropped, and `graph` stays alive until it has. Call with the GIL
 // held.
-FrontRun run_exact(std::shared_ptr<const ArcGraph> graph, Query query, double time_limit);
+FrontRun run_exact(std::shared_ptr<const ArcGraph> graph, Query query, double time_limit, bool integer_sums);
 
 // The CPU seconds the calling thread has used.
 double thread_cpu_seconds();

@@ -112,6 +112,7 @@ SOLVE_CASES = [
     ("float origin", (1.0, 3, 2), {}, TypeError, "origin must be an integer"),
     ("max_size beyond int", (1, 3, 2 ** 40), {}, ValueError, "max_size"),
     ("unknown rule", (1, 3, 2), {"rule": "best"}, ValueError, r"rule: 'best' is not one of geometric, "),
+    ("unknown order", (1, 3, 2), {"order": "dijkstra"}, ValueError, r"order: 'dijkstra' is not one of index, "),
     ("time limit zero", (1, 3, 2), {"time_limit": 0}, ValueError, "time_limit"),
     ("negative time limit", (1, 3, 2), {"time_limit": -1}, ValueError, "time_limit"),
     ("NaN time limit", (1, 3, 2), {"time_limit": NAN}, ValueError, "time_limit"),

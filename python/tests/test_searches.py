@@ -136,3 +136,73 @@ def test_exact_front_time_limit_raises_timeout():
     graph = mospp.generate.grid(200, 200, seed=1)
     with pytest.raises(TimeoutError):
         mospp.pareto_front(graph, 1, 200 * 200, time_limit=0.05)
+
+
+SHIPPED_CASE = ("shipped", None, lambda: mospp.read_instance(SHIPPED), 1, 210)
+
+
+@pytest.mark.parametrize("case", GENERATED + [SHIPPED_CASE], ids=[c[0] for c in GENERATED] + ["shipped"])
+def test_lexicographic_order_keeps_the_search_s_guarantees(case):
+    _, _, make, origin, destination = case
+    graph = make()
+    for max_size in (1, 3, 10):
+        for rule in ("geometric", "hypervolume-sorted"):
+            result = mospp.solve(graph, origin, destination, max_size, rule=rule, order="lexicographic")
+            assert result.order == "lexicographic" and 0 < len(result) <= max_size
+            check_routes(graph, result)
+    # Without a limit it finds the exact front.
+    unlimited = mospp.solve(graph, origin, destination, -1, order="lexicographic")
+    assert same_bits(unlimited.costs, mospp.pareto_front(graph, origin, destination).costs)
+
+
+def test_index_order_is_the_default(shipped):
+    default = mospp.solve(shipped, 1, 210, 8)
+    index = mospp.solve(shipped, 1, 210, 8, order="index")
+    assert default.order == "index" and same_bits(default.costs, index.costs) and default.offers == index.offers
+    lexicographic = mospp.solve(shipped, 1, 210, 8, order="lexicographic")
+    many = mospp.solve_many(shipped, [[1, 210]], 8, order="lexicographic", threads=2)[0]
+    assert same_bits(many.costs, lexicographic.costs) and many.offers == lexicographic.offers
+    assert mospp.orders == ("index", "lexicographic")
+
+
+def read_integer_solutions(text):
+    rows = [line.split(",") for line in text.splitlines()[1:]]
+    return np.array([[int(f), int(s)] for f, s, _ in rows], dtype=np.int64).reshape(-1, 2), \
+        [np.array(p.split(), dtype=np.int64) for _, _, p in rows]
+
+
+def test_integer_sums_as_mospp_solve(tmp_path):
+    # A DIMACS pair with costs up to 2^24 on long routes: float sums round,
+    # integer sums do not.
+    rng = np.random.default_rng(6)
+    arcs = {(v, v + 1) for v in range(1, 60)} | {tuple(rng.choice(60, 2, replace=False) + 1) for _ in range(240)}
+    arcs = sorted(arcs)
+    for name in ("d", "t"):
+        lines = ["p sp 60 %d" % len(arcs)] + ["a %d %d %d" % (u, v, rng.integers(2 ** 23, 2 ** 24)) for u, v in arcs]
+        (tmp_path / (name + ".gr")).write_text("\n".join(lines) + "\n")
+    files = [tmp_path / "d.gr", tmp_path / "t.gr"]
+    graph = mospp.read_dimacs(*files)
+    front = mospp.pareto_front(graph, 1, 60, sums="integer")
+    assert front.sums == "integer" and front.costs.dtype == np.int64
+    costs, paths = read_integer_solutions(run("solve", "--dimacs", *files, "--to", 60, "--exact", "--sums", "integer",
+                                              "-q"))
+    assert np.array_equal(front.costs, costs)
+    assert all(np.array_equal(a, b) for a, b in zip(front.paths, paths)) and len(front.paths) == len(paths)
+    # Each route sums exactly to its point.
+    tails, heads, first, second = graph.arcs()
+    cost = {(t, h): (int(f), int(s)) for t, h, f, s in zip(tails.tolist(), heads.tolist(), first, second)}
+    for point, route in zip(front.costs.tolist(), front.paths):
+        arcs = [cost[(u, v)] for u, v in zip(route[:-1].tolist(), route[1:].tolist())]
+        assert point == [sum(a for a, _ in arcs), sum(b for _, b in arcs)]
+    floats = mospp.pareto_front(graph, 1, 60)
+    assert floats.sums == "float" and floats.costs.dtype == np.float32
+    # Here the float sums round: their points are not the integer ones.
+    assert not np.array_equal(floats.costs.astype(np.int64), front.costs)
+
+
+def test_integer_sums_refuse_costs_that_are_not_whole_numbers():
+    graph = mospp.from_arcs(2, [1], [2], [0.5], [1])
+    with pytest.raises(ValueError, match="whole number"):
+        mospp.pareto_front(graph, 1, 2, sums="integer")
+    with pytest.raises(ValueError, match="sums: 'double'"):
+        mospp.pareto_front(graph, 1, 2, sums="double")

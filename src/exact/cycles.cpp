@@ -59,6 +59,7 @@ StrongComponents strong_components(const ArcGraph& graph, const Reverse& reverse
       }
     }
     c.cyclic.push_back(size > 1 ? 1 : 0);
+    if (size > 1) c.any_cyclic = true;
   }
   return c;
 }

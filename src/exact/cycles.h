@@ -14,6 +14,7 @@ namespace exact_front {
 struct StrongComponents {
   std::vector<std::uint32_t> of;  // the component of every vertex
   std::vector<char> cyclic;       // by component: more than one vertex
+  bool any_cyclic = false;        // some component is cyclic (self-loops aside)
 };
 
 StrongComponents strong_components(const ArcGraph& graph, const Reverse& reverse);

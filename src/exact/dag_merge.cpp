@@ -145,7 +145,9 @@ class DagMerge {
   DagMerge(const ArcGraph& graph, const Reverse& reverse, const std::vector<char>& reach, int destination)
       : graph_(graph), reverse_(reverse), reach_(reach), destination_(destination) {}
 
-  ParetoFrontResult run(const std::vector<int>& order);
+  // With `all`, no destination: every vertex's staircase is kept and given
+  // in `all` (routes with `with_routes`).
+  ParetoFrontResult run(const std::vector<int>& order, AllParetoFronts* all = nullptr, bool with_routes = false);
 
  private:
   std::vector<int> route(std::uint32_t r) const {
@@ -160,7 +162,7 @@ class DagMerge {
   ParetoFrontStats stats_;
 };
 
-ParetoFrontResult DagMerge::run(const std::vector<int>& order) {
+ParetoFrontResult DagMerge::run(const std::vector<int>& order, AllParetoFronts* all, bool with_routes) {
   const std::size_t n = static_cast<std::size_t>(graph_.vertex_count());
   // Final staircases, with the record of their first label, kept until the
   // last successor on a route to the destination has taken them.
@@ -233,7 +235,7 @@ ParetoFrontResult DagMerge::run(const std::vector<int>& order) {
       }
       // Predecessors whose successors have all taken their staircase
       // release it.
-      for (std::uint32_t k = reverse_.first_in[v]; k < reverse_.first_in[v + 1]; ++k) {
+      for (std::uint32_t k = reverse_.first_in[v]; !all && k < reverse_.first_in[v + 1]; ++k) {
         const std::size_t u = static_cast<std::size_t>(reverse_.tail[k]);
         if (u == v || !taken[u]) continue;
         if (--waiting_successors[u] == 0) {
@@ -260,10 +262,34 @@ ParetoFrontResult DagMerge::run(const std::vector<int>& order) {
     held += out.size();
     most_held = std::max(most_held, held);
   }
-  return {};  // not reached: the destination is the last vertex of the order
+  if (all) {
+    all->first.assign(n + 1, 0);
+    for (std::size_t v = 0; v < n; ++v) all->first[v + 1] = all->first[v] + static_cast<std::uint32_t>(sets[v].size());
+    all->points.clear();
+    all->points.reserve(all->first[n]);
+    all->routes.clear();
+    for (std::size_t v = 0; v < n; ++v) {
+      all->points.insert(all->points.end(), sets[v].begin(), sets[v].end());
+      if (with_routes)
+        for (std::size_t j = 0; j < sets[v].size(); ++j)
+          all->routes.push_back(route(base[v] + static_cast<std::uint32_t>(j)));
+    }
+    all->stats = stats_;
+    all->stats.peak_bytes = links_.size() * sizeof(RouteLink) + most_held * sizeof(Label);
+  }
+  return {};  // reached only without a destination: it is the last vertex of the order
 }
 
 }  // namespace
+
+bool dag_merge_all(const ArcGraph& graph, const Reverse& reverse, int origin, bool with_routes, AllParetoFronts& all) {
+  const std::vector<char> every(static_cast<std::size_t>(graph.vertex_count()), 1);
+  const auto order = topological_order(graph, origin, every);
+  if (!order) return false;
+  DagMerge merge(graph, reverse, every, -1);
+  merge.run(*order, &all, with_routes);
+  return true;
+}
 
 ParetoFrontResult dag_merge_front(const ArcGraph& graph, const Reverse& reverse, const std::vector<char>& reach,
                                   int destination, const std::vector<int>& order) {

@@ -21,4 +21,8 @@ std::optional<std::vector<int>> topological_order(const ArcGraph& graph, int ori
 ParetoFrontResult dag_merge_front(const ArcGraph& graph, const Reverse& reverse, const std::vector<char>& reach,
                                   int destination, const std::vector<int>& order);
 
+// Every vertex's front from `origin` into `all`, when the vertices it reaches
+// hold no cycle (self-loops aside); false, and `all` untouched, otherwise.
+bool dag_merge_all(const ArcGraph& graph, const Reverse& reverse, int origin, bool with_routes, AllParetoFronts& all);
+
 }  // namespace exact_front

@@ -143,9 +143,14 @@ ParetoFrontResult pareto_front_search(const ArcGraph& graph, int origin, int des
 AllParetoFronts ParetoFrontSearch::run_all(int origin, bool with_routes) {
   const int n = impl_->graph.vertex_count();
   assert(origin >= 0 && origin < n);
+  AllParetoFronts fronts;
+  // Without cycles among the vertices the origin reaches (known at once when
+  // the graph has none), the merge along a topological order.
+  if (!impl_->components.any_cyclic ||
+      !impl_->components.cyclic[impl_->components.of[static_cast<std::size_t>(origin)]])
+    if (exact_front::dag_merge_all(impl_->graph, impl_->reverse, origin, with_routes, fronts)) return fronts;
   exact_front::LabelSetting<float>& search = impl_->single_search();
   const auto settled = search.run_all(origin);
-  AllParetoFronts fronts;
   fronts.stats = search.stats();
   // Grouped by vertex, each vertex's points in the order settled.
   fronts.first.assign(static_cast<std::size_t>(n) + 1, 0);

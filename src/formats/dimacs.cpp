@@ -6,12 +6,15 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <optional>
+#include <stdexcept>
 #include <string_view>
 #include <vector>
 
 #include <mospp/number_text.h>
 
+#include "formats/arc_order.h"
 #include "formats/reader_text.h"
 
 namespace {
@@ -81,6 +84,9 @@ class FileReader {
     if (const auto problem =
             vertex_count_beyond_memory(tokens[2], static_cast<std::uint64_t>(n), vertex_bytes_for_maps()))
       fail(line_, *problem);
+    if (const auto problem = vertex_count_far_above_arcs(tokens[2], static_cast<std::uint64_t>(n),
+                                                         static_cast<std::uint64_t>(m), "declared arcs"))
+      fail(line_, *problem);
     file_.vertex_count = static_cast<int>(n);
     file_.declared_arcs = m;
     file_.problem_line = line_;
@@ -116,13 +122,10 @@ class FileReader {
 };
 
 // Arc positions ordered by end vertices; arcs of one pair keep file order.
-std::vector<std::size_t> by_end_vertices(const std::vector<DimacsArc>& arcs) {
-  std::vector<std::size_t> order(arcs.size());
-  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-  std::stable_sort(order.begin(), order.end(), [&arcs](std::size_t a, std::size_t b) {
-    return std::pair(arcs[a].from, arcs[a].to) < std::pair(arcs[b].from, arcs[b].to);
-  });
-  return order;
+std::vector<std::uint32_t> by_end_vertices(const std::vector<DimacsArc>& arcs, int vertex_count) {
+  return order_by_ends(
+      arcs.size(), vertex_count, [&arcs](std::size_t i) { return arcs[i].from - 1; },
+      [&arcs](std::size_t i) { return arcs[i].to; });
 }
 
 [[noreturn]] void no_counterpart(const DimacsArc& arc, int occurrence, const std::string& name,
@@ -132,10 +135,12 @@ std::vector<std::size_t> by_end_vertices(const std::vector<DimacsArc>& arcs) {
   throw InstanceError(name, arc.line, what + " has no counterpart in '" + other_name + "'");
 }
 
-}  // namespace
-
-Graph read_dimacs_pair(std::istream& first, const std::string& first_name, std::istream& second,
-                       const std::string& second_name) {
+// Reads both files, matches their arcs, calls `vertices(n)` and hands the
+// arcs to `arc(from, to, cost)` (0-based) ordered by end vertices, the arcs
+// of one pair in file order.
+template <class VertexSink, class ArcSink>
+void read_matched_arcs(std::istream& first, const std::string& first_name, std::istream& second,
+                       const std::string& second_name, VertexSink&& vertices, ArcSink&& arc) {
   const DimacsFile a = FileReader(first, first_name).read();
   const DimacsFile b = FileReader(second, second_name).read();
   if (a.vertex_count != b.vertex_count)
@@ -143,8 +148,9 @@ Graph read_dimacs_pair(std::istream& first, const std::string& first_name, std::
                         "the problem line declares " + std::to_string(b.vertex_count) + " vertices, but '" +
                             first_name + "' declares " + std::to_string(a.vertex_count));
 
-  const std::vector<std::size_t> order_a = by_end_vertices(a.arcs), order_b = by_end_vertices(b.arcs);
-  Graph graph(static_cast<std::size_t>(a.vertex_count));
+  vertices(a.vertex_count);
+  const std::vector<std::uint32_t> order_a = by_end_vertices(a.arcs, a.vertex_count);
+  const std::vector<std::uint32_t> order_b = by_end_vertices(b.arcs, b.vertex_count);
   std::size_t i = 0, j = 0;
   int occurrence = 0;
   std::pair<int, int> previous{0, 0};
@@ -161,10 +167,32 @@ Graph read_dimacs_pair(std::istream& first, const std::string& first_name, std::
       no_counterpart(*y, occurrence, second_name, first_name);
     }
     previous = key(x);
-    graph[static_cast<std::size_t>(x->from - 1)].emplace(x->to - 1, Label{x->weight, y->weight});
+    arc(x->from - 1, x->to - 1, Label{x->weight, y->weight});
     ++i;
     ++j;
   }
+}
+
+// The arcs of one pair of vertices that no other arc of the pair dominates,
+// ascending by cost, each cost once: a staircase.
+void keep_staircase(std::vector<ArcGraph::Arc>& arcs, std::size_t begin) {
+  const auto first = arcs.begin() + static_cast<std::ptrdiff_t>(begin);
+  if (arcs.end() - first < 2) return;
+  std::sort(first, arcs.end(), [](const ArcGraph::Arc& x, const ArcGraph::Arc& y) { return x.cost < y.cost; });
+  auto kept = first + 1;
+  for (auto a = first + 1; a != arcs.end(); ++a)
+    if (a->cost.second < (kept - 1)->cost.second) *kept++ = *a;
+  arcs.erase(kept, arcs.end());
+}
+
+}  // namespace
+
+Graph read_dimacs_pair(std::istream& first, const std::string& first_name, std::istream& second,
+                       const std::string& second_name) {
+  Graph graph;
+  read_matched_arcs(
+      first, first_name, second, second_name, [&graph](int n) { graph.resize(static_cast<std::size_t>(n)); },
+      [&graph](int from, int to, Label cost) { graph[static_cast<std::size_t>(from)].emplace(to, cost); });
   return graph;
 }
 
@@ -172,6 +200,44 @@ Graph read_dimacs_pair_files(const std::string& first_path, const std::string& s
   std::ifstream first = open_input_file(first_path);
   std::ifstream second = open_input_file(second_path);
   return read_dimacs_pair(first, first_path, second, second_path);
+}
+
+ArcGraph read_dimacs_pair_arcs(std::istream& first, const std::string& first_name, std::istream& second,
+                               const std::string& second_name) {
+  ArcGraph graph;
+  int n = 0;
+  int tail = -1, head = -1;  // of the arcs from pair_begin on
+  std::size_t pair_begin = 0;
+  // Every tail's first arc once the arcs before it are final.
+  const auto start_tails_up_to = [&graph](int v) {
+    while (graph.first_out.size() <= static_cast<std::size_t>(v))
+      graph.first_out.push_back(static_cast<std::uint32_t>(graph.arcs.size()));
+  };
+  read_matched_arcs(
+      first, first_name, second, second_name,
+      [&](int vertices) {
+        n = vertices;
+        graph.first_out.reserve(static_cast<std::size_t>(n) + 1);
+      },
+      [&](int from, int to, Label cost) {
+        if (from != tail || to != head) {
+          keep_staircase(graph.arcs, pair_begin);
+          start_tails_up_to(from);
+          tail = from;
+          head = to;
+          pair_begin = graph.arcs.size();
+        }
+        graph.arcs.push_back(ArcGraph::Arc{to, cost});
+      });
+  keep_staircase(graph.arcs, pair_begin);
+  start_tails_up_to(n);
+  return graph;
+}
+
+ArcGraph read_dimacs_pair_arcs_files(const std::string& first_path, const std::string& second_path) {
+  std::ifstream first = open_input_file(first_path);
+  std::ifstream second = open_input_file(second_path);
+  return read_dimacs_pair_arcs(first, first_path, second, second_path);
 }
 
 void write_dimacs_pair(std::ostream& first, std::ostream& second, const ArcGraph& graph, const std::string& comment) {

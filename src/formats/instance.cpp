@@ -12,6 +12,7 @@
 
 #include <mospp/number_text.h>
 
+#include "formats/arc_order.h"
 #include "formats/reader_text.h"
 
 namespace {
@@ -56,6 +57,12 @@ bool holds_record(std::string_view text, int n) {
   return from && to && distance && length && second_cost(*length, *from, *to);
 }
 
+// Counts one more line of a kind in `count` and keeps the smallest in
+// `first`.
+void note(std::int64_t& count, std::int64_t& first, std::int64_t line) {
+  if (count++ == 0 || line < first) first = line;
+}
+
 // Parses an instance and hands its vertex count and arc records to a sink:
 // successor maps, or the records of a flat ArcGraph.
 class Reader {
@@ -63,11 +70,13 @@ class Reader {
   // `text` must be null-terminated (a std::string's contents).
   Reader(std::string_view text, const std::string& name, ReadNotes& notes) : scan_(text), name_(name), notes_(notes) {}
 
-  // Calls sink.vertices(n) once, then sink.arc(from, to, cost) for every
-  // record in file order (0-based vertex indices).
+  // Calls sink.vertices(n) once, then sink.arc(from, to, cost, line) for
+  // every record in file order (0-based vertex indices, the record's first
+  // line), then sink.count_problem(count text).
   template <class Sink>
   void read(Sink& sink) {
     if (!scan_.skip_space()) fail(scan_.line(), "the file is empty: expected the vertex count");
+    const std::int64_t count_line = scan_.line();
     const std::string_view count_text = scan_.token();
     if (!is_integer_text(count_text)) fail("the vertex count is not an integer: " + quoted(count_text));
     const long long count = clamped_integer(count_text);
@@ -93,9 +102,11 @@ class Reader {
       if (!second)
         fail(record_line, "the length " + quoted(length_text) + " times |to - from| = " +
                               std::to_string(std::abs(to - from)) + " is too large for a 32-bit float");
-      sink.arc(from - 1, to - 1, Label{distance, *second});
+      if (scan_.line() != record_line) note(notes_.records_over_lines, notes_.first_record_over_lines, record_line);
+      sink.arc(from - 1, to - 1, Label{distance, *second}, record_line);
       skip_rest_of_line(vertex_count);
     }
+    if (const auto problem = sink.count_problem(count_text)) fail(count_line, *problem);
   }
 
  private:
@@ -103,11 +114,16 @@ class Reader {
   [[noreturn]] void fail(const std::string& what) const { fail(scan_.line(), what); }
 
   // The format skips the rest of the count's line and of a record's line;
-  // a rest that holds a further record is noted, since that record is lost.
+  // a rest that holds a further record is noted, since that record is lost,
+  // and so is a rest that begins with a number, which looks like data.
   void skip_rest_of_line(int vertex_count) {
     const std::int64_t line = scan_.line();
-    if (!holds_record(scan_.rest_of_line(), vertex_count)) return;
-    if (notes_.lost_record_lines++ == 0) notes_.first_lost_record_line = line;
+    const std::string_view rest = scan_.rest_of_line();
+    if (holds_record(rest, vertex_count)) {
+      note(notes_.lost_record_lines, notes_.first_lost_record_line, line);
+    } else if (const LineTokens<1> first(rest); first.count > 0 && is_real_text(first.token[0])) {
+      note(notes_.stray_number_lines, notes_.first_stray_number_line, line);
+    }
   }
 
   // The next field of the record that began on `record_line`.
@@ -146,50 +162,66 @@ class Reader {
 struct GraphSink {
   static std::uint64_t bytes_per_vertex() { return vertex_bytes_for_maps(); }
   Graph graph;
+  ReadNotes& notes;
   void vertices(int n) { graph.resize(static_cast<std::size_t>(n)); }
-  void arc(int from, int to, Label cost) { graph[static_cast<std::size_t>(from)].emplace(to, cost); }
+  void arc(int from, int to, Label cost, std::int64_t line) {
+    if (!graph[static_cast<std::size_t>(from)].emplace(to, cost).second)
+      note(notes.repeated_pair_records, notes.first_repeated_pair_line, line);
+  }
+  // The benchmark's successor maps take any vertex count that fits.
+  std::optional<std::string> count_problem(std::string_view) const { return std::nullopt; }
 };
 
-// Arcs into one flat array: the records in file order, then grouped by tail
-// (a counting sort that keeps file order), each group sorted by head, and of
-// the records of one pair only the first kept: the same graph as flatten()
-// of the successor maps, without the maps.
+// Arcs into one flat array: the records in file order, then ordered by tail
+// and head with the records of one pair in file order, and of those only the
+// first kept: the same graph as flatten() of the successor maps, without the
+// maps.
 struct FlatSink {
   struct Record {
     int from;
+    // The record's line, saturated (a file of 2^32 lines would be 16 GiB).
+    std::uint32_t line;
     ArcGraph::Arc arc;
   };
   static std::uint64_t bytes_per_vertex() { return vertex_bytes_for_flat_reading(); }
   int n = 0;
   std::vector<Record> records;
+  ReadNotes& notes;
 
   void vertices(int count) { n = count; }
-  void arc(int from, int to, Label cost) { records.push_back(Record{from, ArcGraph::Arc{to, cost}}); }
+  void arc(int from, int to, Label cost, std::int64_t line) {
+    const auto saturated = static_cast<std::uint32_t>(std::min<std::int64_t>(line, UINT32_MAX));
+    records.push_back(Record{from, saturated, ArcGraph::Arc{to, cost}});
+  }
+  // The tools' graphs are refused a vertex count far above their records'
+  // need before any per-vertex array is made.
+  std::optional<std::string> count_problem(std::string_view count_text) const {
+    return vertex_count_far_above_arcs(count_text, static_cast<std::uint64_t>(n), records.size(), "arc records");
+  }
 
   ArcGraph graph() {
-    if (records.size() > std::numeric_limits<std::uint32_t>::max()) throw std::length_error("too many arcs");
+    const std::vector<std::uint32_t> order = order_by_ends(
+        records.size(), n, [this](std::size_t i) { return records[i].from; },
+        [this](std::size_t i) { return records[i].arc.head; });
     ArcGraph flat;
-    std::vector<std::uint32_t> next(static_cast<std::size_t>(n) + 1, 0);
-    for (const Record& r : records) ++next[static_cast<std::size_t>(r.from) + 1];
-    for (std::size_t v = 1; v < next.size(); ++v) next[v] += next[v - 1];
-    flat.first_out = next;
-    flat.arcs.resize(records.size());
-    for (const Record& r : records) flat.arcs[next[static_cast<std::size_t>(r.from)]++] = r.arc;
-    std::vector<Record>().swap(records);
-    std::vector<std::uint32_t>().swap(next);
-    // Sort each group by head, keep the first record of a pair, close the gaps.
-    std::uint32_t kept = 0;
-    for (std::size_t v = 0; v < static_cast<std::size_t>(n); ++v) {
-      const auto begin = flat.arcs.begin() + flat.first_out[v];
-      const auto end = flat.arcs.begin() + flat.first_out[v + 1];
-      std::stable_sort(begin, end, [](const ArcGraph::Arc& x, const ArcGraph::Arc& y) { return x.head < y.head; });
-      const auto last =
-          std::unique(begin, end, [](const ArcGraph::Arc& x, const ArcGraph::Arc& y) { return x.head == y.head; });
-      flat.first_out[v] = kept;
-      kept = static_cast<std::uint32_t>(std::move(begin, last, flat.arcs.begin() + kept) - flat.arcs.begin());
+    flat.first_out.assign(static_cast<std::size_t>(n) + 1, 0);
+    flat.arcs.reserve(records.size());
+    int tail = -1, head = -1;
+    for (const std::uint32_t i : order) {
+      const Record& r = records[i];
+      if (r.from == tail && r.arc.head == head) {
+        // A later record of the pair: the smallest line of those is the
+        // first, as the records of a pair come in file order.
+        note(notes.repeated_pair_records, notes.first_repeated_pair_line, r.line);
+        continue;
+      }
+      tail = r.from;
+      head = r.arc.head;
+      flat.arcs.push_back(r.arc);
+      ++flat.first_out[static_cast<std::size_t>(tail) + 1];
     }
-    flat.first_out[static_cast<std::size_t>(n)] = kept;
-    flat.arcs.resize(kept);
+    for (std::size_t v = 1; v < flat.first_out.size(); ++v) flat.first_out[v] += flat.first_out[v - 1];
+    std::vector<Record>().swap(records);
     flat.arcs.shrink_to_fit();
     return flat;
   }
@@ -199,9 +231,10 @@ struct FlatSink {
 
 Graph read_instance(std::istream& in, const std::string& name, ReadNotes* notes) {
   const std::string text = read_all(in, name);
-  GraphSink sink;
   ReadNotes own;
-  Reader(text, name, notes != nullptr ? *notes : own).read(sink);
+  ReadNotes& kept = notes != nullptr ? *notes : own;
+  GraphSink sink{Graph(), kept};
+  Reader(text, name, kept).read(sink);
   return std::move(sink.graph);
 }
 
@@ -211,15 +244,16 @@ Graph read_instance_file(const std::string& path, ReadNotes* notes) {
 }
 
 ArcGraph read_instance_arcs(std::istream& in, const std::string& name, ReadNotes* notes) {
-  FlatSink sink;
+  ReadNotes own;
+  ReadNotes& kept = notes != nullptr ? *notes : own;
+  FlatSink sink{0, {}, kept};
   {
     const std::string text = read_all(in, name);
     // One record per line, mostly: room for them at once, not by doubling.
     auto lines = std::count(text.begin(), text.end(), '\n');
     if (lines == 0) lines = std::count(text.begin(), text.end(), '\r');
     sink.records.reserve(static_cast<std::size_t>(lines));
-    ReadNotes own;
-    Reader(text, name, notes != nullptr ? *notes : own).read(sink);
+    Reader(text, name, kept).read(sink);
   }
   return sink.graph();
 }
@@ -330,4 +364,28 @@ void write_instance(std::ostream& out, const ArcGraph& graph, const std::vector<
     for (std::uint32_t i = graph.first_out[v]; i < graph.first_out[v + 1]; ++i)
       writer.record(v + 1, graph.arcs[i].head + 1, graph.arcs[i].cost.first, lengths[i]);
   writer.finish();
+}
+
+std::vector<std::string> read_warnings(const std::string& name, const ReadNotes& notes) {
+  std::vector<std::string> warnings;
+  if (std::string lost = lost_record_warning(name, notes); !lost.empty()) warnings.push_back(std::move(lost));
+  const auto add = [&](std::int64_t count, std::int64_t first, const std::string& what, const char* one,
+                       const char* many) {
+    if (count == 0) return;
+    warnings.push_back(name + ":" + std::to_string(first) + ": " + what + "; " + std::to_string(count) + " " +
+                       (count == 1 ? one : many) + " in all");
+  };
+  add(notes.repeated_pair_records, notes.first_repeated_pair_line,
+      "a further record of an ordered pair of vertices, which has no effect (the first record of a pair decides "
+      "its arc)",
+      "such record", "such records");
+  add(notes.records_over_lines, notes.first_record_over_lines,
+      "a record whose fields run over more than one line (a record missing a field takes the next line's first "
+      "number)",
+      "such record", "such records");
+  add(notes.stray_number_lines, notes.first_stray_number_line,
+      "the skipped rest of the line begins with a number but holds no complete record (one record a line, four "
+      "fields)",
+      "such line", "such lines");
+  return warnings;
 }

@@ -262,3 +262,15 @@ std::optional<std::string> vertex_count_beyond_memory(std::string_view count_tex
                                                       std::uint64_t bytes_per_vertex) {
   return vertex_count_beyond_memory(count_text, count, bytes_per_vertex, available_memory());
 }
+
+std::optional<std::string> vertex_count_far_above_arcs(std::string_view count_text, std::uint64_t count,
+                                                       std::uint64_t arcs, std::string_view arcs_what) {
+  constexpr std::uint64_t always_fine = std::uint64_t{1} << 20;
+  constexpr std::uint64_t most_vertices_an_arc = 16;
+  if (count <= always_fine || count <= most_vertices_an_arc * (arcs + 1)) return std::nullopt;
+  return "the vertex count " + quoted(count_text) + " is far above what the " + std::to_string(arcs) + " " +
+         std::string(arcs_what) + " need (at most " + std::to_string(2 * arcs) +
+         " vertices can have an arc): counts above " + std::to_string(always_fine) + " and above " +
+         std::to_string(most_vertices_an_arc) + " times the arcs are refused, since nearly every vertex would " +
+         "take memory and time without an arc";
+}

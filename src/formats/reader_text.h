@@ -194,3 +194,11 @@ std::optional<std::string> vertex_count_beyond_memory(std::string_view count_tex
 // The same against available_memory().
 std::optional<std::string> vertex_count_beyond_memory(std::string_view count_text, std::uint64_t count,
                                                       std::uint64_t bytes_per_vertex);
+
+// What is wrong with a vertex count far above what `arcs` arcs need: above
+// 2^20 and above 16 times the arcs (plus one), so that nearly all vertices
+// would have no arc while each costs the tools' graph and search their
+// per-vertex state; nothing when the count is fine. `arcs_what` names the
+// arcs ("arc records", "declared arcs").
+std::optional<std::string> vertex_count_far_above_arcs(std::string_view count_text, std::uint64_t count,
+                                                       std::uint64_t arcs, std::string_view arcs_what);

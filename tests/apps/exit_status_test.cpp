@@ -13,12 +13,12 @@
 #include <stdexcept>
 #include <string>
 
+#include <mospp/mospp.h>
 #include "case_name.h"
 #include "cli/exit_status.h"
 #include "fixtures.h"
-#include <mospp/mospp.h>
-#include "program_runner.h"
 #include "formats/reader_text.h"
+#include "program_runner.h"
 
 #ifndef MOSPP_GENERATE_PROGRAM
 #define MOSPP_GENERATE_PROGRAM ""
@@ -151,14 +151,16 @@ INSTANTIATE_TEST_SUITE_P(
                  .err = "mospp_benchmark: cannot open '../input/DLP_210.dat': No such file or directory (looked from /",
                  .err_part = "; start mospp_benchmark in a directory beside input/, such as src/)\n",
                  .out = "Unable to open file\n"},
-        ExitCase{.name = "argument",
-                 .program = Program::benchmark,
-                 .args = "50",
-                 .status = 2,
-                 .err = "mospp_benchmark: takes no arguments, but was given '50'\nUsage: mospp_benchmark [--help | --version]\n"
-                        "Run 'mospp_benchmark --help' for more information.\n",
-                 .whole_err = true,
-                 .benchmark_instance = tiny_instance},
+        ExitCase{
+            .name = "argument",
+            .program = Program::benchmark,
+            .args = "50",
+            .status = 2,
+            .err =
+                "mospp_benchmark: takes no arguments, but was given '50'\nUsage: mospp_benchmark [--help | --version]\n"
+                "Run 'mospp_benchmark --help' for more information.\n",
+            .whole_err = true,
+            .benchmark_instance = tiny_instance},
         ExitCase{.name = "unknown_option",
                  .program = Program::benchmark,
                  .args = "--runs 3",
@@ -177,12 +179,13 @@ INSTANTIATE_TEST_SUITE_P(
                  .err = "mospp_benchmark: cannot write to standard output: No space left on device\n",
                  .whole_err = true,
                  .benchmark_instance = tiny_instance},
-        ExitCase{.name = "unwritable_output_no_instance",
-                 .program = Program::benchmark,
-                 .args = ">/dev/full",
-                 .status = 1,
-                 .err = "mospp_benchmark: cannot open '../input/DLP_210.dat'",
-                 .err_part = "such as src/)\nmospp_benchmark: cannot write to standard output: No space left on device\n"},
+        ExitCase{
+            .name = "unwritable_output_no_instance",
+            .program = Program::benchmark,
+            .args = ">/dev/full",
+            .status = 1,
+            .err = "mospp_benchmark: cannot open '../input/DLP_210.dat'",
+            .err_part = "such as src/)\nmospp_benchmark: cannot write to standard output: No space left on device\n"},
         ExitCase{.name = "unwritable_help",
                  .program = Program::benchmark,
                  .args = "--help >/dev/full",
@@ -568,26 +571,30 @@ INSTANTIATE_TEST_SUITE_P(
                              .args = "--dimacs huge.gr huge.gr",
                              .status = 1,
                              .err = "mospp_solve: huge.gr:1: the vertex count '2147483647' needs about "},
-                    // A limit on the address space makes the allocations fail.
-                    ExitCase{.name = "out_of_memory_solve",
+                    // A vertex count far above what the arcs need is refused
+                    // before any per-vertex memory is taken: within a small
+                    // address space, where it used to run out of memory.
+                    ExitCase{.name = "vertex_count_far_above_arcs_solve",
                              .program = Program::solve,
                              .args = "big.dat",
                              .status = 1,
-                             .err = "mospp_solve: out of memory",
+                             .err = "mospp_solve: big.dat:1: the vertex count '100000000' is far above what the 1 "
+                                    "arc records need (at most 2 vertices can have an arc)",
                              .prefix = "ulimit -v 600000 && ",
                              .needs_real_allocator = true},
-                    ExitCase{.name = "out_of_memory_sweep",
+                    ExitCase{.name = "vertex_count_far_above_arcs_sweep",
                              .program = Program::sweep,
                              .args = "big.dat --limits 1 --runs 1 --quiet",
                              .status = 1,
-                             .err = "mospp_sweep: out of memory",
+                             .err = "mospp_sweep: big.dat:1: the vertex count '100000000' is far above",
                              .prefix = "ulimit -v 600000 && ",
                              .needs_real_allocator = true},
-                    ExitCase{.name = "out_of_memory_dimacs",
+                    ExitCase{.name = "vertex_count_far_above_arcs_dimacs",
                              .program = Program::solve,
                              .args = "--dimacs big.gr big.gr",
                              .status = 1,
-                             .err = "mospp_solve: out of memory",
+                             .err = "mospp_solve: big.gr:1: the vertex count '100000000' is far above what the 1 "
+                                    "declared arcs need",
                              .prefix = "ulimit -v 600000 && ",
                              .needs_real_allocator = true},
                     ExitCase{.name = "unwritable_output_solve",

@@ -5,10 +5,10 @@
 #include <map>
 #include <string>
 
-#include "case_name.h"
 #include <mospp/mospp.h>
-#include "program_runner.h"
+#include "case_name.h"
 #include "formats/reader_text.h"
+#include "program_runner.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <sstream>
 #include <streambuf>
 
-#include "case_name.h"
 #include <mospp/instance.h>
+#include "case_name.h"
 #include "test_graphs.h"
 
 namespace {
@@ -147,13 +147,17 @@ class LostRecordTest : public testing::TestWithParam<LostRecordCase> {};
 
 TEST_P(LostRecordTest, BothReadersCountTheLines) {
   const LostRecordCase& c = GetParam();
-  const ReadNotes expected{c.lines, c.first_line};
+  // The notes on lost records (the other notes have a table of their own).
+  const auto lost = [](const ReadNotes& notes) {
+    return std::pair(notes.lost_record_lines, notes.first_lost_record_line);
+  };
+  const std::pair<std::int64_t, std::int64_t> expected{c.lines, c.first_line};
   ReadNotes maps, flat;
   std::istringstream a(c.text), b(c.text);
   const Graph graph = read_instance(a, "test.dat", &maps);
   EXPECT_EQ(read_instance_arcs(b, "test.dat", &flat), flatten(graph));
-  EXPECT_EQ(maps, expected);
-  EXPECT_EQ(flat, expected);
+  EXPECT_EQ(lost(maps), expected);
+  EXPECT_EQ(lost(flat), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -176,6 +180,100 @@ INSTANTIATE_TEST_SUITE_P(
                     LostRecordCase{"cr_only", "3\r1 2 1 1 2 3 9 9\r2 3 1 1\r", 1, 2},
                     LostRecordCase{"crlf", "3\r\n1 2 1 1\r\n2 3 1 1 1 3 1 1\r\n", 1, 3},
                     LostRecordCase{"no_final_line_end", "3\n1 2 1 1 2 3 1 1", 1, 2}),
+    CaseName());
+
+// The other notes of a file that is read: several records of one pair,
+// records over lines, and skipped rests that begin with a number. Both
+// readers note the same, and the graph is the same as without the notes.
+struct NotesCase {
+  const char* name;
+  const char* text;
+  ReadNotes notes;
+  std::vector<std::string> warnings;  // of "t.dat"
+};
+
+void PrintTo(const NotesCase& c, std::ostream* os) { *os << c.name; }
+
+class ReadNotesTest : public testing::TestWithParam<NotesCase> {};
+
+TEST_P(ReadNotesTest, BothReadersNoteTheFirstLineAndTheCount) {
+  const NotesCase& c = GetParam();
+  ReadNotes maps, flat;
+  std::istringstream a(c.text), b(c.text);
+  const Graph graph = read_instance(a, "t.dat", &maps);
+  EXPECT_EQ(read_instance_arcs(b, "t.dat", &flat), flatten(graph));
+  EXPECT_EQ(maps, c.notes);
+  EXPECT_EQ(flat, c.notes);
+  EXPECT_EQ(read_warnings("t.dat", maps), c.warnings);
+}
+
+ReadNotes repeated(std::int64_t count, std::int64_t first) {
+  ReadNotes notes;
+  notes.repeated_pair_records = count;
+  notes.first_repeated_pair_line = first;
+  return notes;
+}
+ReadNotes over_lines(std::int64_t count, std::int64_t first) {
+  ReadNotes notes;
+  notes.records_over_lines = count;
+  notes.first_record_over_lines = first;
+  return notes;
+}
+ReadNotes stray(std::int64_t count, std::int64_t first) {
+  ReadNotes notes;
+  notes.stray_number_lines = count;
+  notes.first_stray_number_line = first;
+  return notes;
+}
+
+const std::string repeated_text =
+    "a further record of an ordered pair of vertices, which has no effect (the first record of a pair decides its "
+    "arc); ";
+const std::string over_lines_text =
+    "a record whose fields run over more than one line (a record missing a field takes the next line's first "
+    "number); ";
+const std::string stray_text =
+    "the skipped rest of the line begins with a number but holds no complete record (one record a line, four "
+    "fields); ";
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, ReadNotesTest,
+    testing::Values(
+        NotesCase{"clean", "3 made by hand\n1 2 1 1 comment\n2 3 1 1\n", ReadNotes{}, {}},
+        // The first record of 1 -> 2 wins; the flat reader meets the later
+        // ones in another order and still names the first line.
+        NotesCase{"repeated_pairs",
+                  "3\n1 2 1 1\n2 3 1 1\n3 1 1 1\n2 3 5 5\n1 2 0 0\n",
+                  repeated(2, 5),
+                  {"t.dat:5: " + repeated_text + "2 such records in all"}},
+        NotesCase{"both_directions_are_two_pairs", "3\n1 2 1 1\n2 1 1 1\n", ReadNotes{}, {}},
+        // A record missing its length takes the next line's first number,
+        // and the rest of that line is skipped.
+        NotesCase{
+            "missing_field",
+            "3\n1 2 1\n2 3 1 1\n",
+            [] {
+              ReadNotes notes = over_lines(1, 2);
+              notes.stray_number_lines = 1;
+              notes.first_stray_number_line = 3;
+              return notes;
+            }(),
+            {"t.dat:2: " + over_lines_text + "1 such record in all", "t.dat:3: " + stray_text + "1 such line in all"}},
+        NotesCase{"records_over_lines",
+                  "3\n1\n2 1 1\n2 3 1 1\n3\r1\r\n1\n1\n",
+                  over_lines(2, 2),
+                  {"t.dat:2: " + over_lines_text + "2 such records in all"}},
+        NotesCase{"numbers_after_the_fourth_field",
+                  "3 7\n1 2 1 1 2 3\n2 3 1 1 -4\n3 1 1 1 x 5\n",
+                  stray(3, 1),
+                  {"t.dat:1: " + stray_text + "3 such lines in all"}},
+        // A rest that holds a complete record is a lost record, not a stray
+        // number.
+        NotesCase{"lost_record_is_not_stray",
+                  "3\n1 2 1 1 2 3 1 1\n",
+                  ReadNotes{1, 2},
+                  {"t.dat:2: the rest of the line holds another record, which is skipped (one record a line, none "
+                   "on the count line); 1 such line in all"}}),
     CaseName());
 
 TEST(LostRecordWarningTest, NamesTheFirstLineAndTheNumber) {
