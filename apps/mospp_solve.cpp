@@ -15,6 +15,7 @@
 #include "cli/data_output.h"
 #include "cli/exit_status.h"
 #include "cli/long_run.h"
+#include "cli/order_option.h"
 #include "cli/query_options.h"
 #include "cli/rule_option.h"
 #include "cli/run_record.h"
@@ -26,9 +27,11 @@ namespace {
 constexpr const char* program = "mospp_solve";
 constexpr const char* usage =
     "Usage: mospp_solve (INSTANCE | --dimacs DISTANCE.gr TIME.gr) [--from V] [--to V] [--max-size K | --exact] "
-    "[--format csv|json] [--best-subset K] [--rule NAME] [-o FILE] [--time-limit SECONDS] [--progress] [--quiet]\n"
+    "[--format csv|json] [--best-subset K] [--rule NAME] [--order index|lexicographic] [-o FILE] [--time-limit "
+    "SECONDS] [--progress] [--quiet]\n"
     "       mospp_solve (INSTANCE | --dimacs DISTANCE.gr TIME.gr) --queries FILE [--threads N] [--shard I/N] "
-    "[--max-size K | --exact] [--format csv|json] [--rule NAME] [-o FILE] [--time-limit SECONDS] [--quiet]\n"
+    "[--max-size K | --exact] [--format csv|json] [--rule NAME] [--order index|lexicographic] [-o FILE] "
+    "[--time-limit SECONDS] [--quiet]\n"
     "Run 'mospp_solve --help' for more information.\n";
 
 struct SolveOptions {
@@ -45,6 +48,7 @@ struct SolveOptions {
   LongRunOptions long_run;
   bool quiet = false;  // no line on what was read
   ReplacementRule rule = ReplacementRule::geometric;
+  SearchOrder order = SearchOrder::index;
   BatchOptions batch;  // --queries FILE: a batch in place of one query
 };
 
@@ -81,6 +85,7 @@ std::optional<SolveOptions> parse_options(int argc, char** argv) {
       "solutions found")
       ->type_name("K");
   add_rule_option(app, options.rule);
+  add_order_option(app, options.order);
   app.add_option("-o,--output", options.output, "Write the solutions to FILE instead of standard output")
       ->type_name("FILE");
   add_long_run_options(app, options.long_run);
@@ -103,6 +108,8 @@ std::optional<SolveOptions> parse_options(int argc, char** argv) {
     throw UsageError("--time-limit does not apply to " + exact_solver + ": the exact front solver cannot be stopped");
   if (options.exact() && app.count("--rule") > 0)
     throw UsageError("--rule does not apply to " + exact_solver + ": the exact front solver gives no label way");
+  if (options.exact() && app.count("--order") > 0)
+    throw UsageError("--order does not apply to " + exact_solver + ": it is the order of the bounded search");
   if (options.integer_sums && !options.exact())
     throw UsageError("--sums integer needs the exact front solver (--exact, or no --max-size)");
   if (options.integer_sums && !options.batch.queries.empty())
@@ -132,6 +139,7 @@ RecordJson solve_record(const SolveOptions& options, const GraphSource& source, 
   if (result) {
     record["max_size"] = *options.max_size;
     record["rule"] = rule_name(options.rule);
+    if (options.order != SearchOrder::index) record["order"] = order_name(options.order);
   }
   if (options.best_subset > 0) record["best_subset"] = options.best_subset;
   if (result) record["cycled"] = result->stats.cycled;
@@ -271,11 +279,12 @@ int run(const SolveOptions& options) {
   const ArcGraph graph = load_graph(options.query, program, options.quiet, &source);
   if (!options.batch.queries.empty()) {
     DataOutput data(options.output);
-    const int status = run_solve_batch(
-        graph, options.batch,
-        SolveBatchSettings{options.max_size.value_or(-1), options.exact(), options.rule, options.format,
-                           options.long_run.time_limit, options.long_run.time_limit_text, program, options.quiet},
-        data.stream());
+    const int status =
+        run_solve_batch(graph, options.batch,
+                        SolveBatchSettings{options.max_size.value_or(-1), options.exact(), options.rule, options.format,
+                                           options.long_run.time_limit, options.long_run.time_limit_text, program,
+                                           options.quiet, options.order},
+                        data.stream());
     data.finish();
     return status;
   }
@@ -309,7 +318,7 @@ int run(const SolveOptions& options) {
   if (options.exact())
     exact = watch.exact_front(graph, query, "exact front");
   else
-    result = watch.search(graph, query, *options.max_size, "search", options.rule);
+    result = watch.search(graph, query, *options.max_size, "search", SearchOptions{options.rule, options.order});
   const double cpu_seconds = process_cpu_seconds() - begin;
   const SolutionSet& solutions = result ? result->solutions : exact.result.solutions;
   if (result)

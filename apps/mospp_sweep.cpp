@@ -23,6 +23,7 @@
 #include "cli/front_file.h"
 #include "cli/label_limits.h"
 #include "cli/long_run.h"
+#include "cli/order_option.h"
 #include "cli/output_file.h"
 #include "cli/query_options.h"
 #include "cli/rule_option.h"
@@ -36,7 +37,8 @@ constexpr const char* program = "mospp_sweep";
 const std::string usage =
     "Usage: mospp_sweep (INSTANCE | --dimacs DISTANCE.gr TIME.gr) [--from V] [--to V] [--limits " + benchmark_limits() +
     "] [--runs " + std::to_string(runs_per_batch) +
-    "] [--rule NAME|all]... [--front FILE] [--format csv|json] [-o FILE] [--time-limit SECONDS] [--progress] "
+    "] [--rule NAME|all]... [--order index|lexicographic|all]... [--front FILE] [--format csv|json] [-o FILE] "
+    "[--time-limit SECONDS] [--progress] "
     "[--quiet]\n"
     "       mospp_sweep (INSTANCE | --dimacs DISTANCE.gr TIME.gr) --queries FILE [--threads N] [--shard I/N] "
     "[--summary FILE] [options as above]\n"
@@ -54,6 +56,10 @@ struct SweepOptions {
   LongRunOptions long_run;
   // One row per limit and rule, the rules in this order.
   std::vector<ReplacementRule> rules = {ReplacementRule::geometric};
+  // And for each rule one row per order, in this order; the column `order`
+  // only when --order is given, so that the table stays as it was without.
+  std::vector<SearchOrder> orders = {SearchOrder::index};
+  bool order_column = false;
   BatchOptions batch;   // --queries FILE: every query of a file in place of one
   std::string summary;  // --summary FILE: the summary over the queries
 };
@@ -77,6 +83,7 @@ std::optional<SweepOptions> parse_options(int argc, char** argv) {
       ->type_name("N");
   add_format_option(app, options.format, "Output format: CSV rows, or a JSON array with one object a row");
   add_rules_option(app, options.rules);
+  add_orders_option(app, options.orders);
   app.add_option("--front", options.front,
                  "Read the exact front from FILE, a CSV of mospp_solve (first,second,path) for the same query, "
                  "instead of computing it")
@@ -97,10 +104,13 @@ std::optional<SweepOptions> parse_options(int argc, char** argv) {
       ->type_name("FILE");
   if (!parse_query_command_line(app, options.query, argc, argv)) return std::nullopt;
   check_long_run_options(options.long_run);
+  options.order_column = app.count("--order") > 0;
   check_batch_options(app, options.batch);
   if (!options.batch.queries.empty() && !options.front.empty())
     throw UsageError("--front does not go with --queries: the exact front of every query is computed");
   if (options.batch.queries.empty() && !options.summary.empty()) throw UsageError("--summary needs --queries FILE");
+  if (!options.batch.queries.empty() && options.orders != std::vector<SearchOrder>{SearchOrder::index})
+    throw UsageError("--order lexicographic does not go with --queries yet: the batch's rows have no order column");
   options.limits = parse_limits(limits);
   return options;
 }
@@ -154,6 +164,7 @@ long peak_rss_kib() {
 struct Row {
   int max_size;
   ReplacementRule rule;
+  SearchOrder order;
   CallTimes times;
   std::size_t solutions;
   Quality quality;
@@ -180,6 +191,7 @@ const std::vector<std::pair<const char*, const char*>> columns = {
     {"stopped", "true when a call stopped at --time-limit: the row holds what the destination held then"},
     {"exact_front_size", "points of E"},
     {"rule", "the replacement rule"},
+    {"order", "the bounded search's order of work (only with --order)"},
     {"from", "the origin, counted from 1"},
     {"to", "the destination, counted from 1"},
     {"cpu_seconds_median", "median process CPU seconds of the calls"},
@@ -205,7 +217,12 @@ class RowWriter {
 
   void begin() {
     if (options_.format == DataFormat::csv) {
-      for (std::size_t i = 0; i < columns.size(); ++i) out_ << (i > 0 ? "," : "") << columns[i].first;
+      bool first = true;
+      for (const auto& [name, meaning] : columns) {
+        if (std::string_view(name) == "order" && !options_.order_column) continue;
+        out_ << (first ? "" : ",") << name;
+        first = false;
+      }
       out_ << std::endl;
     } else {
       out_ << '[' << std::flush;
@@ -230,10 +247,11 @@ class RowWriter {
            << measure_text(row.quality.epsilon_additive) << ',' << measure_text(row.quality.epsilon_multiplicative)
            << ',' << row.offers << ',' << (row.cycled ? "true" : "false") << ',' << (row.stopped ? "true" : "false")
            << ',' << (exact_front_size_ ? std::to_string(*exact_front_size_) : std::string()) << ','
-           << rule_name(row.rule) << ',' << record_.at("from") << ',' << record_.at("to") << ','
-           << seconds_text(row.times.cpu_median) << ',' << seconds_text(row.times.cpu_min) << ','
-           << seconds_text(row.times.cpu_max) << ',' << seconds_text(row.times.wall_mean) << ',' << row.peak_rss_kib
-           << ',' << sha256_text << ',' << csv_field(record_.at("version").get<std::string>()) << ','
+           << rule_name(row.rule) << ',' << (options_.order_column ? std::string(order_name(row.order)) + "," : "")
+           << record_.at("from") << ',' << record_.at("to") << ',' << seconds_text(row.times.cpu_median) << ','
+           << seconds_text(row.times.cpu_min) << ',' << seconds_text(row.times.cpu_max) << ','
+           << seconds_text(row.times.wall_mean) << ',' << row.peak_rss_kib << ',' << sha256_text << ','
+           << csv_field(record_.at("version").get<std::string>()) << ','
            << csv_field(record_.at("commit").get<std::string>()) << ',' << csv_field(graph_name(options_.query))
            << std::endl;
       return;
@@ -251,6 +269,7 @@ class RowWriter {
     object["stopped"] = row.stopped;
     object["exact_front_size"] = exact_front_size_ ? Json(*exact_front_size_) : Json(nullptr);
     object["rule"] = rule_name(row.rule);
+    if (options_.order_column) object["order"] = order_name(row.order);
     object["from"] = record_.at("from");
     object["to"] = record_.at("to");
     object["cpu_seconds_median"] = seconds(row.times.cpu_median);
@@ -357,13 +376,16 @@ int run(const SweepOptions& options) {
   RowWriter rows(data.stream(), options, record, exact.size());
   rows.begin();
   data.check();
-  // Every limit in turn, and for each the rules in turn.
-  const std::size_t row_count = options.limits.size() * options.rules.size();
+  // Every limit in turn, for each the rules in turn, for each the orders.
+  const std::size_t per_limit = options.rules.size() * options.orders.size();
+  const std::size_t row_count = options.limits.size() * per_limit;
   for (std::size_t i = 0; i < row_count; ++i) {
-    const int max_size = options.limits[i / options.rules.size()];
-    const ReplacementRule rule = options.rules[i % options.rules.size()];
+    const int max_size = options.limits[i / per_limit];
+    const ReplacementRule rule = options.rules[i % per_limit / options.orders.size()];
+    const SearchOrder order = options.orders[i % options.orders.size()];
     std::string what = "max_size " + std::to_string(max_size);
     if (options.rules.size() > 1) what += ", rule " + std::string(rule_name(rule));
+    if (options.orders.size() > 1) what += ", order " + std::string(order_name(order));
     // As in the benchmark, every call gets its own copy of the graph, and the
     // copy and the result are released inside the call's timed interval;
     // only the first result is kept. A call that stops at the time limit
@@ -376,7 +398,7 @@ int run(const SweepOptions& options) {
       bool cut = false;
       {
         const ArcGraph copy = graph;
-        SearchResult result = watch.search(copy, query, max_size, what, rule);
+        SearchResult result = watch.search(copy, query, max_size, what, SearchOptions{rule, order});
         cut = result.stats.stopped;
         if (!kept) kept = std::move(result);
       }
@@ -400,7 +422,7 @@ int run(const SweepOptions& options) {
                 << " vertices taken; its row holds what the destination held then\n";
     }
     const CallTimes times = call_times(cpu, wall);
-    rows.write(Row{max_size, rule, times, kept->solutions.size(), quality, best_ratio, kept->stats.offers,
+    rows.write(Row{max_size, rule, order, times, kept->solutions.size(), quality, best_ratio, kept->stats.offers,
                    kept->stats.cycled, kept->stats.stopped, peak_rss_kib()});
     data.check();
     if (!options.quiet) {

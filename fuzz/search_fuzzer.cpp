@@ -3,8 +3,9 @@
 // limit with a replacement rule, an origin and a destination. The fast search must agree exactly
 // with the reference model (solutions in order, paths, statistics, every
 // label set), its paths must be routes whose costs sum to their labels, the
-// labels must be mutually non-dominated and at most the limit. A hang is
-// caught by the fuzzer's per-input timeout.
+// labels must be mutually non-dominated and at most the limit; the same for
+// the search in lexicographic order, on every input. A hang is caught by the
+// fuzzer's per-input timeout.
 //
 // Under a limit of 3 or more a cycling search can run for very long before
 // its state repeats (labels drifting upwards around cycles of positive cost
@@ -19,8 +20,8 @@
 #include <string>
 #include <vector>
 
-#include "model_mospp.h"
 #include <mospp/mospp.h>
+#include "model_mospp.h"
 #include "test_graphs.h"
 
 namespace {
@@ -59,6 +60,35 @@ std::string same(const SearchStats& a, const SearchStats& b) {
   return "";
 }
 
+// Every set at most the limit (but the origin's) and free of dominated labels.
+void check_sets(const std::vector<LabelSet>& sets, int origin, int max_size) {
+  for (std::size_t v = 0; v < sets.size(); ++v) {
+    const LabelSet& set = sets[v];
+    if (max_size >= 0 && static_cast<int>(v) != origin && set.size() > static_cast<std::size_t>(max_size))
+      finding("a set holds more labels than the limit");
+    for (const auto& entry : set)
+      if (is_dominated(entry.first, set)) finding("a set holds a dominated label");
+  }
+}
+
+// The lexicographic order, which always ends by itself: the same against the
+// model, routes that sum to their labels, sound sets.
+void check_lexicographic(const Graph& graph, int origin, int destination, int max_size, ReplacementRule rule) {
+  const SearchOptions options{rule, SearchOrder::lexicographic};
+  const SearchResult fast = mospp_search(flatten(graph), origin, destination, max_size, options);
+  const SearchResult slow = model::mospp_search(graph, origin, destination, max_size, options);
+  if (fast.solutions != slow.solutions) finding("lexicographic: solutions differ from the model's");
+  if (const std::string d = same(fast.stats, slow.stats); !d.empty()) finding("lexicographic: " + d);
+  if (const std::string p = check_solutions(graph, origin, destination, max_size, fast.solutions); !p.empty())
+    finding("lexicographic: " + p);
+  SearchStats fast_stats, slow_stats;
+  const std::vector<LabelSet> fast_sets = search_label_sets(graph, origin, destination, max_size, options, &fast_stats);
+  if (fast_sets != model::search_label_sets(graph, origin, destination, max_size, options, &slow_stats))
+    finding("lexicographic: label sets differ from the model's");
+  if (const std::string d = same(fast_stats, slow_stats); !d.empty()) finding("lexicographic label sets: " + d);
+  check_sets(fast_sets, origin, max_size);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -90,6 +120,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (bounded.solutions != slow.solutions) finding("under a budget: solutions differ from the model's");
     if (const std::string d = same(bounded.stats, slow.stats); !d.empty()) finding("under a budget: " + d);
     if (!slow.stats.stopped) finding("under a budget: only the library stopped");
+    check_lexicographic(graph, origin, destination, max_size, rule);
     return 0;
   }
 
@@ -112,17 +143,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       finding("the default entry differs from the geometric rule's");
   }
 
+  check_lexicographic(graph, origin, destination, max_size, rule);
+
   SearchStats fast_stats, slow_stats;
   const std::vector<LabelSet> fast_sets = search_label_sets(graph, origin, max_size, rule, &fast_stats);
   const std::vector<LabelSet> slow_sets = model::search_label_sets(graph, origin, max_size, rule, &slow_stats);
   if (fast_sets != slow_sets) finding("label sets differ from the model's");
   if (const std::string d = same(fast_stats, slow_stats); !d.empty()) finding("label sets: " + d);
-  for (std::size_t v = 0; v < fast_sets.size(); ++v) {
-    const LabelSet& set = fast_sets[v];
-    if (max_size >= 0 && static_cast<int>(v) != origin && set.size() > static_cast<std::size_t>(max_size))
-      finding("a set holds more labels than the limit");
-    for (const auto& entry : set)
-      if (is_dominated(entry.first, set)) finding("a set holds a dominated label");
-  }
+  check_sets(fast_sets, origin, max_size);
   return 0;
 }

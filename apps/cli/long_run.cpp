@@ -100,8 +100,13 @@ SearchWatch::SearchWatch(std::string_view program, const LongRunOptions& options
 
 SearchResult SearchWatch::search(const ArcGraph& graph, const Query& query, int max_size, std::string_view what,
                                  ReplacementRule rule) const {
+  return search(graph, query, max_size, what, SearchOptions{rule, SearchOrder::index});
+}
+
+SearchResult SearchWatch::search(const ArcGraph& graph, const Query& query, int max_size, std::string_view what,
+                                 const SearchOptions& options) const {
   if (time_limit_ <= 0.0 && !show_progress_)
-    return mospp_search(graph, query.origin, query.destination, max_size, rule);
+    return mospp_search(graph, query.origin, query.destination, max_size, options);
   const Clock::time_point begin = Clock::now();
   // The first progress line after a second, then one a second.
   double next_line = 1.0;
@@ -119,7 +124,7 @@ SearchResult SearchWatch::search(const ArcGraph& graph, const Query& query, int 
     }
     return true;
   };
-  SearchResult result = mospp_search(graph, query.origin, query.destination, max_size, rule, budget);
+  SearchResult result = mospp_search(graph, query.origin, query.destination, max_size, options, budget);
   if (shown && terminal_) std::cerr << "\r\x1b[K" << std::flush;
   return result;
 }

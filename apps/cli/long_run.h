@@ -45,6 +45,9 @@ class SearchWatch {
   // a full set that gives way.
   SearchResult search(const ArcGraph& graph, const Query& query, int max_size, std::string_view what,
                       ReplacementRule rule = ReplacementRule::geometric) const;
+  // The same with the rule and the order of `options`.
+  SearchResult search(const ArcGraph& graph, const Query& query, int max_size, std::string_view what,
+                      const SearchOptions& options) const;
   // The exact front solver (pareto_front_search). It has no way to be
   // stopped, so the time limit does not apply to it; its progress line
   // shows the time it has run, written by a thread of its own that ends

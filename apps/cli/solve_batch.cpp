@@ -57,6 +57,7 @@ std::string json_line(const SolveBatchSettings& settings, const NumberedQuery& q
   } else {
     doc["max_size"] = settings.max_size;
     doc["rule"] = rule_name(settings.rule);
+    if (settings.order != SearchOrder::index) doc["order"] = order_name(settings.order);
   }
   doc["front_size"] = a.solutions.size();
   doc["cpu_seconds"] = number_of(seconds_text(a.cpu_seconds));
@@ -127,8 +128,8 @@ int run_solve_batch(const ArcGraph& graph, const BatchOptions& batch, const Solv
             return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() <
                    settings.time_limit;
           };
-        SearchResult result =
-            mospp_search(graph, q.query.origin, q.query.destination, settings.max_size, settings.rule, budget);
+        SearchResult result = mospp_search(graph, q.query.origin, q.query.destination, settings.max_size,
+                                           SearchOptions{settings.rule, settings.order}, budget);
         a.cpu_seconds = thread_cpu_seconds() - begin;
         a.solutions = std::move(result.solutions);
         a.stats = result.stats;

@@ -19,6 +19,7 @@ struct SolveBatchSettings {
   std::string time_limit_text;
   std::string program;
   bool quiet = false;
+  SearchOrder order = SearchOrder::index;
 };
 
 // Answers the queries of `batch` on `graph` and writes them to `out`.

@@ -471,6 +471,58 @@ TEST_F(ToolsTest, SweepWritesARowPerLimitAndRule) {
   EXPECT_NE(rows[2][3], rows[3][3]);
 }
 
+TEST_F(ToolsTest, SweepWritesARowPerOrder) {
+  const Graph graph =
+      read_dimacs_pair_files((dir_.path() / "rules-d.gr").string(), (dir_.path() / "rules-t.gr").string());
+  const ProgramRun run = sweep(
+      "--dimacs rules-d.gr rules-t.gr --runs 1 --quiet --limits 4,3 --rule geometric --rule crowding --order all");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out.substr(0, run.out.find('\n')),
+            "max_size,cpu_seconds,solutions,hypervolume_ratio,best_hypervolume_ratio,epsilon_additive,"
+            "epsilon_multiplicative,offers,cycled,stopped,exact_front_size,rule,order,from,to,cpu_seconds_median,"
+            "cpu_seconds_min,cpu_seconds_max,wall_seconds,peak_rss_kib,instance_sha256,version,commit,instance");
+  const auto rows = csv_rows(run.out);
+  ASSERT_EQ(rows.size(), 9u) << run.out;
+  std::size_t i = 1;
+  for (const int limit : {4, 3})
+    for (const ReplacementRule rule : {ReplacementRule::geometric, ReplacementRule::crowding})
+      for (const SearchOrder order : search_orders) {
+        const auto& row = rows[i++];
+        ASSERT_EQ(row.size(), sweep_columns + 1) << run.out;
+        EXPECT_EQ(row[0] + "," + row[11] + "," + row[12],
+                  std::to_string(limit) + "," + std::string(rule_name(rule)) + "," + std::string(order_name(order)));
+        const SearchResult result = mospp_search(graph, 0, 6, limit, SearchOptions{rule, order});
+        EXPECT_EQ(row[7], std::to_string(result.stats.offers)) << order_name(order);
+      }
+  const ProgramRun json =
+      sweep("--dimacs rules-d.gr rules-t.gr --runs 1 --quiet --limits 4 --order lexicographic --format json");
+  ASSERT_EQ(json.status, 0) << json.err;
+  EXPECT_EQ(nlohmann::json::parse(json.out).at(0).at("order"), "lexicographic");
+  const ProgramRun bad = sweep("--dimacs rules-d.gr rules-t.gr --limits 4 --order lex");
+  EXPECT_EQ(bad.status, 2);
+  EXPECT_NE(bad.err.find("'lex' is not an order"), std::string::npos) << bad.err;
+}
+
+TEST_F(ToolsTest, SolveTakesTheOrder) {
+  const Graph graph =
+      read_dimacs_pair_files((dir_.path() / "rules-d.gr").string(), (dir_.path() / "rules-t.gr").string());
+  for (const SearchOrder order : search_orders) {
+    const ProgramRun run = solve(
+        "--dimacs rules-d.gr rules-t.gr --max-size 3 --rule hypervolume-sorted --format json "
+        "--order " +
+        std::string(order_name(order)));
+    ASSERT_EQ(run.status, 0) << run.err;
+    const nlohmann::json doc = nlohmann::json::parse(run.out);
+    // The member only where the order is not the default's.
+    EXPECT_EQ(doc.contains("order"), order != SearchOrder::index);
+    const SearchResult result = mospp_search(graph, 0, 6, 3, SearchOptions{ReplacementRule::hypervolume_sorted, order});
+    EXPECT_EQ(doc.at("solutions").size(), result.solutions.size());
+    EXPECT_EQ(doc.at("offers"), result.stats.offers);
+  }
+  EXPECT_EQ(solve("--dimacs rules-d.gr rules-t.gr --exact --order lexicographic").status, 2);
+  EXPECT_EQ(solve("--dimacs rules-d.gr rules-t.gr --order sideways").status, 2);
+}
+
 TEST_F(ToolsTest, SweepTalksOnStandardErrorOnly) {
   const ProgramRun run = sweep("--dimacs cycle-d.gr cycle-t.gr --to 6 --limits 2:4 --runs 1");
   ASSERT_EQ(run.status, 0) << run.err;

@@ -3,7 +3,7 @@
 # (tests/install/CMakeLists.txt):
 #   install_test.sh install        WORK CMAKE BUILD_DIR SOURCE_DIR LIBDIR
 #   install_test.sh cmake-consumer WORK CMAKE GENERATOR SOURCE_DIR INSTANCE COMPILER BUILD_TYPE CXX_FLAGS LINKER_FLAGS
-#   install_test.sh pkg-config     WORK SOURCE_DIR LIBDIR COMPILER CXX_FLAGS LINKER_FLAGS
+#   install_test.sh pkg-config     WORK SOURCE_DIR LIBDIR VERSION COMPILER CXX_FLAGS LINKER_FLAGS
 #   install_test.sh programs       WORK PLOT_SCRIPT...
 #   install_test.sh plots          WORK
 # WORK/prefix is the install prefix. Exit status 77 (skipped): pkg-config or
@@ -38,12 +38,15 @@ cmake-consumer)
   "$work/consumer-build/mospp_consumer" "$instance"
   ;;
 pkg-config)
-  source=$1 libdir=$2 compiler=$3 cxx_flags=$4 linker_flags=$5
+  source=$1 libdir=$2 project_version=$3 compiler=$4 cxx_flags=$5 linker_flags=$6
   if ! command -v pkg-config >/dev/null; then
     echo "pkg-config is not installed (scripts/setup build installs pkgconf)" >&2
     exit 77
   fi
-  flags=$(PKG_CONFIG_PATH="$prefix/$libdir/pkgconfig" pkg-config --cflags --libs mospp)
+  export PKG_CONFIG_PATH="$prefix/$libdir/pkgconfig"
+  version=$(pkg-config --modversion mospp)
+  test "$version" = "$project_version" || { echo "mospp.pc says version $version, not $project_version" >&2; exit 1; }
+  flags=$(pkg-config --cflags --libs mospp)
   # shellcheck disable=SC2086
   "$compiler" $cxx_flags -std=c++20 -o "$work/pkg_config_main" "$source/tests/install/pkg_config_main.cpp" \
     $flags $linker_flags
