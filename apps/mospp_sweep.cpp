@@ -109,8 +109,6 @@ std::optional<SweepOptions> parse_options(int argc, char** argv) {
   if (!options.batch.queries.empty() && !options.front.empty())
     throw UsageError("--front does not go with --queries: the exact front of every query is computed");
   if (options.batch.queries.empty() && !options.summary.empty()) throw UsageError("--summary needs --queries FILE");
-  if (!options.batch.queries.empty() && options.orders != std::vector<SearchOrder>{SearchOrder::index})
-    throw UsageError("--order lexicographic does not go with --queries yet: the batch's rows have no order column");
   options.limits = parse_limits(limits);
   return options;
 }
@@ -354,8 +352,8 @@ int run(const SweepOptions& options) {
     DataOutput data(options.output);
     const int status = run_sweep_batch(
         graph, options.batch,
-        SweepBatchSettings{options.limits, options.rules, options.runs, options.long_run.time_limit, options.format,
-                           graph_name(options.query), options.summary, program, options.quiet},
+        SweepBatchSettings{options.limits, options.rules, options.orders, options.runs, options.long_run.time_limit,
+                           options.format, graph_name(options.query), options.summary, program, options.quiet},
         data.stream());
     data.finish();
     return status;
