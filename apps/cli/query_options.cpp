@@ -10,6 +10,7 @@
 #include <memory>
 #include <system_error>
 
+#include <mospp/binary_graph.h>
 #include <mospp/dimacs.h>
 #include <mospp/instance.h>
 #include "exit_status.h"
@@ -162,7 +163,7 @@ ArcGraph load_graph(const QueryOptions& options, std::string_view program, bool 
   }
   InputFile in(options.instance);
   ReadNotes notes;
-  ArcGraph graph = read_instance_arcs(in.stream(), input_name(options.instance), &notes);
+  ArcGraph graph = read_graph_arcs(in.stream(), input_name(options.instance), &notes);
   report_reading(program, input_name(options.instance), notes, graph.vertex_count(), graph.arcs.size(), quiet);
   if (source != nullptr) source->sha256 = {in.sha256()};
   return graph;
