@@ -15,7 +15,7 @@
 # Environment: THREADS (default: the cores this process may use),
 # TIME_LIMIT (seconds per bounded search in the sweep, default 10; the
 # bounded search in the index order is slow on road maps), ORDER (passed as
-# --order to the sweep when set), BATCH_SECONDS (the single-thread batch is
+# --order to the sweep when set, e.g. ORDER=all), BATCH_SECONDS (the single-thread batch is
 # the query set repeated until it takes about this long, default 3),
 # SUMMARY_DIR (where to keep each map's sweep rows and summary CSV).
 set -euo pipefail
@@ -102,15 +102,15 @@ done
 echo
 echo "Sweep summary (--time-limit $time_limit s per bounded search${ORDER:+, --order $ORDER}; quartiles over the queries whose search did not stop):"
 echo
-echo "| map | rule | limit | hypervolume ratio: median (q1–q3) | ceiling (median) | ε mult. (median) | time / exact (median) | stopped |"
-echo "|---|---|---|---|---|---|---|---|"
+echo "| map | rule | order | limit | hypervolume ratio: median (q1–q3) | ceiling (median) | ε mult. (median) | time / exact (median) | stopped |"
+echo "|---|---|---|---|---|---|---|---|---|"
 for entry in "${sweeps[@]}"; do
   IFS='|' read -r name summary <<<"$entry"
   awk -F, -v map="$name" 'NR > 1 {
       f = "%.3f"
-      printf "| %s | %s | %s | %s (%s–%s) | %s | %s | %s | %s/%s |\n", map, $1, $2,
-        $6 == "" ? "–" : sprintf(f, $6), $5 == "" ? "–" : sprintf(f, $5), $7 == "" ? "–" : sprintf(f, $7),
-        $9 == "" ? "–" : sprintf(f, $9), $12 == "" ? "–" : sprintf(f, $12), $15 == "" ? "–" : sprintf("%.1f", $15), $4, $3
+      printf "| %s | %s | %s | %s | %s (%s–%s) | %s | %s | %s | %s/%s |\n", map, $1, $2, $3,
+        $7 == "" ? "–" : sprintf(f, $7), $6 == "" ? "–" : sprintf(f, $6), $8 == "" ? "–" : sprintf(f, $8),
+        $10 == "" ? "–" : sprintf(f, $10), $13 == "" ? "–" : sprintf(f, $13), $16 == "" ? "–" : sprintf("%.1f", $16), $5, $4
     }' "$summary"
   [ -z "${SUMMARY_DIR:-}" ] || cp "$summary" "$SUMMARY_DIR/$name.summary.csv"
 done

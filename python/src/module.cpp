@@ -322,8 +322,8 @@ PYBIND11_MODULE(mospp, m) {
            "numbers, the costs as float32 in the graph's units. from_arcs(graph.vertex_count, *graph.arcs()) "
            "gives the same graph.")
       .def(
-          "__eq__", [](const PyGraph& a, const PyGraph& b) { return *a.arcs == *b.arcs; }, py::arg("other"),
-          "Same vertex count and the same arcs with the same costs, bit for bit.")
+          "__eq__", [](const PyGraph& a, const PyGraph& b) { return *a.arcs == *b.arcs; }, py::is_operator(),
+          py::arg("other"), "Same vertex count and the same arcs with the same costs, bit for bit.")
       .def("__repr__", [](const PyGraph& g) {
         return "<mospp.Graph '" + g.name + "': " + std::to_string(g.vertex_count()) + " vertices, " +
                std::to_string(g.arcs->arcs.size()) + " arcs>";

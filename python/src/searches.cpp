@@ -150,6 +150,9 @@ std::vector<BoundedRun> run_bounded_many(const ArcGraph& graph, const std::vecto
     };
     std::vector<std::thread> workers;
     const std::size_t wanted = std::min(static_cast<std::size_t>(threads), queries.size());
+    // Room for every worker at once, so that adding one throws nothing but
+    // the failure to start its thread.
+    workers.reserve(wanted);
     for (std::size_t t = 0; t < wanted; ++t) {
       try {
         {
