@@ -89,23 +89,26 @@ void DistancesTo::settle(int v, double radius) {
   }
 }
 
-float exactness_limit(const ArcGraph& graph, float Label::*member) {
-  int q = std::numeric_limits<int>::max();
+std::pair<float, float> exactness_limits(const ArcGraph& graph) {
+  constexpr int none = std::numeric_limits<int>::max();
+  int q_first = none, q_second = none;
+  const auto lower = [](int& q, float c) {
+    if (c != 0.0f && std::isfinite(c)) q = std::min(q, lowest_bit_exponent(c));
+  };
   for (const ArcGraph::Arc& arc : graph.arcs) {
-    const float c = arc.cost.*member;
-    if (c == 0.0f || !std::isfinite(c)) continue;
-    const int e = lowest_bit_exponent(c);
-    if (e < q) q = e;
+    lower(q_first, arc.cost.first);
+    lower(q_second, arc.cost.second);
   }
-  if (q == std::numeric_limits<int>::max() || q + 24 > 127) return FLT_MAX;
-  return std::ldexp(1.0f, q + 24);
+  const auto limit = [](int q) { return q == none || q + 24 > 127 ? FLT_MAX : std::ldexp(1.0f, q + 24); };
+  return {limit(q_first), limit(q_second)};
 }
 
 QueryBounds::QueryBounds(const ArcGraph& graph, int origin, int destination)
     : reverse_(reverse_of(graph)),
       reaches_(reaching(reverse_, destination)),
-      limit_first_(exactness_limit(graph, &Label::first)),
-      limit_second_(exactness_limit(graph, &Label::second)),
+      limits_(exactness_limits(graph)),
+      limit_first_(limits_.first),
+      limit_second_(limits_.second),
       first_to_(reverse_, &Label::first, destination),
       second_to_(reverse_, &Label::second, destination) {
   // A vertex infinitely far or out of reach settles last, if at all.

@@ -94,6 +94,7 @@ class QueryBounds {
 
   const Reverse reverse_;
   std::vector<char> reaches_;
+  const std::pair<float, float> limits_;
   const float limit_first_;
   const float limit_second_;
   DistancesTo first_to_;
@@ -101,7 +102,7 @@ class QueryBounds {
   double first_radius_ = std::numeric_limits<double>::infinity();
 };
 
-// T of one member of the arc costs (above).
-float exactness_limit(const ArcGraph& graph, float Label::*member);
+// T of the first and of the second member of the arc costs (above).
+std::pair<float, float> exactness_limits(const ArcGraph& graph);
 
 }  // namespace bounded_search
