@@ -1,5 +1,6 @@
 // mospp_convert: turns one graph format into another (DIMACS pairs and
-// instance files, both ways).
+// instance files, both ways; OpenStreetMap extracts to DIMACS pairs; either
+// text format to a binary graph).
 #include <CLI/CLI.hpp>
 #include <cstdlib>
 #include <iostream>
@@ -7,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include <mospp/binary_graph.h>
 #include <mospp/number_text.h>
 #ifdef MOSPP_HAVE_OSMIUM
 #include "cli/osm_output.h"
@@ -26,12 +28,13 @@ constexpr const char* usage =
     "Usage: mospp_convert dimacs DISTANCE.gr TIME.gr [-o FILE] [--nearest] [--quiet]\n"
     "       mospp_convert instance INSTANCE --output PREFIX [--quiet]\n"
     "       mospp_convert osm EXTRACT --output PREFIX [--all-nodes] [--quiet]\n"
+    "       mospp_convert binary (INSTANCE | --dimacs DISTANCE.gr TIME.gr) --output FILE [--quiet]\n"
     "Run 'mospp_convert --help' or 'mospp_convert COMMAND --help' for more information.\n";
 
 struct ConvertOptions {
-  enum class Command { dimacs, instance, osm };
+  enum class Command { dimacs, instance, osm, binary };
   Command command = Command::dimacs;
-  std::vector<std::string> dimacs;  // dimacs: DISTANCE.gr TIME.gr
+  std::vector<std::string> dimacs;  // dimacs, binary --dimacs: DISTANCE.gr TIME.gr
   std::string instance;             // instance: the instance file; osm: the extract
   std::string output;               // dimacs: -o FILE (empty: standard output); instance: the PREFIX
   bool nearest = false;             // dimacs: write the nearest length where none is exact
@@ -90,6 +93,19 @@ std::optional<ConvertOptions> parse_options(int argc, char** argv) {
       "pair for --dimacs); PREFIX.co: 'v ID LONGITUDE LATITUDE' in millionths of a degree; PREFIX.ids: 'v ID "
       "OSM_NODE_ID'. The car profile and the rules of the conversion are in docs/real-maps.md.");
 
+  CLI::App* binary = app.add_subcommand("binary", "An instance file or a DIMACS pair to a binary graph FILE");
+  CLI::Option* binary_instance =
+      binary->add_option("INSTANCE", options.instance, "The instance file")->type_name("FILE");
+  binary->add_option("--dimacs", options.dimacs, "A DIMACS pair in place of INSTANCE: first cost, second cost")
+      ->expected(2)
+      ->type_name("FILE")
+      ->excludes(binary_instance);
+  binary->add_option("--output", options.output, "The binary graph to write")->required()->type_name("FILE");
+  binary->footer(
+      "A binary graph holds the arcs as the tools read them (parallel arcs of a DIMACS pair included) in a "
+      "compact form that every tool loads in milliseconds where it takes an INSTANCE, telling it apart by its "
+      "first bytes. The format is in docs/formats.md.");
+
   add_version_flag(app);
   try {
     app.parse(argc, argv);
@@ -106,7 +122,10 @@ std::optional<ConvertOptions> parse_options(int argc, char** argv) {
   }
   options.command = dimacs->parsed()     ? ConvertOptions::Command::dimacs
                     : instance->parsed() ? ConvertOptions::Command::instance
-                                         : ConvertOptions::Command::osm;
+                    : osm->parsed()      ? ConvertOptions::Command::osm
+                                         : ConvertOptions::Command::binary;
+  if (options.command == ConvertOptions::Command::binary && options.instance.empty() && options.dimacs.empty())
+    throw UsageError("binary: no graph given: name an INSTANCE file or --dimacs DISTANCE.gr TIME.gr");
   return options;
 }
 
@@ -154,6 +173,16 @@ void convert_instance(const ConvertOptions& options) {
   std::ostream& second = files.open(options.output + ".t.gr");
   write_dimacs_pair(first, second, graph, std::string(program) + " instance " + options.instance);
   files.commit();
+}
+
+void convert_binary(const ConvertOptions& options) {
+  QueryOptions source;
+  source.instance = options.instance;
+  source.dimacs = options.dimacs;
+  const ArcGraph graph = load_graph(source, program, options.quiet);
+  DataOutput out(options.output);
+  write_binary_graph(out.stream(), graph);
+  out.finish();
 }
 
 // The exit status: 1 for bad input.
@@ -205,6 +234,9 @@ int main(int argc, char** argv) {
         break;
       case ConvertOptions::Command::osm:
         return convert_osm(*options);
+      case ConvertOptions::Command::binary:
+        convert_binary(*options);
+        break;
     }
     return 0;
   });

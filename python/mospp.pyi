@@ -139,6 +139,37 @@ def pareto_front(
     in 64-bit integers (sums='integer', for whole-number costs). time_limit in wall-clock seconds: TimeoutError
     when it is reached. Releases the GIL; Ctrl-C raises KeyboardInterrupt."""
 
+class AllFronts:
+    """Every vertex's exact front from one origin (pareto_fronts)."""
+
+    first: npt.NDArray[np.int64]
+    """(n + 1,) offsets: the front of vertex v (1-based) is costs[first[v - 1]:first[v]]."""
+    costs: _Costs
+    """(m, 2) float32: every vertex's front in turn, each ascending by the first cost."""
+    paths: Optional[list[npt.NDArray[np.int64]]]
+    """Routes parallel to costs (with_routes=True), or None."""
+    origin: int
+    labels_settled: int
+    labels_extended: int
+    labels_queued: int
+    largest_queue: int
+    peak_bytes: int
+    cpu_seconds: float
+    @property
+    def sizes(self) -> npt.NDArray[np.int64]:
+        """(n,) front size of every vertex, 0 where it cannot be reached."""
+    def front(self, vertex: int) -> _Costs:
+        """The (k, 2) front of vertex (1-based), a view into costs."""
+    def front_paths(self, vertex: int) -> list[npt.NDArray[np.int64]]:
+        """The routes of vertex's front, parallel to front(vertex)."""
+    def __len__(self) -> int: ...
+
+def pareto_fronts(
+    graph: Graph, origin: int, with_routes: bool = False, time_limit: Optional[float] = None
+) -> AllFronts:
+    """The exact front of every vertex from origin, by one search without a destination; with with_routes one
+    route per point. time_limit in wall-clock seconds: TimeoutError when it is reached."""
+
 def hypervolume_ratio(approximation: _Points, front: _Points) -> Optional[float]:
     """Hypervolume of approximation over that of front, normalised by front (reference 1.1); None for an empty
     front. Unitless."""

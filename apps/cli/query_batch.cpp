@@ -116,7 +116,23 @@ bool run_batch(std::size_t count, int threads, const std::function<QueryWorker()
   std::atomic<std::size_t> next{0};
   std::atomic<bool> abandon{false};
 
-  const auto work = [&](QueryWorker answer) {
+  std::exception_ptr worker_failure;  // a worker that could not be made
+
+  // Each thread makes its own worker, so that the per-thread state (the
+  // exact solver's arrays over the graph) is built in parallel.
+  const auto work = [&]() {
+    QueryWorker answer;
+    try {
+      answer = make_worker();
+    } catch (...) {
+      {
+        const std::lock_guard<std::mutex> lock(mutex);
+        if (!worker_failure) worker_failure = std::current_exception();
+      }
+      abandon = true;
+      done.notify_all();
+      return;
+    }
     while (!abandon.load()) {
       const std::size_t i = next.fetch_add(1);
       if (i >= count) return;
@@ -134,30 +150,27 @@ bool run_batch(std::size_t count, int threads, const std::function<QueryWorker()
     }
   };
 
-  // Each worker is made on the thread that builds it, one after the other,
-  // so that a failure to build one is the caller's.
-  std::vector<QueryWorker> workers;
-  for (int t = 0; t < threads; ++t) workers.push_back(make_worker());
   std::vector<std::thread> pool;
   bool stopped = false;
   std::exception_ptr failure;
   try {
-    if (threads > 1)
-      for (int t = 0; t < threads; ++t) pool.emplace_back(work, std::move(workers[t]));
-    // With one thread the queries are answered here, one after the other.
     if (threads == 1) {
+      // One thread: the queries are answered here, one after the other.
+      const QueryWorker answer = make_worker();
       for (std::size_t i = 0; i < count; ++i) {
-        const QueryAnswer answer = workers[0](i);
-        std::cerr << answer.messages;
-        out << answer.data << std::flush;
-        stopped = stopped || answer.stopped;
+        const QueryAnswer result = answer(i);
+        std::cerr << result.messages;
+        out << result.data << std::flush;
+        stopped = stopped || result.stopped;
       }
     } else {
+      for (int t = 0; t < threads; ++t) pool.emplace_back(work);
       for (std::size_t i = 0; i < count; ++i) {
         Slot slot;
         {
           std::unique_lock<std::mutex> lock(mutex);
-          done.wait(lock, [&] { return slots[i].answer || slots[i].failure; });
+          done.wait(lock, [&] { return slots[i].answer || slots[i].failure || worker_failure; });
+          if (worker_failure) std::rethrow_exception(worker_failure);
           slot = std::move(slots[i]);
         }
         if (slot.failure) std::rethrow_exception(slot.failure);

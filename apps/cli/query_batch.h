@@ -59,8 +59,9 @@ struct QueryAnswer {
 };
 
 // Answers queries 0..count-1 on `threads` threads, each query on one
-// thread: `make_worker()` is called once per thread and gives the function
-// that answers a query there (it may keep state across its queries). The
+// thread: `make_worker()` is called once on each thread, there, and gives
+// the function that answers a query there (it may keep state across its
+// queries); it must be safe to call from several threads at once. The
 // answers are written to `out` (and their messages to standard error) in
 // query order, each as soon as it and every one before it are done. A
 // failure of a query is rethrown in its turn, after the answers before it

@@ -12,6 +12,7 @@
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <tuple>
 
 #include <mospp/instance.h>
 #include <mospp/pareto_front.h>
@@ -27,7 +28,7 @@ namespace {
 using Json = nlohmann::ordered_json;
 
 constexpr const char* header =
-    "query,from,to,max_size,rule,cpu_seconds,exact_cpu_seconds,time_ratio,solutions,exact_front_size,"
+    "query,from,to,max_size,rule,order,cpu_seconds,exact_cpu_seconds,time_ratio,solutions,exact_front_size,"
     "hypervolume_ratio,best_hypervolume_ratio,epsilon_additive,epsilon_multiplicative,offers,cycled,stopped,"
     "instance";
 
@@ -61,14 +62,15 @@ struct RowResult {
 }  // namespace
 
 void write_sweep_summary(std::ostream& out, const std::vector<SweepRowFacts>& rows) {
-  out << "rule,max_size,rows,stopped";
+  out << "rule,order,max_size,rows,stopped";
   for (const char* measure : {"hypervolume_ratio", "best_hypervolume_ratio", "epsilon_multiplicative", "time_ratio"})
     for (const char* part : {"q1", "median", "q3"}) out << ',' << measure << '_' << part;
   out << '\n';
-  std::vector<std::pair<std::string, int>> order;
-  std::map<std::pair<std::string, int>, std::vector<const SweepRowFacts*>> groups;
+  using Key = std::tuple<std::string, std::string, int>;
+  std::vector<Key> order;
+  std::map<Key, std::vector<const SweepRowFacts*>> groups;
   for (const SweepRowFacts& row : rows) {
-    const std::pair<std::string, int> key{row.rule, row.max_size};
+    const Key key{row.rule, row.order, row.max_size};
     if (groups.find(key) == groups.end()) order.push_back(key);
     groups[key].push_back(&row);
   }
@@ -76,7 +78,8 @@ void write_sweep_summary(std::ostream& out, const std::vector<SweepRowFacts>& ro
     const auto& members = groups[key];
     const std::size_t stopped = static_cast<std::size_t>(
         std::count_if(members.begin(), members.end(), [](const SweepRowFacts* r) { return r->stopped; }));
-    out << key.first << ',' << key.second << ',' << members.size() << ',' << stopped;
+    out << std::get<0>(key) << ',' << std::get<1>(key) << ',' << std::get<2>(key) << ',' << members.size() << ','
+        << stopped;
     for (std::optional<double> SweepRowFacts::*measure :
          {&SweepRowFacts::hypervolume_ratio, &SweepRowFacts::best_hypervolume_ratio,
           &SweepRowFacts::epsilon_multiplicative, &SweepRowFacts::time_ratio}) {
@@ -113,24 +116,25 @@ std::vector<SweepRowFacts> read_sweep_rows(std::istream& in, const std::string& 
     std::vector<std::string> fields;
     std::size_t start = 0;
     // The instance, the last field, may be quoted and hold commas.
-    for (int i = 0; i < 17; ++i) {
+    for (int i = 0; i < 18; ++i) {
       const std::size_t comma = line.find(',', start);
       if (comma == std::string::npos)
         throw InstanceError(name, line_number,
-                            "not a row of mospp_sweep --queries (18 fields, header '" + std::string(header) + "')");
+                            "not a row of mospp_sweep --queries (19 fields, header '" + std::string(header) + "')");
       fields.push_back(line.substr(start, comma - start));
       start = comma + 1;
     }
     SweepRowFacts facts;
     facts.rule = fields[4];
+    facts.order = fields[5];
     const std::optional<double> max_size = number(fields[3]);
     if (!max_size) throw InstanceError(name, line_number, "no max_size");
     facts.max_size = static_cast<int>(*max_size);
-    facts.time_ratio = number(fields[7]);
-    facts.hypervolume_ratio = number(fields[10]);
-    facts.best_hypervolume_ratio = number(fields[11]);
-    facts.epsilon_multiplicative = number(fields[13]);
-    facts.stopped = fields[16] == "true";
+    facts.time_ratio = number(fields[8]);
+    facts.hypervolume_ratio = number(fields[11]);
+    facts.best_hypervolume_ratio = number(fields[12]);
+    facts.epsilon_multiplicative = number(fields[14]);
+    facts.stopped = fields[17] == "true";
     rows.push_back(facts);
   }
   return rows;
@@ -167,7 +171,8 @@ int run_sweep_batch(const ArcGraph& graph, const BatchOptions& batch, const Swee
               << settings.rules.size() << (settings.rules.size() == 1 ? " rule" : " rules") << " on " << threads
               << (threads == 1 ? " thread\n" : " threads\n");
   if (settings.format == DataFormat::csv) out << header << '\n';
-  std::vector<SweepRowFacts> facts(queries.size() * settings.limits.size() * settings.rules.size());
+  const std::size_t per_query = settings.limits.size() * settings.rules.size() * settings.orders.size();
+  std::vector<SweepRowFacts> facts(queries.size() * per_query);
   const auto make_worker = [&]() -> QueryWorker {
     auto exact = std::make_shared<ParetoFrontSearch>(graph);
     return [&, exact](std::size_t i) {
@@ -182,80 +187,87 @@ int run_sweep_batch(const ArcGraph& graph, const BatchOptions& batch, const Swee
                            std::to_string(q.query.line) + "): vertex " + std::to_string(q.query.destination + 1) +
                            " cannot be reached from vertex " + std::to_string(q.query.origin + 1) +
                            "; the quality columns stay empty\n";
-      std::size_t row = i * settings.limits.size() * settings.rules.size();
+      std::size_t row = i * per_query;
       for (const int max_size : settings.limits) {
         for (const ReplacementRule rule : settings.rules) {
-          const std::string name(rule_name(rule));
-          std::optional<SearchResult> kept;
-          int calls = 0;
-          const double begin = thread_cpu_seconds();
-          while (calls < settings.runs) {
-            SearchBudget budget;
-            const auto start = std::chrono::steady_clock::now();
-            if (settings.time_limit > 0.0)
-              budget.watch = [&](const SearchProgress&) {
-                return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() <
-                       settings.time_limit;
+          for (const SearchOrder search_order : settings.orders) {
+            const std::string name(rule_name(rule));
+            const std::string order_text(order_name(search_order));
+            std::optional<SearchResult> kept;
+            int calls = 0;
+            const double begin = thread_cpu_seconds();
+            while (calls < settings.runs) {
+              SearchBudget budget;
+              const auto start = std::chrono::steady_clock::now();
+              if (settings.time_limit > 0.0)
+                budget.watch = [&](const SearchProgress&) {
+                  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() <
+                         settings.time_limit;
+                };
+              SearchResult result = mospp_search(graph, q.query.origin, q.query.destination, max_size,
+                                                 SearchOptions{rule, search_order}, budget);
+              ++calls;
+              const bool cut = result.stats.stopped;
+              if (!kept) kept = std::move(result);
+              if (cut) break;
+            }
+            const double cpu_seconds = (thread_cpu_seconds() - begin) / calls;
+            const Quality quality = measure_quality(front_of(kept->solutions), front);
+            const std::optional<double> best = best_hypervolume_ratio(front, static_cast<std::size_t>(max_size));
+            SweepRowFacts& f = facts[row++];
+            f.rule = name;
+            f.order = order_text;
+            f.max_size = max_size;
+            f.hypervolume_ratio = quality.hypervolume_ratio;
+            f.best_hypervolume_ratio = best;
+            f.epsilon_multiplicative = quality.epsilon_multiplicative;
+            // Times of a microsecond or less say nothing about a ratio.
+            if (exact_seconds > 1e-6) f.time_ratio = cpu_seconds / exact_seconds;
+            f.stopped = kept->stats.stopped;
+            if (kept->stats.stopped) {
+              answer.stopped = true;
+              answer.messages += settings.program + ": warning: query " + std::to_string(q.number) +
+                                 ": with max_size " + std::to_string(max_size) + ", rule " + name + ", order " +
+                                 order_text + " the search stopped at the time limit of " +
+                                 double_text(settings.time_limit) +
+                                 " s; its row holds what the destination held then\n";
+            }
+            if (settings.format == DataFormat::csv) {
+              answer.data += std::to_string(q.number) + ',' + std::to_string(q.query.origin + 1) + ',' +
+                             std::to_string(q.query.destination + 1) + ',' + std::to_string(max_size) + ',' + name +
+                             ',' + order_text + ',' + seconds_text(cpu_seconds) + ',' + seconds_text(exact_seconds) +
+                             ',' + optional_text(f.time_ratio) + ',' + std::to_string(kept->solutions.size()) + ',' +
+                             std::to_string(front.size()) + ',' + optional_text(quality.hypervolume_ratio) + ',' +
+                             optional_text(best) + ',' + optional_text(quality.epsilon_additive) + ',' +
+                             optional_text(quality.epsilon_multiplicative) + ',' + std::to_string(kept->stats.offers) +
+                             ',' + (kept->stats.cycled ? "true" : "false") + ',' +
+                             (kept->stats.stopped ? "true" : "false") + ',' + csv_field(settings.instance) + '\n';
+            } else {
+              const auto json_number = [](const std::optional<double>& value) {
+                return value && std::isfinite(*value) ? Json(*value) : Json(nullptr);
               };
-            SearchResult result = mospp_search(graph, q.query.origin, q.query.destination, max_size, rule, budget);
-            ++calls;
-            const bool cut = result.stats.stopped;
-            if (!kept) kept = std::move(result);
-            if (cut) break;
-          }
-          const double cpu_seconds = (thread_cpu_seconds() - begin) / calls;
-          const Quality quality = measure_quality(front_of(kept->solutions), front);
-          const std::optional<double> best = best_hypervolume_ratio(front, static_cast<std::size_t>(max_size));
-          SweepRowFacts& f = facts[row++];
-          f.rule = name;
-          f.max_size = max_size;
-          f.hypervolume_ratio = quality.hypervolume_ratio;
-          f.best_hypervolume_ratio = best;
-          f.epsilon_multiplicative = quality.epsilon_multiplicative;
-          // Times of a microsecond or less say nothing about a ratio.
-          if (exact_seconds > 1e-6) f.time_ratio = cpu_seconds / exact_seconds;
-          f.stopped = kept->stats.stopped;
-          if (kept->stats.stopped) {
-            answer.stopped = true;
-            answer.messages += settings.program + ": warning: query " + std::to_string(q.number) + ": with max_size " +
-                               std::to_string(max_size) + ", rule " + name +
-                               " the search stopped at the time limit of " + double_text(settings.time_limit) +
-                               " s; its row holds what the destination held then\n";
-          }
-          if (settings.format == DataFormat::csv) {
-            answer.data += std::to_string(q.number) + ',' + std::to_string(q.query.origin + 1) + ',' +
-                           std::to_string(q.query.destination + 1) + ',' + std::to_string(max_size) + ',' + name + ',' +
-                           seconds_text(cpu_seconds) + ',' + seconds_text(exact_seconds) + ',' +
-                           optional_text(f.time_ratio) + ',' + std::to_string(kept->solutions.size()) + ',' +
-                           std::to_string(front.size()) + ',' + optional_text(quality.hypervolume_ratio) + ',' +
-                           optional_text(best) + ',' + optional_text(quality.epsilon_additive) + ',' +
-                           optional_text(quality.epsilon_multiplicative) + ',' + std::to_string(kept->stats.offers) +
-                           ',' + (kept->stats.cycled ? "true" : "false") + ',' +
-                           (kept->stats.stopped ? "true" : "false") + ',' + csv_field(settings.instance) + '\n';
-          } else {
-            const auto json_number = [](const std::optional<double>& value) {
-              return value && std::isfinite(*value) ? Json(*value) : Json(nullptr);
-            };
-            Json o;
-            o["query"] = q.number;
-            o["from"] = q.query.origin + 1;
-            o["to"] = q.query.destination + 1;
-            o["max_size"] = max_size;
-            o["rule"] = rule_name(rule);
-            o["cpu_seconds"] = number_of(seconds_text(cpu_seconds));
-            o["exact_cpu_seconds"] = number_of(seconds_text(exact_seconds));
-            o["time_ratio"] = json_number(f.time_ratio);
-            o["solutions"] = kept->solutions.size();
-            o["exact_front_size"] = front.size();
-            o["hypervolume_ratio"] = json_number(quality.hypervolume_ratio);
-            o["best_hypervolume_ratio"] = json_number(best);
-            o["epsilon_additive"] = json_number(quality.epsilon_additive);
-            o["epsilon_multiplicative"] = json_number(quality.epsilon_multiplicative);
-            o["offers"] = kept->stats.offers;
-            o["cycled"] = kept->stats.cycled;
-            o["stopped"] = kept->stats.stopped;
-            o["instance"] = settings.instance;
-            answer.data += o.dump(-1, ' ', false, Json::error_handler_t::replace) + '\n';
+              Json o;
+              o["query"] = q.number;
+              o["from"] = q.query.origin + 1;
+              o["to"] = q.query.destination + 1;
+              o["max_size"] = max_size;
+              o["rule"] = name;
+              o["order"] = order_text;
+              o["cpu_seconds"] = number_of(seconds_text(cpu_seconds));
+              o["exact_cpu_seconds"] = number_of(seconds_text(exact_seconds));
+              o["time_ratio"] = json_number(f.time_ratio);
+              o["solutions"] = kept->solutions.size();
+              o["exact_front_size"] = front.size();
+              o["hypervolume_ratio"] = json_number(quality.hypervolume_ratio);
+              o["best_hypervolume_ratio"] = json_number(best);
+              o["epsilon_additive"] = json_number(quality.epsilon_additive);
+              o["epsilon_multiplicative"] = json_number(quality.epsilon_multiplicative);
+              o["offers"] = kept->stats.offers;
+              o["cycled"] = kept->stats.cycled;
+              o["stopped"] = kept->stats.stopped;
+              o["instance"] = settings.instance;
+              answer.data += o.dump(-1, ' ', false, Json::error_handler_t::replace) + '\n';
+            }
           }
         }
       }

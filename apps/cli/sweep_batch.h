@@ -16,6 +16,7 @@
 struct SweepBatchSettings {
   std::vector<int> limits;
   std::vector<ReplacementRule> rules;
+  std::vector<SearchOrder> orders = {SearchOrder::index};
   int runs = 1;             // timed calls per limit and rule
   double time_limit = 0.0;  // wall-clock seconds per bounded search; 0: none
   DataFormat format = DataFormat::csv;
@@ -28,6 +29,7 @@ struct SweepBatchSettings {
 // What the summary needs of one row.
 struct SweepRowFacts {
   std::string rule;
+  std::string order;
   int max_size = 0;
   std::optional<double> hypervolume_ratio;
   std::optional<double> best_hypervolume_ratio;
@@ -36,7 +38,7 @@ struct SweepRowFacts {
   bool stopped = false;
 };
 
-// Writes the summary table (CSV): per rule and limit, in the order first
+// Writes the summary table (CSV): per rule, order and limit, in the order first
 // met, the number of rows and of stopped searches, and the first quartile,
 // median and third quartile (linear interpolation between order
 // statistics) of each measure over the rows that have it and whose search

@@ -76,6 +76,29 @@ struct PyFrontResult {
   double cpu_seconds = 0.0;
 };
 
+// Every vertex's exact front from one origin, in one array: the front of
+// vertex v (1-based) is costs[first[v - 1] : first[v]].
+struct PyAllFronts {
+  py::array_t<std::int64_t> first;
+  py::array_t<float> costs;
+  py::object paths = py::none();  // a list parallel to costs, or None
+  int origin = 0;                 // 1-based
+  std::uint64_t labels_settled = 0;
+  std::uint64_t labels_extended = 0;
+  std::uint64_t labels_queued = 0;
+  std::uint64_t largest_queue = 0;
+  std::uint64_t peak_bytes = 0;
+  double cpu_seconds = 0.0;
+
+  int vertex_count() const { return static_cast<int>(first.size()) - 1; }
+  // The slice of vertex `v` (1-based); IndexError outside 1..n.
+  py::slice slice_of(py::handle v) const {
+    const int i = vertex_index(v, "vertex", vertex_count());
+    const std::int64_t* f = first.data();
+    return py::slice(static_cast<py::ssize_t>(f[i]), static_cast<py::ssize_t>(f[i + 1]), 1);
+  }
+};
+
 PySearchResult search_result_of(const BoundedRun& run, Query query, int max_size, const SearchOptions& options) {
   PySearchResult r;
   r.costs = costs_of(run.result.solutions);
@@ -299,8 +322,8 @@ PYBIND11_MODULE(mospp, m) {
            "numbers, the costs as float32 in the graph's units. from_arcs(graph.vertex_count, *graph.arcs()) "
            "gives the same graph.")
       .def(
-          "__eq__", [](const PyGraph& a, const PyGraph& b) { return *a.arcs == *b.arcs; }, py::arg("other"),
-          "Same vertex count and the same arcs with the same costs, bit for bit.")
+          "__eq__", [](const PyGraph& a, const PyGraph& b) { return *a.arcs == *b.arcs; }, py::is_operator(),
+          py::arg("other"), "Same vertex count and the same arcs with the same costs, bit for bit.")
       .def("__repr__", [](const PyGraph& g) {
         return "<mospp.Graph '" + g.name + "': " + std::to_string(g.vertex_count()) + " vertices, " +
                std::to_string(g.arcs->arcs.size()) + " arcs>";
@@ -362,6 +385,47 @@ PYBIND11_MODULE(mospp, m) {
       .def("__repr__", [](const PyFrontResult& r) {
         return "<mospp.FrontResult " + std::to_string(r.origin) + " -> " + std::to_string(r.destination) + ": " +
                std::to_string(r.costs.shape(0)) + " points>";
+      });
+
+  py::class_<PyAllFronts>(m, "AllFronts", "Every vertex's exact front from one origin (pareto_fronts).")
+      .def_readonly("first", &PyAllFronts::first,
+                    "(n + 1,) int64 offsets: the front of vertex v (1-based) is costs[first[v - 1]:first[v]].")
+      .def_readonly("costs", &PyAllFronts::costs,
+                    "(m, 2) float32: every vertex's front in turn, each ascending by the first cost, summed in single "
+                    "precision in the graph's units.")
+      .def_readonly("paths", &PyAllFronts::paths,
+                    "A list parallel to costs of 1-based int64 routes, origin first (with_routes=True), or None.")
+      .def_readonly("origin", &PyAllFronts::origin, "The origin, 1-based.")
+      .def_readonly("labels_settled", &PyAllFronts::labels_settled, "Labels settled by the search.")
+      .def_readonly("labels_extended", &PyAllFronts::labels_extended, "Settled labels extended along their arcs.")
+      .def_readonly("labels_queued", &PyAllFronts::labels_queued, "Labels put on the queue.")
+      .def_readonly("largest_queue", &PyAllFronts::largest_queue, "Most labels on the queue at one time.")
+      .def_readonly("peak_bytes", &PyAllFronts::peak_bytes, "Bytes the search held at most, the graph aside.")
+      .def_readonly("cpu_seconds", &PyAllFronts::cpu_seconds, "CPU seconds of the solver (thread CPU time).")
+      .def_property_readonly(
+          "sizes",
+          [](const PyAllFronts& a) {
+            return py::module_::import("numpy").attr("diff")(a.first).cast<py::array_t<std::int64_t>>();
+          },
+          "(n,) int64: the front size of every vertex, 0 where it cannot be reached.")
+      .def(
+          "front", [](const PyAllFronts& a, py::handle v) { return a.costs[a.slice_of(v)]; }, py::arg("vertex"),
+          "front(vertex) -> numpy.ndarray\n\nThe (k, 2) float32 front of vertex (1-based), a view into costs; the "
+          "same points as pareto_front(graph, origin, vertex). Raises IndexError outside 1..n.")
+      .def(
+          "front_paths",
+          [](const PyAllFronts& a, py::handle v) {
+            const py::slice slice = a.slice_of(v);
+            if (a.paths.is_none()) throw py::value_error("front_paths: the fronts were found without routes");
+            return a.paths[slice];
+          },
+          py::arg("vertex"),
+          "front_paths(vertex) -> list\n\nThe routes of vertex's front (1-based int64 arrays, origin first), "
+          "parallel to front(vertex). Raises ValueError unless pareto_fronts had with_routes=True.")
+      .def("__len__", &PyAllFronts::vertex_count)
+      .def("__repr__", [](const PyAllFronts& a) {
+        return "<mospp.AllFronts from " + std::to_string(a.origin) + ": " + std::to_string(a.vertex_count()) +
+               " vertices, " + std::to_string(a.costs.shape(0)) + " points>";
       });
 
   py::tuple orders(search_orders.size());
@@ -529,6 +593,48 @@ PYBIND11_MODULE(mospp, m) {
       "solver finishes on its own thread in the background and its result is dropped. The GIL is released.\n\n"
       "Raises IndexError for a vertex outside 1..n, ValueError for a time limit not above 0, an unknown sums or "
       "integer sums over costs that are not whole numbers.");
+
+  m.def(
+      "pareto_fronts",
+      [](const PyGraph& graph, py::handle origin, bool with_routes, py::handle time_limit) {
+        const int o = vertex_index(origin, "origin", graph.vertex_count());
+        const double seconds = time_limit_seconds(time_limit);
+        const AllFrontsRun run = run_all_exact(graph.arcs, o, with_routes, seconds);
+        const AllParetoFronts& fronts = run.result;
+        PyAllFronts a;
+        a.first = py::array_t<std::int64_t>(static_cast<py::ssize_t>(fronts.first.size()));
+        std::copy(fronts.first.begin(), fronts.first.end(), a.first.mutable_data());
+        a.costs = py::array_t<float>({static_cast<py::ssize_t>(fronts.points.size()), py::ssize_t{2}});
+        float* out = a.costs.mutable_data();
+        for (const Label& point : fronts.points) {
+          *out++ = point.first;
+          *out++ = point.second;
+        }
+        if (with_routes) {
+          py::list paths;
+          for (const std::vector<int>& route : fronts.routes) {
+            py::array_t<std::int64_t> vertices(static_cast<py::ssize_t>(route.size()));
+            std::int64_t* v = vertices.mutable_data();
+            for (const int vertex : route) *v++ = std::int64_t{vertex} + 1;
+            paths.append(std::move(vertices));
+          }
+          a.paths = std::move(paths);
+        }
+        a.origin = o + 1;
+        a.labels_settled = fronts.stats.labels_settled;
+        a.labels_extended = fronts.stats.labels_extended;
+        a.labels_queued = fronts.stats.labels_queued;
+        a.largest_queue = fronts.stats.largest_queue;
+        a.peak_bytes = fronts.stats.peak_bytes;
+        a.cpu_seconds = run.cpu_seconds;
+        return a;
+      },
+      py::arg("graph"), py::arg("origin"), py::arg("with_routes") = false, py::arg("time_limit") = py::none(),
+      "pareto_fronts(graph, origin, with_routes=False, time_limit=None) -> AllFronts\n\n"
+      "The exact front of every vertex from origin (1-based) by one label-setting search without a destination: "
+      "for each vertex v the points of pareto_front(graph, origin, v), summed in single precision; with "
+      "with_routes one route per point. time_limit in wall-clock seconds, Ctrl-C and the GIL as for "
+      "pareto_front. Raises IndexError for an origin outside 1..n.");
 
   m.def(
       "hypervolume_ratio", [](py::handle a, py::handle f) { return quality_of(a, f, &Quality::hypervolume_ratio); },

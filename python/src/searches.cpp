@@ -10,6 +10,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <exception>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <system_error>
@@ -149,6 +150,9 @@ std::vector<BoundedRun> run_bounded_many(const ArcGraph& graph, const std::vecto
     };
     std::vector<std::thread> workers;
     const std::size_t wanted = std::min(static_cast<std::size_t>(threads), queries.size());
+    // Room for every worker at once, so that adding one throws nothing but
+    // the failure to start its thread.
+    workers.reserve(wanted);
     for (std::size_t t = 0; t < wanted; ++t) {
       try {
         {
@@ -182,32 +186,24 @@ std::vector<BoundedRun> run_bounded_many(const ArcGraph& graph, const std::vecto
   return runs;
 }
 
-FrontRun run_exact(std::shared_ptr<const ArcGraph> graph, Query query, double time_limit, bool integer_sums) {
+void run_detached(std::function<void()> work, double time_limit) {
   SignalPoll signals = SignalPoll::here();
-  // Shared with the solver's thread, which may outlive this call.
+  // Shared with the worker's thread, which may outlive this call.
   struct Shared {
     std::mutex mutex;
     std::condition_variable finished;
     bool done = false;
-    FrontRun run;
     std::exception_ptr failure;
   };
   const auto shared = std::make_shared<Shared>();
-  const auto solve = [graph, query, integer_sums, shared] {
-    FrontRun run;
+  const auto run = [work = std::move(work), shared] {
     std::exception_ptr failure;
     try {
-      const double cpu = thread_cpu_seconds();
-      if (integer_sums)
-        run.integer_result = pareto_front_integer(*graph, query.first, query.second);
-      else
-        run.result = pareto_front_search(*graph, query.first, query.second);
-      run.cpu_seconds = thread_cpu_seconds() - cpu;
+      work();
     } catch (...) {
       failure = std::current_exception();
     }
     const std::lock_guard lock(shared->mutex);
-    shared->run = std::move(run);
     shared->failure = failure;
     shared->done = true;
     shared->finished.notify_all();
@@ -217,13 +213,13 @@ FrontRun run_exact(std::shared_ptr<const ArcGraph> graph, Query query, double ti
     const py::gil_scoped_release release;
     bool threaded = true;
     try {
-      std::thread(solve).detach();
+      std::thread(run).detach();
     } catch (const std::system_error&) {
       threaded = false;
     }
     if (!threaded) {
-      // No thread to be had: the solver runs here, and nothing stops it.
-      solve();
+      // No thread to be had: the work runs here, and nothing stops it.
+      run();
     } else {
       const Clock::time_point deadline =
           time_limit > 0.0 ? Clock::now() + seconds(time_limit) : Clock::time_point::max();
@@ -248,7 +244,33 @@ FrontRun run_exact(std::shared_ptr<const ArcGraph> graph, Query query, double ti
   }
   const std::lock_guard lock(shared->mutex);
   if (shared->failure) std::rethrow_exception(shared->failure);
-  return std::move(shared->run);
+}
+
+FrontRun run_exact(std::shared_ptr<const ArcGraph> graph, Query query, double time_limit, bool integer_sums) {
+  const auto out = std::make_shared<FrontRun>();
+  run_detached(
+      [graph, query, integer_sums, out] {
+        const double cpu = thread_cpu_seconds();
+        if (integer_sums)
+          out->integer_result = pareto_front_integer(*graph, query.first, query.second);
+        else
+          out->result = pareto_front_search(*graph, query.first, query.second);
+        out->cpu_seconds = thread_cpu_seconds() - cpu;
+      },
+      time_limit);
+  return std::move(*out);
+}
+
+AllFrontsRun run_all_exact(std::shared_ptr<const ArcGraph> graph, int origin, bool with_routes, double time_limit) {
+  const auto out = std::make_shared<AllFrontsRun>();
+  run_detached(
+      [graph, origin, with_routes, out] {
+        const double cpu = thread_cpu_seconds();
+        out->result = pareto_fronts(*graph, origin, with_routes);
+        out->cpu_seconds = thread_cpu_seconds() - cpu;
+      },
+      time_limit);
+  return std::move(*out);
 }
 
 }  // namespace mospp_python

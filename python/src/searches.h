@@ -66,6 +66,17 @@ struct FrontRun {
 // held.
 FrontRun run_exact(std::shared_ptr<const ArcGraph> graph, Query query, double time_limit, bool integer_sums);
 
+// Every vertex's exact front from `origin` (pareto_fronts) and the CPU
+// seconds of the thread that ran it.
+struct AllFrontsRun {
+  AllParetoFronts result;
+  double cpu_seconds = 0.0;
+};
+
+// pareto_fronts(graph, origin, with_routes), run as run_exact runs its
+// solver.
+AllFrontsRun run_all_exact(std::shared_ptr<const ArcGraph> graph, int origin, bool with_routes, double time_limit);
+
 // The CPU seconds the calling thread has used.
 double thread_cpu_seconds();
 

@@ -112,6 +112,7 @@ def test_generator_is_deterministic_and_seeded():
     assert mospp.generate.grid(5, 5, seed=3) == mospp.generate.grid(5, 5, seed=3)
     assert mospp.generate.grid(5, 5, seed=3) != mospp.generate.grid(5, 5, seed=4)
     assert mospp.generate.road(4, 4, seed=2 ** 64 - 1).vertex_count == 16
+    assert mospp.generate.grid(2, 2) != "a graph"
 
 
 def test_generate_is_an_importable_module():

@@ -166,7 +166,8 @@ def test_index_order_is_the_default(shipped):
 
 
 def read_integer_solutions(text):
-    rows = [line.split(",") for line in text.splitlines()[1:]]
+    # Past the comment lines that record the run, and the header.
+    rows = [line.split(",") for line in text.splitlines() if not line.startswith("#")][1:]
     return np.array([[int(f), int(s)] for f, s, _ in rows], dtype=np.int64).reshape(-1, 2), \
         [np.array(p.split(), dtype=np.int64) for _, _, p in rows]
 
@@ -206,3 +207,28 @@ def test_integer_sums_refuse_costs_that_are_not_whole_numbers():
         mospp.pareto_front(graph, 1, 2, sums="integer")
     with pytest.raises(ValueError, match="sums: 'double'"):
         mospp.pareto_front(graph, 1, 2, sums="double")
+
+
+def test_all_fronts_as_mospp_solve_to_all(shipped):
+    fronts = mospp.pareto_fronts(shipped, 1, with_routes=True)
+    rows = [line.split(",") for line in run("solve", SHIPPED, "--exact", "--to", "all", "-q").splitlines()[1:]]
+    costs, paths = read_solutions("first,second,path\n" + "".join("%s,%s,%s\n" % tuple(r[1:]) for r in rows))
+    assert same_bits(fronts.costs, costs) and len(fronts.paths) == len(paths)
+    assert all(np.array_equal(a, b) for a, b in zip(fronts.paths, paths))
+    vertices = np.array([int(r[0]) for r in rows])
+    assert np.array_equal(fronts.sizes, np.bincount(vertices, minlength=211)[1:])
+    assert len(fronts) == 210 and fronts.origin == 1 and fronts.first[-1] == len(fronts.costs)
+
+
+@pytest.mark.parametrize("case", GENERATED, ids=[c[0] for c in GENERATED])
+def test_all_fronts_are_the_fronts_of_each_destination(case):
+    _, _, make, origin, _ = case
+    graph = make()
+    fronts = mospp.pareto_fronts(graph, origin)
+    assert fronts.paths is None
+    for v in range(1, graph.vertex_count + 1):
+        assert same_bits(fronts.front(v), mospp.pareto_front(graph, origin, v).costs)
+    with pytest.raises(ValueError, match="without routes"):
+        fronts.front_paths(1)
+    with pytest.raises(IndexError):
+        fronts.front(graph.vertex_count + 1)

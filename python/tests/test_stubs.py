@@ -61,7 +61,9 @@ def functions_of(tree):
 
 @pytest.mark.parametrize("name", sorted(n.name for n in ast.walk(stub_tree()) if isinstance(n, ast.FunctionDef)
                                         and not n.name.startswith("_") and n.name not in ("vertex_count", "arc_count",
-                                                                                          "name", "arcs", "stopped")))
+                                                                                          "name", "arcs", "stopped",
+                                                                                          "sizes", "front",
+                                                                                          "front_paths")))
 def test_stub_parameters_are_the_module_s(name):
     pairs = {stub.name: (function, stub) for function, stub in functions_of(stub_tree())}
     function, stub = pairs[name]

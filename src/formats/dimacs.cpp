@@ -39,8 +39,18 @@ class FileReader {
 
   DimacsFile read() {
     const std::string text = read_all(in_, name_);
-    LineCursor lines(text);
-    for (std::string_view line_text; lines.next(line_text);) line(line_text);
+    // Arc lines in one pass each; any other line found whole first.
+    for (std::size_t pos = 0; pos < text.size();) {
+      std::size_t end = quick_arc(text, pos);
+      if (end == std::string::npos) {
+        end = pos;
+        while (end < text.size() && text[end] != '\n' && text[end] != '\r') ++end;
+        line(std::string_view(text).substr(pos, end - pos));
+      } else {
+        ++line_;
+      }
+      pos = end + line_end_at(text, end);
+    }
     if (file_.problem_line == 0) fail(line_, "no problem line 'p sp N M'");
     if (static_cast<std::int64_t>(file_.arcs.size()) != file_.declared_arcs)
       fail(file_.problem_line, "the problem line declares " + std::to_string(file_.declared_arcs) +
@@ -108,6 +118,50 @@ class FileReader {
     file_.arcs.push_back(DimacsArc{from, to, weight.value, line_});
   }
 
+  // An arc line "a U V W" at `pos` of `text`, with blanks or tabs between
+  // the fields, as nearly every line of a road network is, read in one pass:
+  // gives the position of its line end (or of the text's end). Gives npos,
+  // having read nothing, for anything else, which the general way reads with
+  // the same result or refuses with its message.
+  std::size_t quick_arc(std::string_view text, std::size_t pos) {
+    constexpr std::size_t no = std::string_view::npos;
+    if (file_.problem_line == 0 || pos + 1 >= text.size() || text[pos] != 'a' || !is_blank(text[pos + 1])) return no;
+    std::size_t i = pos + 1;
+    const auto blanks = [&] {
+      const std::size_t start = i;
+      while (i < text.size() && is_blank(text[i])) ++i;
+      return i > start;
+    };
+    const auto number = [&](long long& value) {
+      const std::size_t start = i;
+      value = 0;
+      while (i < text.size() && is_digit(text[i]) && i - start < 10) value = value * 10 + (text[i++] - '0');
+      return i > start && value >= 1 && value <= file_.vertex_count;
+    };
+    long long from = 0, to = 0;
+    if (!blanks() || !number(from) || !blanks() || !number(to) || !blanks()) return no;
+    const std::size_t start = i;
+    while (i < text.size() && !is_space(text[i])) ++i;
+    const std::string_view w = text.substr(start, i - start);
+    blanks();
+    if (w.empty() || (i < text.size() && text[i] != '\n' && text[i] != '\r')) return no;
+    float weight = 0.0f;
+    if (w.size() <= 7 && std::all_of(w.begin(), w.end(), is_digit)) {
+      // Below 2^24: exact, as std::from_chars gives it.
+      std::int32_t value = 0;
+      for (const char c : w) value = value * 10 + (c - '0');
+      weight = static_cast<float>(value);
+    } else {
+      const FloatToken token = float_token(w);
+      if (!token.complete || token.error != std::errc() || !std::isfinite(token.value) || token.value < 0.0f) return no;
+      weight = token.value;
+    }
+    file_.arcs.push_back(DimacsArc{static_cast<int>(from), static_cast<int>(to), weight, line_ + 1});
+    return i;
+  }
+
+  static bool is_blank(char c) { return c == ' ' || c == '\t'; }
+
   int vertex(std::string_view t) const {
     const std::optional<long long> v = whole_integer<long long>(t);
     if (!v || *v < 1 || *v > file_.vertex_count)
@@ -149,6 +203,17 @@ void read_matched_arcs(std::istream& first, const std::string& first_name, std::
                             first_name + "' declares " + std::to_string(a.vertex_count));
 
   vertices(a.vertex_count);
+  // Files written together list the same arcs in the same order: then the
+  // k-th arc of one is the k-th of the other, and one order serves both.
+  const bool same_order = a.arcs.size() == b.arcs.size() && std::equal(a.arcs.begin(), a.arcs.end(), b.arcs.begin(),
+                                                                       [](const DimacsArc& x, const DimacsArc& y) {
+                                                                         return x.from == y.from && x.to == y.to;
+                                                                       });
+  if (same_order) {
+    for (const std::uint32_t k : by_end_vertices(a.arcs, a.vertex_count))
+      arc(a.arcs[k].from - 1, a.arcs[k].to - 1, Label{a.arcs[k].weight, b.arcs[k].weight});
+    return;
+  }
   const std::vector<std::uint32_t> order_a = by_end_vertices(a.arcs, a.vertex_count);
   const std::vector<std::uint32_t> order_b = by_end_vertices(b.arcs, b.vertex_count);
   std::size_t i = 0, j = 0;

@@ -13,6 +13,7 @@
 #include <mospp/number_text.h>
 
 #include "formats/arc_order.h"
+#include "formats/instance_text.h"
 #include "formats/reader_text.h"
 
 namespace {
@@ -243,19 +244,22 @@ Graph read_instance_file(const std::string& path, ReadNotes* notes) {
   return read_instance(in, path, notes);
 }
 
-ArcGraph read_instance_arcs(std::istream& in, const std::string& name, ReadNotes* notes) {
+ArcGraph instance_arcs_of_text(std::string text, const std::string& name, ReadNotes* notes) {
   ReadNotes own;
   ReadNotes& kept = notes != nullptr ? *notes : own;
   FlatSink sink{0, {}, kept};
-  {
-    const std::string text = read_all(in, name);
-    // One record per line, mostly: room for them at once, not by doubling.
-    auto lines = std::count(text.begin(), text.end(), '\n');
-    if (lines == 0) lines = std::count(text.begin(), text.end(), '\r');
-    sink.records.reserve(static_cast<std::size_t>(lines));
-    Reader(text, name, kept).read(sink);
-  }
+  // One record per line, mostly: room for them at once, not by doubling.
+  auto lines = std::count(text.begin(), text.end(), '\n');
+  if (lines == 0) lines = std::count(text.begin(), text.end(), '\r');
+  sink.records.reserve(static_cast<std::size_t>(lines));
+  Reader(text, name, kept).read(sink);
+  // The text goes before the flat form is built.
+  std::string().swap(text);
   return sink.graph();
+}
+
+ArcGraph read_instance_arcs(std::istream& in, const std::string& name, ReadNotes* notes) {
+  return instance_arcs_of_text(read_all(in, name), name, notes);
 }
 
 ArcGraph read_instance_arcs_file(const std::string& path, ReadNotes* notes) {

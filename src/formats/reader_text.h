@@ -6,12 +6,15 @@
 
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <istream>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <type_traits>
 
 // White space between fields: blank, tab, line end, vertical tab, form feed
 // and carriage return.
@@ -43,9 +46,15 @@ class LineCursor {
   // line end has no empty line after it.
   bool next(std::string_view& line) {
     if (pos_ >= text_.size()) return false;
-    std::size_t end = pos_;
-    while (end < text_.size() && text_[end] != '\n' && text_[end] != '\r') ++end;
-    line = text_.substr(pos_, end - pos_);
+    // The next LF, and a CR before it, found by memchr at memory speed.
+    const char* const begin = text_.data() + pos_;
+    const std::size_t rest = text_.size() - pos_;
+    const void* lf = std::memchr(begin, '\n', rest);
+    std::size_t length = lf != nullptr ? static_cast<std::size_t>(static_cast<const char*>(lf) - begin) : rest;
+    if (const void* cr = std::memchr(begin, '\r', length); cr != nullptr)
+      length = static_cast<std::size_t>(static_cast<const char*>(cr) - begin);
+    const std::size_t end = pos_ + length;
+    line = text_.substr(pos_, length);
     pos_ = end + line_end_at(text_, end);
     ++number_;
     return true;
@@ -139,6 +148,25 @@ long long clamped_integer(std::string_view t);
 // nothing when it is not one or does not fit T.
 template <class T>
 std::optional<T> whole_integer(std::string_view t) {
+  // Up to 18 digits, with a '-' where T has a sign, cannot overflow 64 bits:
+  // the common case, without the library's general parser.
+  const bool negative = std::is_signed_v<T> && !t.empty() && t[0] == '-';
+  const std::string_view digits = negative ? t.substr(1) : t;
+  if (!digits.empty() && digits.size() <= 18) {
+    std::uint64_t magnitude = 0;
+    bool all_digits = true;
+    for (const char c : digits) {
+      all_digits &= is_digit(c);
+      magnitude = magnitude * 10 + static_cast<unsigned char>(c - '0');
+    }
+    if (all_digits) {
+      const auto value = negative ? -static_cast<std::int64_t>(magnitude) : static_cast<std::int64_t>(magnitude);
+      if (value < static_cast<std::int64_t>(std::numeric_limits<T>::min()) ||
+          (value > 0 && static_cast<std::uint64_t>(value) > static_cast<std::uint64_t>(std::numeric_limits<T>::max())))
+        return std::nullopt;
+      return static_cast<T>(value);
+    }
+  }
   T value{};
   const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), value);
   if (ec != std::errc() || end != t.data() + t.size() || t.empty()) return std::nullopt;

@@ -64,16 +64,17 @@ TEST_F(SweepBatchTest, RowsPerQueryLimitAndRuleTheSameOnEveryThreadCount) {
   EXPECT_EQ(rows[2][4], "crowding");
   EXPECT_EQ(rows[3][3], "1");
   EXPECT_EQ(rows[24][0], "6");
-  EXPECT_EQ(rows[24][17], "road.dat");
+  EXPECT_EQ(rows[1][5], "index");
+  EXPECT_EQ(rows[24][18], "road.dat");
   for (std::size_t i = 1; i < rows.size(); ++i) {
-    const double ratio = std::stod(rows[i][10]), best = std::stod(rows[i][11]);
+    const double ratio = std::stod(rows[i][11]), best = std::stod(rows[i][12]);
     EXPECT_LE(ratio, best + 1e-12) << i;
     EXPECT_LE(best, 1.0);
   }
   const ProgramRun four = sweep(common + " --threads 4 -q");
   ASSERT_EQ(four.status, 0) << four.err;
   // cpu_seconds, exact_cpu_seconds and time_ratio differ from run to run.
-  EXPECT_EQ(without(csv(four.out), {5, 6, 7}), without(rows, {5, 6, 7}));
+  EXPECT_EQ(without(csv(four.out), {6, 7, 8}), without(rows, {6, 7, 8}));
 
   // The summary of the rows, recomputed from them, and from three shards.
   write_file(dir_.path() / "rows.csv", one.out);
@@ -100,28 +101,43 @@ TEST_F(SweepBatchTest, RowsPerQueryLimitAndRuleTheSameOnEveryThreadCount) {
 
 // Four rows of one limit with hypervolume ratios 0.2, 0.4, 0.6, 1 and one
 // stopped row that the quartiles leave out: quartiles 0.35, 0.5, 0.7.
+TEST_F(SweepBatchTest, BothOrdersGiveRowsOfTheirOwn) {
+  const ProgramRun run = sweep("road.dat --queries road.queries --limits 2 --order all --runs 1 -q --summary s.csv");
+  ASSERT_EQ(run.status, 0) << run.err;
+  const auto rows = csv(run.out);
+  ASSERT_EQ(rows.size(), 1u + 6 * 2);
+  EXPECT_EQ(rows[1][5], "index");
+  EXPECT_EQ(rows[2][5], "lexicographic");
+  const auto summary = csv(read_file(dir_.path() / "s.csv"));
+  ASSERT_EQ(summary.size(), 3u);
+  EXPECT_EQ(summary[2][1], "lexicographic");
+  EXPECT_EQ(summary[2][3], "6");
+}
+
 TEST_F(SweepBatchTest, SummaryQuartilesInterpolate) {
   std::string rows =
-      "query,from,to,max_size,rule,cpu_seconds,exact_cpu_seconds,time_ratio,solutions,exact_front_size,"
+      "query,from,to,max_size,rule,order,cpu_seconds,exact_cpu_seconds,time_ratio,solutions,exact_front_size,"
       "hypervolume_ratio,best_hypervolume_ratio,epsilon_additive,epsilon_multiplicative,offers,cycled,stopped,"
       "instance\n";
   const char* ratios[] = {"0.6", "0.2", "1", "0.4"};
   for (int i = 0; i < 4; ++i)
-    rows += std::to_string(i + 1) + ",1,2,5,geometric,0.1,0.05,2,3,4," + ratios[i] + ",1,0,0.5,9,false,false,g.dat\n";
-  rows += "5,1,2,5,geometric,9,0.05,180,0,4,0,1,,,9,false,true,g.dat\n";
+    rows +=
+        std::to_string(i + 1) + ",1,2,5,geometric,index,0.1,0.05,2,3,4," + ratios[i] + ",1,0,0.5,9,false,false,g.dat\n";
+  rows += "5,1,2,5,geometric,index,9,0.05,180,0,4,0,1,,,9,false,true,g.dat\n";
   write_file(dir_.path() / "rows.csv", rows);
   const ProgramRun run = sweep("summarize rows.csv");
   ASSERT_EQ(run.status, 0) << run.err;
   const auto table = csv(run.out);
   ASSERT_EQ(table.size(), 2u);
   EXPECT_EQ(table[1][0], "geometric");
-  EXPECT_EQ(table[1][1], "5");
-  EXPECT_EQ(table[1][2], "5");  // rows
-  EXPECT_EQ(table[1][3], "1");  // stopped
-  EXPECT_DOUBLE_EQ(std::stod(table[1][4]), 0.35);
-  EXPECT_DOUBLE_EQ(std::stod(table[1][5]), 0.5);
-  EXPECT_DOUBLE_EQ(std::stod(table[1][6]), 0.7);
-  EXPECT_EQ(table[1][14], "2");  // every time ratio 2
+  EXPECT_EQ(table[1][1], "index");
+  EXPECT_EQ(table[1][2], "5");
+  EXPECT_EQ(table[1][3], "5");  // rows
+  EXPECT_EQ(table[1][4], "1");  // stopped
+  EXPECT_DOUBLE_EQ(std::stod(table[1][5]), 0.35);
+  EXPECT_DOUBLE_EQ(std::stod(table[1][6]), 0.5);
+  EXPECT_DOUBLE_EQ(std::stod(table[1][7]), 0.7);
+  EXPECT_EQ(table[1][15], "2");  // every time ratio 2
   write_file(dir_.path() / "bad.csv", "1,2,3\n");
   const ProgramRun bad = sweep("summarize bad.csv");
   EXPECT_EQ(bad.status, 1);
