@@ -18,6 +18,7 @@
 #include "cli/order_option.h"
 #include "cli/query_options.h"
 #include "cli/rule_option.h"
+#include "cli/run_record.h"
 #include "cli/solve_batch.h"
 #include "cli/text.h"
 
@@ -35,8 +36,10 @@ constexpr const char* usage =
 
 struct SolveOptions {
   QueryOptions query;
-  int max_size = -1;          // negative: no limit
-  bool exact = false;         // --exact: the exact front solver in place of the bounded search
+  // The bounded search's label limit, negative for none; without it, the
+  // exact front solver runs.
+  std::optional<int> max_size;
+  bool exact() const { return !max_size; }
   bool integer_sums = false;  // --sums integer: the exact front of the integer costs, summed in 64 bits
   bool sizes = false;         // --sizes: with --to all, only each vertex's front size
   DataFormat format = DataFormat::csv;
@@ -61,12 +64,12 @@ std::optional<SolveOptions> parse_options(int argc, char** argv) {
   CLI::Option* max_size =
       add_integer_option(
           app, "--max-size", [&options](int k) { options.max_size = k; }, INT_MIN, INT_MAX,
-          "Label limit per vertex of the bounded search; negative: no limit (the benchmark's solver, slow on large "
-          "graphs)")
-          ->default_str(std::to_string(options.max_size))
+          "Run the bounded search with at most K labels per vertex; -1 (any negative K): the bounded search "
+          "without a limit, the benchmark's solver, slow on large graphs [default: the exact front from the exact "
+          "front solver]")
           ->type_name("K");
-  app.add_flag("--exact", options.exact,
-               "The exact front from the exact front solver: the same labels as --max-size -1, found much faster")
+  bool exact = false;  // the default, said explicitly
+  app.add_flag("--exact", exact, "The exact front from the exact front solver, as without --max-size")
       ->excludes(max_size);
   app.add_option_function<std::string>(
          "--sums", [&options](const std::string& sums) { options.integer_sums = sums == "integer"; },
@@ -99,19 +102,23 @@ std::optional<SolveOptions> parse_options(int argc, char** argv) {
   check_batch_options(app, options.batch);
   if (!options.batch.queries.empty() && options.best_subset > 0)
     throw UsageError("--best-subset does not go with --queries");
-  if (options.exact && options.long_run.time_limit > 0.0)
-    throw UsageError("--time-limit does not apply to --exact: the exact front solver cannot be stopped");
-  if (options.exact && app.count("--rule") > 0)
-    throw UsageError("--rule does not apply to --exact: the exact front solver gives no label way");
-  if (options.exact && app.count("--order") > 0)
-    throw UsageError("--order does not apply to --exact: it is the order of the bounded search");
-  if (options.integer_sums && !options.exact) throw UsageError("--sums integer needs --exact");
+  // The exact front solver runs with --exact and without --max-size alike.
+  const std::string exact_solver = exact ? "--exact" : "the exact front solver (without --max-size K)";
+  if (options.exact() && options.long_run.time_limit > 0.0)
+    throw UsageError("--time-limit does not apply to " + exact_solver + ": the exact front solver cannot be stopped");
+  if (options.exact() && app.count("--rule") > 0)
+    throw UsageError("--rule does not apply to " + exact_solver + ": the exact front solver gives no label way");
+  if (options.exact() && app.count("--order") > 0)
+    throw UsageError("--order does not apply to " + exact_solver + ": it is the order of the bounded search");
+  if (options.integer_sums && !options.exact())
+    throw UsageError("--sums integer needs the exact front solver (--exact, or no --max-size)");
   if (options.integer_sums && !options.batch.queries.empty())
     throw UsageError("--sums integer does not apply to --queries");
-  if (options.query.to_all && (!options.exact || options.integer_sums || options.best_subset > 0 ||
+  if (options.query.to_all && (!options.exact() || options.integer_sums || options.best_subset > 0 ||
                                !options.batch.queries.empty() || options.format != DataFormat::csv))
     throw UsageError(
-        "--to all needs --exact, and takes none of --sums integer, --best-subset, --queries, --format json");
+        "--to all needs the exact front solver (--exact, or no --max-size), and takes none of --sums integer, "
+        "--best-subset, --queries, --format json");
   if (options.sizes && !options.query.to_all) throw UsageError("--sizes needs --to all");
   if (options.integer_sums && options.best_subset > 0)
     throw UsageError("--best-subset does not apply to --sums integer");
@@ -121,32 +128,34 @@ std::optional<SolveOptions> parse_options(int argc, char** argv) {
 // A float as a JSON number with the same shortest decimal text as in the CSV.
 double json_number(float x) { return number_of(float_text(x)); }
 
-// One object, one member a line, and one line for each solution.
-// `result` is the bounded search's, or empty for the exact front solver,
-// whose statistics are `exact_stats`.
-void write_json(std::ostream& out, const SolveOptions& options, const Query& query,
-                const std::optional<SearchResult>& result, const ParetoFrontStats& exact_stats,
-                const SolutionSet& shown, double cpu_seconds) {
-  using Json = nlohmann::ordered_json;
-  const auto text = [](const Json& value) { return value.dump(-1, ' ', false, Json::error_handler_t::replace); };
-  Json doc;
-  doc["instance"] = options.query.dimacs.empty() ? Json(options.query.instance) : Json(options.query.dimacs);
-  doc["from"] = query.origin + 1;
-  doc["to"] = query.destination + 1;
+// What the output records of the run: the query, the solver and whether it
+// stopped; the CSV's comment lines, and the JSON's first members.
+// `result` is the bounded search's, null for the exact front solver.
+RecordJson solve_record(const SolveOptions& options, const GraphSource& source, const Query& query,
+                        const SearchResult* result) {
+  RecordJson record = run_record(options.query, source, query);
+  record["solver"] = result ? "bounded" : "exact";
+  if (options.integer_sums) record["sums"] = "integer";
   if (result) {
-    doc["max_size"] = options.max_size;
-    doc["rule"] = rule_name(options.rule);
-    if (options.order != SearchOrder::index) doc["order"] = order_name(options.order);
-  } else {
-    doc["solver"] = "exact";
+    record["max_size"] = *options.max_size;
+    record["rule"] = rule_name(options.rule);
+    if (options.order != SearchOrder::index) record["order"] = order_name(options.order);
   }
-  if (options.best_subset > 0) doc["best_subset"] = options.best_subset;
+  if (options.best_subset > 0) record["best_subset"] = options.best_subset;
+  if (result) record["cycled"] = result->stats.cycled;
+  record["stopped"] = result && result->stats.stopped;
+  return record;
+}
+
+// One object, one member a line, and one line for each solution: the
+// record, then the statistics of the bounded search (`result`) or of the
+// exact front solver (`exact_stats`).
+void write_json(std::ostream& out, const RecordJson& record, const std::optional<SearchResult>& result,
+                const ParetoFrontStats& exact_stats, const SolutionSet& shown, double cpu_seconds) {
+  RecordJson doc = record;
   if (result) {
-    doc["cycled"] = result->stats.cycled;
-    doc["stopped"] = result->stats.stopped;
     doc["offers"] = result->stats.offers;
   } else {
-    doc["stopped"] = false;
     doc["labels_settled"] = exact_stats.labels_settled;
     doc["labels_extended"] = exact_stats.labels_extended;
     doc["labels_queued"] = exact_stats.labels_queued;
@@ -158,49 +167,46 @@ void write_json(std::ostream& out, const SolveOptions& options, const Query& que
   }
   doc["cpu_seconds"] = number_of(seconds_text(cpu_seconds));
   out << "{\n";
-  for (const auto& [key, value] : doc.items()) out << "  " << text(Json(key)) << ": " << text(value) << ",\n";
+  for (const auto& [key, value] : doc.items())
+    out << "  " << json_text(RecordJson(key)) << ": " << json_text(value) << ",\n";
   out << "  \"solutions\": [";
   bool first = true;
   for (const auto& [label, path] : shown) {
-    Json vertices = Json::array();
+    RecordJson vertices = RecordJson::array();
     for (const int v : path) vertices.push_back(v + 1);
     out << (first ? "\n    " : ",\n    ")
-        << text(Json{{"first", json_number(label.first)}, {"second", json_number(label.second)}, {"path", vertices}});
+        << json_text(RecordJson{
+               {"first", json_number(label.first)}, {"second", json_number(label.second)}, {"path", vertices}});
     first = false;
   }
   out << (first ? "]" : "\n  ]") << "\n}\n";
 }
 
-// The exact front of integer sums, as write_csv and write_json write theirs.
-void write_integer_front(std::ostream& out, const SolveOptions& options, const Query& query,
+// The exact front of integer sums, as the float fronts are written.
+void write_integer_front(std::ostream& out, const SolveOptions& options, const RecordJson& record,
                          const IntegerFrontResult& front, double cpu_seconds) {
   if (options.format == DataFormat::csv) {
-    out << "first,second,path\n";
+    for (const SolutionsCsvComment& line : comment_lines(record)) out << "# " << line.key << ": " << line.value << '\n';
+    out << solutions_csv_header << '\n';
     for (const IntegerSolution& s : front.solutions)
       out << s.first << ',' << s.second << ',' << path_text(s.route) << '\n';
     return;
   }
-  using Json = nlohmann::ordered_json;
-  Json doc;
-  doc["instance"] = options.query.dimacs.empty() ? Json(options.query.instance) : Json(options.query.dimacs);
-  doc["from"] = query.origin + 1;
-  doc["to"] = query.destination + 1;
-  doc["solver"] = "exact";
-  doc["sums"] = "integer";
-  doc["stopped"] = false;
+  RecordJson doc = record;
   doc["labels_settled"] = front.stats.labels_settled;
   doc["peak_bytes"] = front.stats.peak_bytes;
   doc["cpu_seconds"] = number_of(seconds_text(cpu_seconds));
   // One member a line and one line for each solution, as write_json.
-  const auto text = [](const Json& value) { return value.dump(-1, ' ', false, Json::error_handler_t::replace); };
   out << "{\n";
-  for (const auto& [key, value] : doc.items()) out << "  " << text(Json(key)) << ": " << text(value) << ",\n";
+  for (const auto& [key, value] : doc.items())
+    out << "  " << json_text(RecordJson(key)) << ": " << json_text(value) << ",\n";
   out << "  \"solutions\": [";
   bool first = true;
   for (const IntegerSolution& s : front.solutions) {
-    Json vertices = Json::array();
+    RecordJson vertices = RecordJson::array();
     for (const int v : s.route) vertices.push_back(v + 1);
-    out << (first ? "\n    " : ",\n    ") << text(Json{{"first", s.first}, {"second", s.second}, {"path", vertices}});
+    out << (first ? "\n    " : ",\n    ")
+        << json_text(RecordJson{{"first", s.first}, {"second", s.second}, {"path", vertices}});
     first = false;
   }
   out << (first ? "]" : "\n  ]") << "\n}\n";
@@ -236,7 +242,7 @@ void warn_about(const SolveOptions& options, const Query& query, const SearchRes
               << " s after " << result.stats.vertices_taken
               << " vertices taken; the solutions are what the destination held then\n";
   if (result.stats.cycled)
-    std::cerr << program << ": warning: with --max-size " << options.max_size
+    std::cerr << program << ": warning: with --max-size " << *options.max_size
               << " the search came back to a state it had been in (after " << result.stats.vertices_taken_before_repeat
               << " vertices taken) and was finished under the rule of a limit of 1; the solutions are "
                  "those it ended with\n";
@@ -269,14 +275,16 @@ SolutionSet best_solutions(const SolutionSet& solutions, int k) {
 }
 
 int run(const SolveOptions& options) {
-  const ArcGraph graph = load_graph(options.query, program, options.quiet);
+  GraphSource source;
+  const ArcGraph graph = load_graph(options.query, program, options.quiet, &source);
   if (!options.batch.queries.empty()) {
     DataOutput data(options.output);
-    const int status = run_solve_batch(
-        graph, options.batch,
-        SolveBatchSettings{options.max_size, options.exact, options.rule, options.format, options.long_run.time_limit,
-                           options.long_run.time_limit_text, program, options.quiet, options.order},
-        data.stream());
+    const int status =
+        run_solve_batch(graph, options.batch,
+                        SolveBatchSettings{options.max_size.value_or(-1), options.exact(), options.rule, options.format,
+                                           options.long_run.time_limit, options.long_run.time_limit_text, program,
+                                           options.quiet, options.order},
+                        data.stream());
     data.finish();
     return status;
   }
@@ -299,17 +307,18 @@ int run(const SolveOptions& options) {
     const double begin = process_cpu_seconds();
     const IntegerFrontResult front = pareto_front_integer(graph, query.origin, query.destination);
     if (front.solutions.empty()) warn_unreachable(query);
-    write_integer_front(data.stream(), options, query, front, process_cpu_seconds() - begin);
+    write_integer_front(data.stream(), options, solve_record(options, source, query, nullptr), front,
+                        process_cpu_seconds() - begin);
     data.finish();
     return 0;
   }
   std::optional<SearchResult> result;  // the bounded search's
   ExactFront exact;                    // the exact front solver's
   const double begin = process_cpu_seconds();
-  if (options.exact)
+  if (options.exact())
     exact = watch.exact_front(graph, query, "exact front");
   else
-    result = watch.search(graph, query, options.max_size, "search", SearchOptions{options.rule, options.order});
+    result = watch.search(graph, query, *options.max_size, "search", SearchOptions{options.rule, options.order});
   const double cpu_seconds = process_cpu_seconds() - begin;
   const SolutionSet& solutions = result ? result->solutions : exact.result.solutions;
   if (result)
@@ -317,10 +326,11 @@ int run(const SolveOptions& options) {
   else if (solutions.empty())
     warn_unreachable(query);
   const SolutionSet shown = options.best_subset > 0 ? best_solutions(solutions, options.best_subset) : solutions;
+  const RecordJson record = solve_record(options, source, query, result ? &*result : nullptr);
   if (options.format == DataFormat::csv)
-    write_solutions_csv(data.stream(), shown);
+    write_solutions_csv(data.stream(), shown, comment_lines(record));
   else
-    write_json(data.stream(), options, query, result, exact.result.stats, shown, cpu_seconds);
+    write_json(data.stream(), record, result, exact.result.stats, shown, cpu_seconds);
   data.finish();
   return result && result->stats.stopped ? stopped_exit_status : 0;
 }

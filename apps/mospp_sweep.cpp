@@ -1,7 +1,11 @@
 // mospp_sweep: CPU time and solution quality of the bounded search across
 // label limits, as CSV or JSON, against the exact front of the same query
 // (computed by the exact front solver, or read from a file).
+#include <sys/resource.h>
+
 #include <CLI/CLI.hpp>
+#include <algorithm>
+#include <chrono>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -23,6 +27,7 @@
 #include "cli/output_file.h"
 #include "cli/query_options.h"
 #include "cli/rule_option.h"
+#include "cli/run_record.h"
 #include "cli/sweep_batch.h"
 #include "cli/text.h"
 
@@ -108,7 +113,11 @@ std::optional<SweepOptions> parse_options(int argc, char** argv) {
   return options;
 }
 
-std::string optional_text(const std::optional<double>& value) { return value ? double_text(*value) : std::string(); }
+// A measure as CSV text: empty when undefined, and when infinite (the
+// epsilons of an empty front), as in the JSON.
+std::string measure_text(const std::optional<double>& value) {
+  return value && std::isfinite(*value) ? double_text(*value) : std::string();
+}
 
 // A CSV field: quoted, with quotes doubled, when it holds a comma, a quote or
 // a line end.
@@ -122,57 +131,132 @@ std::string csv_field(const std::string& text) {
   return quoted + '"';
 }
 
+// The times of a limit's timed calls.
+struct CallTimes {
+  double cpu_mean, cpu_median, cpu_min, cpu_max;  // process CPU seconds per call
+  double wall_mean;                               // wall-clock seconds per call
+};
+
+CallTimes call_times(std::vector<double> cpu, const std::vector<double>& wall) {
+  CallTimes t{};
+  const std::size_t n = cpu.size();
+  for (const double x : cpu) t.cpu_mean += x;
+  for (const double x : wall) t.wall_mean += x;
+  t.cpu_mean /= static_cast<double>(n);
+  t.wall_mean /= static_cast<double>(wall.size());
+  std::sort(cpu.begin(), cpu.end());
+  t.cpu_min = cpu.front();
+  t.cpu_max = cpu.back();
+  t.cpu_median = n % 2 == 1 ? cpu[n / 2] : (cpu[n / 2 - 1] + cpu[n / 2]) / 2.0;
+  return t;
+}
+
+// The peak resident memory of the process so far, in KiB (getrusage).
+long peak_rss_kib() {
+  struct rusage usage {};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
 // One row of the table: one label limit under one rule.
 struct Row {
   int max_size;
   ReplacementRule rule;
   SearchOrder order;
-  double cpu_seconds;
+  CallTimes times;
   std::size_t solutions;
   Quality quality;
   std::optional<double> best_hypervolume_ratio;  // the best that any max_size points of the exact front reach
   std::uint64_t offers;
   bool cycled;
   bool stopped;
+  long peak_rss_kib;
+};
+
+// The columns of the table, in order, and what each holds; the help lists
+// them, and the CSV header and the JSON members follow them.
+const std::vector<std::pair<const char*, const char*>> columns = {
+    {"max_size", "the label limit"},
+    {"cpu_seconds", "mean process CPU seconds of one call (each call copies the graph and releases the copy)"},
+    {"solutions", "solutions under the limit: the limited front A"},
+    {"hypervolume_ratio", "HV(A) / HV(E), E the exact front, both normalised by E; empty when E is empty"},
+    {"best_hypervolume_ratio", "the best ratio that any max_size points of E reach; empty when E is empty"},
+    {"epsilon_additive", "the smallest normalised shift that lets A weakly dominate E; empty when E or A is empty"},
+    {"epsilon_multiplicative",
+     "the smallest factor minus 1 that lets A cover E; empty when E or A is empty or E has a zero cost"},
+    {"offers", "labels offered to a successor's set in one call"},
+    {"cycled", "true when the search came back to a state and was finished under the limit 1"},
+    {"stopped", "true when a call stopped at --time-limit: the row holds what the destination held then"},
+    {"exact_front_size", "points of E"},
+    {"rule", "the replacement rule"},
+    {"order", "the bounded search's order of work (only with --order)"},
+    {"from", "the origin, counted from 1"},
+    {"to", "the destination, counted from 1"},
+    {"cpu_seconds_median", "median process CPU seconds of the calls"},
+    {"cpu_seconds_min", "least process CPU seconds of a call"},
+    {"cpu_seconds_max", "most process CPU seconds of a call"},
+    {"wall_seconds", "mean wall-clock seconds of one call"},
+    {"peak_rss_kib", "the process's peak resident memory so far, in KiB"},
+    {"instance_sha256", "the SHA-256 of the instance file (of both DIMACS files, separated by a space)"},
+    {"version", "the version of mospp_sweep"},
+    {"commit", "the git commit it was built from, or unknown"},
+    // Last, since it is the one field that may need CSV quotes.
+    {"instance", "the instance path, or both DIMACS paths separated by a space"},
 };
 
 // Writes the rows as CSV or as a JSON array, one object a line; every row
-// also names the query and the size of the exact front, so that the rows of
-// many sweeps make one table.
+// also names the query, the instance's content and the program's version,
+// so that the rows of many sweeps make one table.
 class RowWriter {
  public:
-  RowWriter(std::ostream& out, const SweepOptions& options, const Query& query,
+  RowWriter(std::ostream& out, const SweepOptions& options, const RecordJson& record,
             std::optional<std::size_t> exact_front_size)
-      : out_(out), options_(options), query_(query), exact_front_size_(exact_front_size) {}
+      : out_(out), options_(options), record_(record), exact_front_size_(exact_front_size) {}
 
   void begin() {
-    if (options_.format == DataFormat::csv)
-      out_ << "max_size,cpu_seconds,solutions,hypervolume_ratio,best_hypervolume_ratio,epsilon_additive,"
-              "epsilon_multiplicative,offers,cycled,stopped,exact_front_size,rule,"
-           << (options_.order_column ? "order," : "") << "from,to,instance" << std::endl;
-    else
+    if (options_.format == DataFormat::csv) {
+      bool first = true;
+      for (const auto& [name, meaning] : columns) {
+        if (std::string_view(name) == "order" && !options_.order_column) continue;
+        out_ << (first ? "" : ",") << name;
+        first = false;
+      }
+      out_ << std::endl;
+    } else {
       out_ << '[' << std::flush;
+    }
   }
 
   void write(const Row& row) {
-    if (options_.format == DataFormat::csv) {
-      out_ << row.max_size << ',' << seconds_text(row.cpu_seconds) << ',' << row.solutions << ','
-           << optional_text(row.quality.hypervolume_ratio) << ',' << optional_text(row.best_hypervolume_ratio) << ','
-           << optional_text(row.quality.epsilon_additive) << ',' << optional_text(row.quality.epsilon_multiplicative)
-           << ',' << row.offers << ',' << (row.cycled ? "true" : "false") << ',' << (row.stopped ? "true" : "false")
-           << ',' << (exact_front_size_ ? std::to_string(*exact_front_size_) : std::string()) << ','
-           << rule_name(row.rule) << ',' << (options_.order_column ? std::string(order_name(row.order)) + "," : "")
-           << query_.origin + 1 << ',' << query_.destination + 1 << ',' << csv_field(graph_name(options_.query))
-           << std::endl;
-      return;
-    }
-    using Json = nlohmann::ordered_json;
+    using Json = RecordJson;
     const auto number = [](const std::optional<double>& value) {
       return value && std::isfinite(*value) ? Json(*value) : Json(nullptr);
     };
+    const auto seconds = [](double value) { return number_of(seconds_text(value)); };
+    const Json& sha256 = record_.at("instance_sha256");
+    if (options_.format == DataFormat::csv) {
+      std::string sha256_text;
+      if (sha256.is_string())
+        sha256_text = sha256.get<std::string>();
+      else
+        sha256_text = sha256.at(0).get<std::string>() + ' ' + sha256.at(1).get<std::string>();
+      out_ << row.max_size << ',' << seconds_text(row.times.cpu_mean) << ',' << row.solutions << ','
+           << measure_text(row.quality.hypervolume_ratio) << ',' << measure_text(row.best_hypervolume_ratio) << ','
+           << measure_text(row.quality.epsilon_additive) << ',' << measure_text(row.quality.epsilon_multiplicative)
+           << ',' << row.offers << ',' << (row.cycled ? "true" : "false") << ',' << (row.stopped ? "true" : "false")
+           << ',' << (exact_front_size_ ? std::to_string(*exact_front_size_) : std::string()) << ','
+           << rule_name(row.rule) << ',' << (options_.order_column ? std::string(order_name(row.order)) + "," : "")
+           << record_.at("from") << ',' << record_.at("to") << ',' << seconds_text(row.times.cpu_median) << ','
+           << seconds_text(row.times.cpu_min) << ',' << seconds_text(row.times.cpu_max) << ','
+           << seconds_text(row.times.wall_mean) << ',' << row.peak_rss_kib << ',' << sha256_text << ','
+           << csv_field(record_.at("version").get<std::string>()) << ','
+           << csv_field(record_.at("commit").get<std::string>()) << ',' << csv_field(graph_name(options_.query))
+           << std::endl;
+      return;
+    }
     Json object;
     object["max_size"] = row.max_size;
-    object["cpu_seconds"] = number_of(seconds_text(row.cpu_seconds));
+    object["cpu_seconds"] = seconds(row.times.cpu_mean);
     object["solutions"] = row.solutions;
     object["hypervolume_ratio"] = number(row.quality.hypervolume_ratio);
     object["best_hypervolume_ratio"] = number(row.best_hypervolume_ratio);
@@ -184,10 +268,18 @@ class RowWriter {
     object["exact_front_size"] = exact_front_size_ ? Json(*exact_front_size_) : Json(nullptr);
     object["rule"] = rule_name(row.rule);
     if (options_.order_column) object["order"] = order_name(row.order);
-    object["from"] = query_.origin + 1;
-    object["to"] = query_.destination + 1;
-    object["instance"] = options_.query.dimacs.empty() ? Json(options_.query.instance) : Json(options_.query.dimacs);
-    out_ << (first_ ? "\n  " : ",\n  ") << object.dump(-1, ' ', false, Json::error_handler_t::replace) << std::flush;
+    object["from"] = record_.at("from");
+    object["to"] = record_.at("to");
+    object["cpu_seconds_median"] = seconds(row.times.cpu_median);
+    object["cpu_seconds_min"] = seconds(row.times.cpu_min);
+    object["cpu_seconds_max"] = seconds(row.times.cpu_max);
+    object["wall_seconds"] = seconds(row.times.wall_mean);
+    object["peak_rss_kib"] = row.peak_rss_kib;
+    object["instance_sha256"] = sha256;
+    object["version"] = record_.at("version");
+    object["commit"] = record_.at("commit");
+    object["instance"] = record_.at("instance");
+    out_ << (first_ ? "\n  " : ",\n  ") << json_text(object) << std::flush;
     first_ = false;
   }
 
@@ -198,14 +290,21 @@ class RowWriter {
  private:
   std::ostream& out_;
   const SweepOptions& options_;
-  const Query& query_;
+  const RecordJson& record_;
   std::optional<std::size_t> exact_front_size_;
   bool first_ = true;
 };
 
 // The exact front from --front FILE, reduced to its non-dominated points.
-std::vector<Label> read_exact_front(const SweepOptions& options, const Query& query, int vertex_count) {
-  const FrontFile file = read_front_file(options.front, query, vertex_count);
+// Throws InstanceError when the file records another query or a run that
+// gives no exact front.
+std::vector<Label> read_exact_front(const SweepOptions& options, const Query& query, int vertex_count,
+                                    const RecordJson& record) {
+  const FrontFile file =
+      read_front_file(options.front, query, vertex_count, [&](const std::vector<SolutionsCsvComment>& recorded) {
+        if (const std::optional<FrontMismatch> mismatch = front_mismatch(recorded, record))
+          throw InstanceError(options.front, mismatch->line, mismatch->what);
+      });
   if (file.front.size() < file.rows)
     std::cerr << program << ": warning: " << file.rows - file.front.size() << " of the " << file.rows << " points in '"
               << options.front << "' are dominated by or equal to another of its points and are left out\n";
@@ -214,6 +313,19 @@ std::vector<Label> read_exact_front(const SweepOptions& options, const Query& qu
   if (file.front.empty())
     std::cerr << program << ": warning: '" << options.front << "' holds no point; the quality columns stay empty\n";
   return file.front;
+}
+
+// The first point of `found` that no point of `exact` (non-dominated,
+// ascending by first) weakly dominates, or nothing.
+std::optional<Label> first_undominated(const std::vector<Label>& found, const std::vector<Label>& exact) {
+  for (const Label& a : found) {
+    // The last point of `exact` whose first cost is at most a's has the
+    // least second cost among those.
+    const auto after = std::upper_bound(exact.begin(), exact.end(), a.first,
+                                        [](float first, const Label& e) { return first < e.first; });
+    if (after == exact.begin() || std::prev(after)->second > a.second) return a;
+  }
+  return std::nullopt;
 }
 
 // The exact front from the exact front solver, with the time it took.
@@ -234,7 +346,8 @@ std::vector<Label> compute_exact_front(const SweepOptions& options, const Query&
 }
 
 int run(const SweepOptions& options) {
-  const ArcGraph graph = load_graph(options.query, program, options.quiet);
+  GraphSource source;
+  const ArcGraph graph = load_graph(options.query, program, options.quiet, &source);
   if (!options.batch.queries.empty()) {
     DataOutput data(options.output);
     const int status = run_sweep_batch(
@@ -246,18 +359,19 @@ int run(const SweepOptions& options) {
     return status;
   }
   const Query query = resolve_query(options.query, graph.vertex_count());
+  const RecordJson record = run_record(options.query, source, query);
   const SearchWatch watch(program, options.long_run,
                           options.long_run.progress || (!options.quiet && standard_error_is_terminal()));
   // Read before the output is created, so that a bad file leaves it as it was.
   std::optional<std::vector<Label>> given;
-  if (!options.front.empty()) given = read_exact_front(options, query, graph.vertex_count());
+  if (!options.front.empty()) given = read_exact_front(options, query, graph.vertex_count(), record);
   DataOutput data(options.output);
   bool stopped = false;
   // The time limit applies to the timed calls only: the exact front solver
   // cannot be stopped.
   const std::vector<Label> exact = given ? std::move(*given) : compute_exact_front(options, query, graph, watch);
 
-  RowWriter rows(data.stream(), options, query, exact.size());
+  RowWriter rows(data.stream(), options, record, exact.size());
   rows.begin();
   data.check();
   // Every limit in turn, for each the rules in turn, for each the orders.
@@ -271,22 +385,32 @@ int run(const SweepOptions& options) {
     if (options.rules.size() > 1) what += ", rule " + std::string(rule_name(rule));
     if (options.orders.size() > 1) what += ", order " + std::string(order_name(order));
     // As in the benchmark, every call gets its own copy of the graph, and the
-    // copy and the result are released inside the timed interval; only the
-    // first result is kept. A call that stops at the time limit ends the
-    // limit's calls.
+    // copy and the result are released inside the call's timed interval;
+    // only the first result is kept. A call that stops at the time limit
+    // ends the limit's calls.
     std::optional<SearchResult> kept;
-    int calls = 0;
-    const double begin = process_cpu_seconds();
-    while (calls < options.runs) {
-      const ArcGraph copy = graph;
-      SearchResult result = watch.search(copy, query, max_size, what, SearchOptions{rule, order});
-      ++calls;
-      const bool cut = result.stats.stopped;
-      if (!kept) kept = std::move(result);
+    std::vector<double> cpu, wall;
+    while (static_cast<int>(cpu.size()) < options.runs) {
+      const double cpu_begin = process_cpu_seconds();
+      const auto wall_begin = std::chrono::steady_clock::now();
+      bool cut = false;
+      {
+        const ArcGraph copy = graph;
+        SearchResult result = watch.search(copy, query, max_size, what, SearchOptions{rule, order});
+        cut = result.stats.stopped;
+        if (!kept) kept = std::move(result);
+      }
+      cpu.push_back(process_cpu_seconds() - cpu_begin);
+      wall.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_begin).count());
       if (cut) break;
     }
-    const double cpu_seconds = (process_cpu_seconds() - begin) / calls;
-    const Quality quality = measure_quality(front_of(kept->solutions), exact);
+    const std::vector<Label> found = front_of(kept->solutions);
+    if (const std::optional<Label> a = first_undominated(found, exact))
+      throw DataError((options.front.empty() ? std::string("internal error: the exact front solver's front")
+                                             : "'" + options.front + "'") +
+                      " holds no point that weakly dominates (" + float_text(a->first) + ", " + float_text(a->second) +
+                      "), which the search with " + what + " found: it is not the exact front of this query");
+    const Quality quality = measure_quality(found, exact);
     // The ceiling: the best that any max_size points of E reach.
     const std::optional<double> best_ratio = best_hypervolume_ratio(exact, static_cast<std::size_t>(max_size));
     if (kept->stats.stopped) {
@@ -295,11 +419,12 @@ int run(const SweepOptions& options) {
                 << options.long_run.time_limit_text << " s after " << kept->stats.vertices_taken
                 << " vertices taken; its row holds what the destination held then\n";
     }
-    rows.write(Row{max_size, rule, order, cpu_seconds, kept->solutions.size(), quality, best_ratio, kept->stats.offers,
-                   kept->stats.cycled, kept->stats.stopped});
+    const CallTimes times = call_times(cpu, wall);
+    rows.write(Row{max_size, rule, order, times, kept->solutions.size(), quality, best_ratio, kept->stats.offers,
+                   kept->stats.cycled, kept->stats.stopped, peak_rss_kib()});
     data.check();
     if (!options.quiet) {
-      std::cerr << program << ": [" << i + 1 << '/' << row_count << "] " << what << ": " << seconds_text(cpu_seconds)
+      std::cerr << program << ": [" << i + 1 << '/' << row_count << "] " << what << ": " << seconds_text(times.cpu_mean)
                 << " s per call, solutions " << kept->solutions.size();
       if (quality.hypervolume_ratio) {
         std::cerr << ", hypervolume ratio " << *quality.hypervolume_ratio;

@@ -22,6 +22,8 @@ int failure_exit_status(std::string_view program, std::string_view usage) {
     std::cerr << program << ": " << e.what() << '\n';
   } catch (const InstanceError& e) {
     std::cerr << program << ": " << e.what() << '\n';
+  } catch (const DataError& e) {
+    std::cerr << program << ": " << e.what() << '\n';
   } catch (const OutputError& e) {
     std::cerr << program << ": " << e.what() << '\n';
   } catch (const std::bad_alloc&) {

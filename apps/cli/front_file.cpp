@@ -19,10 +19,12 @@ std::vector<Label> non_dominated(std::vector<Label> points) {
 
 }  // namespace
 
-FrontFile read_front_file(const std::string& path, const Query& query, int vertex_count) {
+FrontFile read_front_file(const std::string& path, const Query& query, int vertex_count,
+                          const std::function<void(const std::vector<SolutionsCsvComment>&)>& check_record) {
   std::ifstream in = open_input_file(path);
-  std::vector<Label> points = read_solutions_csv(in, path, vertex_count, query.origin, query.destination);
   FrontFile file;
+  std::vector<Label> points =
+      read_solutions_csv(in, path, vertex_count, query.origin, query.destination, &file.recorded, check_record);
   file.rows = points.size();
   file.front = non_dominated(std::move(points));
   return file;

@@ -2,10 +2,12 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include <mospp/mospp.h>
+#include <mospp/solutions_csv.h>
 #include "query_options.h"
 
 struct FrontFile {
@@ -14,10 +16,14 @@ struct FrontFile {
   std::vector<Label> front;
   // The rows the file holds.
   std::size_t rows = 0;
+  // Its comment lines: the record of the run that wrote it (run_record.h).
+  std::vector<SolutionsCsvComment> recorded;
 };
 
 // Reads `path`, a solutions CSV (<mospp/solutions_csv.h>) whose paths run
 // from the query's origin to its destination. Throws InstanceOpenError when
 // the file cannot be opened, InstanceError ("FILE:LINE: what is wrong") on
-// bad content.
-FrontFile read_front_file(const std::string& path, const Query& query, int vertex_count);
+// bad content. `check_record`, when given, sees the comment lines once the
+// header is read, before any row, and may throw.
+FrontFile read_front_file(const std::string& path, const Query& query, int vertex_count,
+                          const std::function<void(const std::vector<SolutionsCsvComment>&)>& check_record = {});

@@ -6,6 +6,8 @@
 #include <climits>
 #include <fstream>
 #include <iostream>
+#include <limits>
+#include <memory>
 #include <system_error>
 
 #include <mospp/binary_graph.h>
@@ -14,6 +16,7 @@
 #include "exit_status.h"
 #include "output_file.h"
 #include "read_report.h"
+#include "sha256.h"
 #include "version.h"
 
 #define MOSPP_INSTANCE_COST_NOTE                                                                               \
@@ -117,23 +120,34 @@ namespace {
 
 constexpr const char* standard_input_name = "standard input";
 
-// A file to read, or standard input for "-".
+// A file to read, or standard input for "-", read through a SHA-256 of its
+// bytes.
 class InputFile {
  public:
   explicit InputFile(const std::string& path) {
     if (path != "-") file_ = open_input_file(path);
+    hashed_ = std::make_unique<HashingInput>(file_.is_open() ? static_cast<std::istream&>(file_) : std::cin, digest_);
   }
-  std::istream& stream() { return file_.is_open() ? static_cast<std::istream&>(file_) : std::cin; }
+  std::istream& stream() { return *hashed_; }
+  // The digest of all of the file: what the reader left unread is read
+  // first, so that it is the digest of sha256sum.
+  std::string sha256() {
+    hashed_->clear();
+    hashed_->ignore(std::numeric_limits<std::streamsize>::max());
+    return digest_.hex_digest();
+  }
 
  private:
   std::ifstream file_;
+  Sha256 digest_;
+  std::unique_ptr<HashingInput> hashed_;
 };
 
 std::string input_name(const std::string& path) { return path == "-" ? standard_input_name : path; }
 
 }  // namespace
 
-ArcGraph load_graph(const QueryOptions& options, std::string_view program, bool quiet) {
+ArcGraph load_graph(const QueryOptions& options, std::string_view program, bool quiet, GraphSource* source) {
   if (!options.dimacs.empty()) {
     const std::string& first = options.dimacs.at(0);
     const std::string& second = options.dimacs.at(1);
@@ -144,12 +158,14 @@ ArcGraph load_graph(const QueryOptions& options, std::string_view program, bool 
         read_dimacs_pair_arcs(first_in.stream(), input_name(first), second_in.stream(), input_name(second));
     report_reading(program, input_name(first) + " and " + input_name(second), ReadNotes{}, graph.vertex_count(),
                    graph.arcs.size(), quiet);
+    if (source != nullptr) source->sha256 = {first_in.sha256(), second_in.sha256()};
     return graph;
   }
   InputFile in(options.instance);
   ReadNotes notes;
   ArcGraph graph = read_graph_arcs(in.stream(), input_name(options.instance), &notes);
   report_reading(program, input_name(options.instance), notes, graph.vertex_count(), graph.arcs.size(), quiet);
+  if (source != nullptr) source->sha256 = {in.sha256()};
   return graph;
 }
 

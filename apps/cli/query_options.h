@@ -56,7 +56,11 @@ bool parse_query_command_line(CLI::App& app, const QueryOptions& options, int ar
 // Reads the instance file or the DIMACS pair, and reports on standard error
 // (see report_reading in read_report.h); a file named "-" is standard input, which only one of
 // them may be. Throws InstanceOpenError, InstanceError or UsageError.
-ArcGraph load_graph(const QueryOptions& options, std::string_view program, bool quiet);
+// With `source`, also the SHA-256 of each file read, all of its bytes.
+struct GraphSource {
+  std::vector<std::string> sha256;  // 64 hex digits: one for an instance, two for a DIMACS pair
+};
+ArcGraph load_graph(const QueryOptions& options, std::string_view program, bool quiet, GraphSource* source = nullptr);
 // The graph's name for the output: the instance path, or both DIMACS paths
 // separated by a space.
 std::string graph_name(const QueryOptions& options);

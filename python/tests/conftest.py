@@ -49,8 +49,9 @@ def float32_of(text):
 
 
 def read_solutions(text):
-    """The costs (float32, bit for bit) and the paths of a mospp_solve CSV."""
-    rows = list(csv.DictReader(io.StringIO(text)))
+    """The costs (float32, bit for bit) and the paths of a mospp_solve CSV,
+    past the comment lines that record the run."""
+    rows = list(csv.DictReader(line for line in io.StringIO(text) if not line.startswith("#")))
     costs = np.array([[float32_of(r["first"]), float32_of(r["second"])] for r in rows], dtype=np.float32).reshape(-1, 2)
     paths = [np.array([int(v) for v in r["path"].split()], dtype=np.int64) for r in rows]
     return costs, paths

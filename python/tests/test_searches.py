@@ -166,7 +166,8 @@ def test_index_order_is_the_default(shipped):
 
 
 def read_integer_solutions(text):
-    rows = [line.split(",") for line in text.splitlines()[1:]]
+    # Past the comment lines that record the run, and the header.
+    rows = [line.split(",") for line in text.splitlines() if not line.startswith("#")][1:]
     return np.array([[int(f), int(s)] for f, s, _ in rows], dtype=np.int64).reshape(-1, 2), \
         [np.array(p.split(), dtype=np.int64) for _, _, p in rows]
 

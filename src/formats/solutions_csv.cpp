@@ -82,8 +82,11 @@ class RowReader {
 
 }  // namespace
 
-void write_solutions_csv(std::ostream& out, const SolutionSet& solutions) {
-  std::string text(solutions_csv_header);
+void write_solutions_csv(std::ostream& out, const SolutionSet& solutions,
+                         const std::vector<SolutionsCsvComment>& comments) {
+  std::string text;
+  for (const SolutionsCsvComment& comment : comments) text += "# " + comment.key + ": " + comment.value + '\n';
+  text += solutions_csv_header;
   text += '\n';
   for (const auto& [label, path] : solutions) {
     text += float_text(label.first);
@@ -104,15 +107,30 @@ void write_solutions_csv(std::ostream& out, const SolutionSet& solutions) {
   out << text;
 }
 
-std::vector<Label> read_solutions_csv(std::istream& in, const std::string& name, int vertex_count, int origin,
-                                      int destination) {
+std::vector<Label> read_solutions_csv(
+    std::istream& in, const std::string& name, int vertex_count, int origin, int destination,
+    std::vector<SolutionsCsvComment>* comments,
+    const std::function<void(const std::vector<SolutionsCsvComment>&)>& check_comments) {
   const std::string text = read_all(in, name);
   const std::string header(solutions_csv_header);
   LineCursor lines(text);
   std::string_view line;
-  if (!lines.next(line)) throw InstanceError(name, 1, "the file is empty: expected the header '" + header + "'");
+  std::vector<SolutionsCsvComment> read_comments;
+  bool any = false;
+  while ((any = lines.next(line)) && !line.empty() && line.front() == '#') {
+    const std::size_t colon = line.find(": ");
+    if (line.size() > 2 && line[1] == ' ' && colon != std::string_view::npos && colon > 2)
+      read_comments.push_back(
+          {lines.number(), std::string(line.substr(2, colon - 2)), std::string(line.substr(colon + 2))});
+  }
+  if (!any) {
+    if (lines.number() == 0) throw InstanceError(name, 1, "the file is empty: expected the header '" + header + "'");
+    throw InstanceError(name, lines.number() + 1, "expected the header '" + header + "' after the comment lines");
+  }
   if (line != solutions_csv_header)
-    throw InstanceError(name, 1, "expected the header '" + header + "', not " + quoted(line));
+    throw InstanceError(name, lines.number(), "expected the header '" + header + "', not " + quoted(line));
+  if (check_comments) check_comments(read_comments);
+  if (comments != nullptr) *comments = std::move(read_comments);
   RowReader reader(name, vertex_count, origin, destination);
   std::vector<Label> points;
   while (lines.next(line))

@@ -360,6 +360,18 @@ INSTANTIATE_TEST_SUITE_P(
                              .status = 2,
                              .err = "mospp_solve: --time-limit does not apply to --exact: the exact front solver "
                                     "cannot be stopped\n"},
+                    ExitCase{.name = "default_with_time_limit",
+                             .program = Program::solve,
+                             .args = "tiny.dat --time-limit 5",
+                             .status = 2,
+                             .err = "mospp_solve: --time-limit does not apply to the exact front solver (without "
+                                    "--max-size K): the exact front solver cannot be stopped\n"},
+                    ExitCase{.name = "default_with_rule",
+                             .program = Program::solve,
+                             .args = "tiny.dat --rule hypervolume",
+                             .status = 2,
+                             .err = "mospp_solve: --rule does not apply to the exact front solver (without "
+                                    "--max-size K): the exact front solver gives no label way\n"},
                     ExitCase{.name = "exact_with_rule",
                              .program = Program::solve,
                              .args = "tiny.dat --exact --rule hypervolume",

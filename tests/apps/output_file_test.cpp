@@ -68,11 +68,12 @@ class OutputFileTest : public testing::TestWithParam<ProgramCase> {
   ScratchDirectory dir_;
 };
 
-// `text` with every time in seconds (nine decimals) replaced by "T", for
+// `text` with every time in seconds (nine decimals) replaced by "T", and
+// the sweep's peak memory (before the instance's SHA-256) by "M", for
 // comparing the data of two runs.
 std::string without_times(const std::string& text) {
-  static const std::regex seconds("[0-9]+\\.[0-9]{9}");
-  return std::regex_replace(text, seconds, "T");
+  static const std::regex seconds("[0-9]+\\.[0-9]{9}"), memory(",[0-9]+,([0-9a-f]{64})");
+  return std::regex_replace(std::regex_replace(text, seconds, "T"), memory, ",M,$1");
 }
 
 TEST_P(OutputFileTest, ReplacesTheFileOnlyWhenTheOutputIsComplete) {

@@ -91,7 +91,8 @@ TEST_P(QueryBatchSolverTest, ThreadsChangeNothingButTheTimes) {
     const ProgramRun single =
         solve("road.dat -q --from " + ends.substr(0, space) + " --to " + ends.substr(space + 1) + " " + GetParam());
     ASSERT_EQ(single.status, 0) << single.err;
-    EXPECT_EQ("first,second,path\n" + rows, single.out) << ends;
+    // Past the comment lines that record the single run.
+    EXPECT_EQ("first,second,path\n" + rows, single.out.substr(single.out.find("first,second,path\n"))) << ends;
   }
 }
 

@@ -30,6 +30,16 @@ namespace {
 const std::string solve_program = MOSPP_SOLVE_PROGRAM;
 const std::string sweep_program = MOSPP_SWEEP_PROGRAM;
 
+// `text` without the lines that open it with '#'.
+std::string without_comment_lines(const std::string& text) {
+  std::size_t start = 0;
+  while (start < text.size() && text[start] == '#') {
+    const std::size_t end = text.find('\n', start);
+    start = end == std::string::npos ? text.size() : end + 1;
+  }
+  return text.substr(start);
+}
+
 class ToolsTest : public testing::Test {
  protected:
   ToolsTest() {
@@ -53,7 +63,14 @@ class ToolsTest : public testing::Test {
                "a 2 7 0\na 3 7 0\na 4 7 0\na 5 7 0\na 6 7 0\n");
   }
   // The braces let `args` redirect standard input and output.
+  // The run with the comment lines that open the CSV (the record of the
+  // run, which RecordTest checks) taken off, so that `out` is the data.
   ProgramRun solve(const std::string& args) const {
+    ProgramRun run = solve_raw(args);
+    run.out = without_comment_lines(run.out);
+    return run;
+  }
+  ProgramRun solve_raw(const std::string& args) const {
     return run_program("{ '" + solve_program + "' " + args + "; }", dir_.path());
   }
   ProgramRun sweep(const std::string& args) const {
@@ -89,6 +106,29 @@ std::vector<std::vector<std::string>> csv_rows(const std::string& text) {
     rows.push_back(fields);
   }
   return rows;
+}
+
+// The columns of a sweep's CSV row.
+constexpr std::size_t sweep_columns = 23;
+
+// A sweep's CSV without the columns of the spread of its calls and of its
+// record (cpu_seconds_median .. commit, before the instance), so that a row
+// reads as max_size,...,from,to,instance.
+std::string without_spread_and_record(const std::string& text) {
+  std::string kept;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    std::vector<std::string> fields;
+    std::size_t start = 0;
+    for (std::size_t comma; (comma = line.find(',', start)) != std::string::npos; start = comma + 1)
+      fields.push_back(line.substr(start, comma - start));
+    fields.push_back(line.substr(start));
+    // The instance may hold commas of its own, quoted.
+    if (fields.size() >= sweep_columns) fields.erase(fields.begin() + 14, fields.begin() + 22);
+    for (std::size_t i = 0; i < fields.size(); ++i) kept += (i > 0 ? "," : "") + fields[i];
+    kept += '\n';
+  }
+  return kept;
 }
 
 // Digits, a point and nine more digits.
@@ -270,6 +310,7 @@ TEST_F(ToolsTest, SolveExactIntegerSums) {
   EXPECT_EQ(labels_of(solutions_of_csv(solve("-q --dimacs three-d.gr three-t.gr --exact --sums integer").out)),
             labels_of(solutions_of_csv(solve("-q --dimacs three-d.gr three-t.gr --exact").out)));
   EXPECT_EQ(solve("tiny.dat --sums integer").status, 2);
+  EXPECT_EQ(solve("-q --dimacs three-d.gr three-t.gr --max-size 3 --sums integer").status, 2);
   EXPECT_EQ(solve("tiny.dat --exact --sums integer --best-subset 1").status, 2);
   EXPECT_EQ(solve("tiny.dat --exact --sums double").status, 2);
 }
@@ -297,7 +338,9 @@ TEST_F(ToolsTest, SolveExactToAll) {
     return costs;
   };
   EXPECT_EQ(costs(all.out), costs(expected_all));
-  EXPECT_EQ(solve("tiny.dat --to all").status, 2);
+  // The exact front solver is the default: --to all without --exact.
+  EXPECT_EQ(solve("-q --dimacs three-d.gr three-t.gr --to all").out, all.out);
+  EXPECT_EQ(solve("tiny.dat --to all --max-size 5").status, 2);
   EXPECT_EQ(solve("tiny.dat --exact --to all --format json").status, 2);
   EXPECT_EQ(solve("tiny.dat --exact --sizes").status, 2);
   EXPECT_EQ(solve("tiny.dat --exact --to some").status, 2);
@@ -330,9 +373,10 @@ TEST_F(ToolsTest, SolveExactJson) {
     EXPECT_EQ(solutions[i].at("path").get<std::vector<int>>(), vertices);
     ++i;
   }
-  // Twelve members, the last the array of solutions with one a line, and the
-  // braces.
-  EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 12 + 3 + 1 + 2);
+  // Fifteen members (the record of the run opens it: version, commit,
+  // instance_sha256 besides the query), the last the array of solutions
+  // with one a line, and the braces.
+  EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 15 + 3 + 1 + 2);
   const nlohmann::json best = nlohmann::json::parse(solve("tiny.dat --exact --best-subset 1 --format json").out);
   EXPECT_EQ(best.at("best_subset"), 1);
   EXPECT_EQ(best.at("solutions"), nlohmann::json::array({solutions[1]}));
@@ -346,7 +390,8 @@ TEST_F(ToolsTest, SweepMeasuresEveryLimit) {
   ASSERT_EQ(rows.size(), 5u);
   EXPECT_EQ(run.out.substr(0, run.out.find('\n')),
             "max_size,cpu_seconds,solutions,hypervolume_ratio,best_hypervolume_ratio,epsilon_additive,"
-            "epsilon_multiplicative,offers,cycled,stopped,exact_front_size,rule,from,to,instance");
+            "epsilon_multiplicative,offers,cycled,stopped,exact_front_size,rule,from,to,cpu_seconds_median,"
+            "cpu_seconds_min,cpu_seconds_max,wall_seconds,peak_rss_kib,instance_sha256,version,commit,instance");
 
   // Each row against the library's own search and measures.
   const Graph graph = read_instance_file((dir_.path() / "tiny.dat").string());
@@ -354,7 +399,7 @@ TEST_F(ToolsTest, SweepMeasuresEveryLimit) {
   const std::vector<int> limits = {3, 2, 1, 2};
   for (std::size_t i = 0; i < limits.size(); ++i) {
     const auto& row = rows[i + 1];
-    ASSERT_EQ(row.size(), 15u) << run.out;
+    ASSERT_EQ(row.size(), sweep_columns) << run.out;
     const SearchResult result = mospp_search(graph, 0, 3, limits[i]);
     const Quality q = measure_quality(front_of(result.solutions), exact);
     EXPECT_EQ(row[0], std::to_string(limits[i]));
@@ -370,8 +415,9 @@ TEST_F(ToolsTest, SweepMeasuresEveryLimit) {
     // No method keeping limits[i] labels does better than the best subset.
     EXPECT_LE(std::stod(row[3]), std::stod(row[4]));
     // Every row names its query and the size of the exact front.
-    EXPECT_EQ(std::vector<std::string>(row.begin() + 9, row.end()),
-              (std::vector<std::string>{"false", "3", "geometric", "1", "4", "tiny.dat"}));
+    EXPECT_EQ(std::vector<std::string>(row.begin() + 9, row.begin() + 14),
+              (std::vector<std::string>{"false", "3", "geometric", "1", "4"}));
+    EXPECT_EQ(row.back(), "tiny.dat");
   }
   // The limit 3 keeps all three solutions: the exact front itself.
   EXPECT_EQ(rows[1][3] + rows[1][4] + rows[1][5] + rows[1][6], "1100");
@@ -410,7 +456,7 @@ TEST_F(ToolsTest, SweepWritesARowPerLimitAndRule) {
     for (std::size_t i = 0; i < c.rows.size(); ++i) {
       const auto& [limit, rule] = c.rows[i];
       const auto& row = rows[i + 1];
-      ASSERT_EQ(row.size(), 15u) << run.out;
+      ASSERT_EQ(row.size(), sweep_columns) << run.out;
       const SearchResult result = mospp_search(graph, 0, 6, limit, rule);
       EXPECT_EQ(row[0] + "," + row[11], std::to_string(limit) + "," + std::string(rule_name(rule)));
       EXPECT_EQ(row[3], double_text(*measure_quality(front_of(result.solutions), exact).hypervolume_ratio));
@@ -433,7 +479,8 @@ TEST_F(ToolsTest, SweepWritesARowPerOrder) {
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out.substr(0, run.out.find('\n')),
             "max_size,cpu_seconds,solutions,hypervolume_ratio,best_hypervolume_ratio,epsilon_additive,"
-            "epsilon_multiplicative,offers,cycled,stopped,exact_front_size,rule,order,from,to,instance");
+            "epsilon_multiplicative,offers,cycled,stopped,exact_front_size,rule,order,from,to,cpu_seconds_median,"
+            "cpu_seconds_min,cpu_seconds_max,wall_seconds,peak_rss_kib,instance_sha256,version,commit,instance");
   const auto rows = csv_rows(run.out);
   ASSERT_EQ(rows.size(), 9u) << run.out;
   std::size_t i = 1;
@@ -441,7 +488,7 @@ TEST_F(ToolsTest, SweepWritesARowPerOrder) {
     for (const ReplacementRule rule : {ReplacementRule::geometric, ReplacementRule::crowding})
       for (const SearchOrder order : search_orders) {
         const auto& row = rows[i++];
-        ASSERT_EQ(row.size(), 16u) << run.out;
+        ASSERT_EQ(row.size(), sweep_columns + 1) << run.out;
         EXPECT_EQ(row[0] + "," + row[11] + "," + row[12],
                   std::to_string(limit) + "," + std::string(rule_name(rule)) + "," + std::string(order_name(order)));
         const SearchResult result = mospp_search(graph, 0, 6, limit, SearchOptions{rule, order});
@@ -492,9 +539,12 @@ TEST_F(ToolsTest, SweepTalksOnStandardErrorOnly) {
   write_file(dir_.path() / "apart.dat", "3\n1 2 1 1\n");
   const ProgramRun apart = sweep("apart.dat --limits 1 --runs 1 --quiet");
   EXPECT_EQ(apart.status, 0);
-  EXPECT_EQ(csv_rows(apart.out).at(1),
-            (std::vector<std::string>{"1", csv_rows(apart.out)[1][1], "0", "", "", "", "", "1", "false", "false", "0",
-                                      "geometric", "1", "3", "apart.dat"}));
+  const std::vector<std::string> row = csv_rows(apart.out).at(1);
+  EXPECT_EQ(
+      std::vector<std::string>(row.begin(), row.begin() + std::min<std::size_t>(14, row.size())),
+      (std::vector<std::string>{"1", row[1], "0", "", "", "", "", "1", "false", "false", "0", "geometric", "1", "3"}));
+  EXPECT_EQ(row.back(), "apart.dat");
+  EXPECT_EQ(row.size(), sweep_columns);
   EXPECT_NE(apart.err.find("cannot be reached"), std::string::npos) << apart.err;
 }
 
@@ -520,7 +570,8 @@ TEST_P(ToolOutcomeTest, SaysWhatTheResultIs) {
   write_file(dir_.path() / "tiny.csv", tiny_solutions_csv);
   const ProgramRun run = c.sweep ? sweep(c.args) : solve(c.args);
   EXPECT_EQ(run.status, c.status) << run.err;
-  EXPECT_NE(run.out.find(c.out), std::string::npos) << run.out.substr(0, 2000);
+  const std::string out = c.sweep ? without_spread_and_record(run.out) : run.out;
+  EXPECT_NE(out.find(c.out), std::string::npos) << run.out.substr(0, 2000);
   if (*c.err == '\0')
     EXPECT_EQ(run.err, "");
   else
@@ -539,11 +590,12 @@ INSTANTIATE_TEST_SUITE_P(
                     "no solution\n"},
         OutcomeCase{"max_size_zero_at_the_origin", false, "tiny.dat --max-size 0 --to 1 -q", 0,
                     "first,second,path\n0,0,1\n", ""},
-        OutcomeCase{"time_limit_not_reached", false, "tiny.dat --time-limit 60 --format json -q", 0,
+        OutcomeCase{"time_limit_not_reached", false, "tiny.dat --max-size -1 --time-limit 60 --format json -q", 0,
                     "\"stopped\": false", ""},
-        OutcomeCase{"time_limit", false, "grid.dat --time-limit 0.001 --format json", 3, "\"stopped\": true",
+        OutcomeCase{"time_limit", false, "grid.dat --max-size -1 --time-limit 0.001 --format json", 3,
+                    "\"stopped\": true",
                     "mospp_solve: warning: the search stopped at the time limit of 0.001 s after "},
-        OutcomeCase{"progress", false, "grid.dat --time-limit 1.5 --progress", 3, "first,second,path\n",
+        OutcomeCase{"progress", false, "grid.dat --max-size -1 --time-limit 1.5 --progress", 3, "first,second,path\n",
                     "mospp_solve: search: 1 s, "},
         OutcomeCase{"standard_input", false, "- <tiny.dat", 0, tiny_solutions_csv,
                     "mospp_solve: read 4 vertices and 5 arcs from standard input\n"},
@@ -604,7 +656,9 @@ TEST_F(ToolsTest, SweepShowsTheProgressOfTheExactFront) {
     EXPECT_NE(line, std::string::npos) << run.err;
   }
   if (seconds < 1.0) std::cout << "the exact front took " << seconds << " s: no progress line to check\n";
-  EXPECT_NE(run.out.find(",false,false,1568,geometric,1,22500,grid.dat\n"), std::string::npos) << run.out;
+  EXPECT_NE(without_spread_and_record(run.out).find(",false,false,1568,geometric,1,22500,grid.dat\n"),
+            std::string::npos)
+      << run.out;
   EXPECT_EQ(run.out.find(" s\n"), std::string::npos);
 }
 
@@ -612,10 +666,16 @@ TEST_F(ToolsTest, SweepQuotesAnInstanceNameThatNeedsIt) {
   write_file(dir_.path() / "a,\"b\".dat", tiny_instance);
   const ProgramRun run = sweep("'a,\"b\".dat' --limits 3 --runs 1 -q");
   ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_NE(run.out.find(",false,false,3,geometric,1,4,\"a,\"\"b\"\".dat\"\n"), std::string::npos) << run.out;
+  EXPECT_NE(without_spread_and_record(run.out).find(",false,false,3,geometric,1,4,\"a,\"\"b\"\".dat\"\n"),
+            std::string::npos)
+      << run.out;
 }
 
 // The output without its timings, which differ from run to run.
+// The sweep's columns that differ from run to run: the times and the peak
+// memory.
+constexpr std::size_t sweep_measured_columns[] = {1, 14, 15, 16, 17, 18};
+
 std::string untimed(const std::string& text) {
   if (text.rfind("{", 0) == 0) {
     nlohmann::json doc = nlohmann::json::parse(text);
@@ -624,7 +684,10 @@ std::string untimed(const std::string& text) {
   }
   std::string rest;
   for (auto row : csv_rows(text)) {
-    row.at(1).clear();
+    if (row.size() == sweep_columns)
+      for (const std::size_t i : sweep_measured_columns) row.at(i).clear();
+    else
+      row.at(1).clear();
     for (const std::string& field : row) rest += field + ',';
     rest += '\n';
   }
@@ -664,7 +727,7 @@ TEST_F(ToolsTest, SweepReadsTheExactFront) {
     // The same front with a dominated point, a repeated one, a blank line
     // and Windows line ends.
     const std::string front = read_file(dir_.path() / "front.csv");
-    const std::vector<std::string> point = csv_rows(front).at(1);
+    const std::vector<std::string> point = csv_rows(without_comment_lines(front)).at(1);
     std::string padded;
     for (const char c : front + point[0] + ',' + point[1] + ',' + point[2] + "\n\n1e30,1e30," + point[2] + '\n')
       padded += c == '\n' ? std::string("\r\n") : std::string(1, c);
@@ -681,7 +744,7 @@ TEST_F(ToolsTest, SweepReadsTheExactFront) {
 }
 
 TEST_F(ToolsTest, SolveJsonHasOneSolutionALine) {
-  const ProgramRun run = solve("tiny.dat --format json");
+  const ProgramRun run = solve("tiny.dat --max-size -1 --format json");
   ASSERT_EQ(run.status, 0) << run.err;
   const nlohmann::json doc = nlohmann::json::parse(run.out);
   std::istringstream lines(run.out);
@@ -693,8 +756,10 @@ TEST_F(ToolsTest, SolveJsonHasOneSolutionALine) {
     ++solution_lines;
   }
   EXPECT_EQ(solution_lines, 3u);
-  // Eleven members, the braces and the two lines that close the array.
-  EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 3 + 11 + 2);
+  // Eleven members and the four of the record (version, commit,
+  // instance_sha256, solver), the braces and the two lines that close the
+  // array.
+  EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 3 + 11 + 4 + 2);
   EXPECT_EQ(doc.at("stopped"), false);
 }
 
@@ -712,7 +777,9 @@ TEST_F(ToolsTest, SweepJsonHoldsTheCsvRows) {
       ASSERT_LT(column, rows[0].size());
       EXPECT_EQ(key, rows[0][column]);
       const std::string& field = rows[i + 1][column];
-      if (key == "cpu_seconds") {
+      if (key == "cpu_seconds" || key == "cpu_seconds_median" || key == "cpu_seconds_min" || key == "cpu_seconds_max" ||
+          key == "wall_seconds" || key == "peak_rss_kib") {
+        // Measured in each run anew.
         EXPECT_TRUE(value.is_number());
       } else if (value.is_string()) {
         EXPECT_EQ(value.get<std::string>(), field);

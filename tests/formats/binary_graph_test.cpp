@@ -150,7 +150,9 @@ TEST(BinaryGraphTest, ToolsLoadWhatMosppConvertWrites) {
     const ProgramRun a = run_program(solve + " " + text + " --exact -q", dir.path());
     const ProgramRun b = run_program(solve + " " + binary + " --exact -q", dir.path());
     EXPECT_EQ(a.status, 0) << a.err;
-    EXPECT_EQ(b.out, a.out) << b.err;
+    // The same solutions; the comment lines before them record each its file.
+    const auto data = [](const std::string& out) { return out.substr(out.find("first,second,path\n")); };
+    EXPECT_EQ(data(b.out), data(a.out)) << b.err;
   }
   // A cut file is refused, naming it.
   write_file(dir.path() / "cut.bin", read_file(dir.path() / "g.bin").substr(0, 40));

@@ -137,7 +137,8 @@ TEST(ParallelArcsTest, TheExactToolFindsTheRouteAlongTheSecondArc) {
   write_file(dir.path() / "t.gr", "p sp 2 2\na 1 2 5\na 1 2 99\n");
   const ProgramRun run = run_program(std::string(MOSPP_SOLVE_PROGRAM) + " --dimacs d.gr t.gr --exact -q", dir.path());
   EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(run.out, "first,second,path\n7,99,1 2\n10,5,1 2\n");
+  // Past the comment lines that record the run.
+  EXPECT_EQ(run.out.substr(run.out.find("first,second,path\n")), "first,second,path\n7,99,1 2\n10,5,1 2\n");
 }
 #endif
 
