@@ -91,7 +91,7 @@ class FrontResult:
     def __len__(self) -> int: ...
 
 def read_instance(path: _Path) -> Graph:
-    """Reads an instance file; the arc from -> to gets the costs (distance, length * |to - from|).
+    """Reads an instance file (or a binary graph); the arc from -> to gets the costs (distance, length * |to - from|).
     Raises OSError when it cannot be opened, ValueError 'PATH:LINE: what is wrong' for bad content."""
 
 def read_dimacs(distance_path: _Path, time_path: _Path) -> Graph:

@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include <mospp/binary_graph.h>
 #include <mospp/dimacs.h>
 #include <mospp/generate.h>
 #include <mospp/instance.h>
@@ -156,23 +157,24 @@ SearchOptions search_options(const std::string& rule_text, const std::string& or
 template <class Read>
 ArcGraph read_graph(const std::vector<std::string>& paths, Read read) {
   ArcGraph graph;
-  std::string warning;
+  std::vector<std::string> warnings;
   try {
     const py::gil_scoped_release release;
-    graph = read(warning);
+    graph = read(warnings);
   } catch (const InstanceOpenError& e) {
     raise_open_error(e, paths);
   }
-  if (!warning.empty() && PyErr_WarnEx(PyExc_UserWarning, warning.c_str(), 1) != 0) throw py::error_already_set();
+  for (const std::string& warning : warnings)
+    if (PyErr_WarnEx(PyExc_UserWarning, warning.c_str(), 1) != 0) throw py::error_already_set();
   return graph;
 }
 
 PyGraph read_instance_py(py::handle path_value) {
   const std::string path = path_argument(path_value, "path");
-  ArcGraph graph = read_graph({path}, [&](std::string& warning) {
+  ArcGraph graph = read_graph({path}, [&](std::vector<std::string>& warnings) {
     ReadNotes notes;
-    ArcGraph g = read_instance_arcs_file(path, &notes);
-    warning = lost_record_warning(path, notes);
+    ArcGraph g = read_graph_arcs_file(path, &notes);
+    warnings = read_warnings(path, notes);
     return g;
   });
   return graph_of(std::move(graph), path);
@@ -181,8 +183,8 @@ PyGraph read_instance_py(py::handle path_value) {
 PyGraph read_dimacs_py(py::handle distance_value, py::handle time_value) {
   const std::string distance = path_argument(distance_value, "distance_path");
   const std::string time = path_argument(time_value, "time_path");
-  ArcGraph graph =
-      read_graph({distance, time}, [&](std::string&) { return read_dimacs_pair_arcs_files(distance, time); });
+  ArcGraph graph = read_graph({distance, time},
+                              [&](std::vector<std::string>&) { return read_dimacs_pair_arcs_files(distance, time); });
   return graph_of(std::move(graph), distance + " " + time);
 }
 
@@ -436,9 +438,11 @@ PYBIND11_MODULE(mospp, m) {
         "read_instance(path) -> Graph\n\n"
         "Reads an instance file: the vertex count n, then one record 'from to distance length' a line, vertex "
         "numbers 1..n. The arc from -> to gets the costs (distance, length * |to - from|); the first record of a "
-        "pair of vertices wins.\n\n"
+        "pair of vertices wins. A binary graph (mospp_convert binary), told apart by its magic, is read as "
+        "well.\n\n"
         "Raises OSError (FileNotFoundError, ...) when the file cannot be opened, ValueError 'PATH:LINE: what is "
-        "wrong' for bad content; warns (UserWarning) about records lost on lines that hold two.");
+        "wrong' for bad content; warns (UserWarning) about what the reader passed over (records lost on lines "
+        "that hold two, repeated pairs, ...), as the tools do.");
   m.def("read_dimacs", &read_dimacs_py, py::arg("distance_path"), py::arg("time_path"),
         "read_dimacs(distance_path, time_path) -> Graph\n\n"
         "Reads a pair of DIMACS shortest-path files ('p sp N M', then 'a U V W' lines) that hold the same arcs: "

@@ -135,3 +135,14 @@ def test_lost_record_is_a_warning(tmp_path):
     with pytest.warns(UserWarning, match=r"two\.dat:2: the rest of the line holds another record"):
         graph = mospp.read_instance(path)
     assert graph.arc_count == 1
+
+
+def test_binary_graph_reads_as_its_instance(tmp_path, shipped):
+    path = tmp_path / "shipped.bin"
+    run("convert", "binary", SHIPPED, "--output", path)
+    assert path.read_bytes().startswith(b"MOSPPBG\n")
+    assert mospp.read_instance(path) == shipped
+    broken = tmp_path / "broken.bin"
+    broken.write_bytes(path.read_bytes()[:100])
+    with pytest.raises(ValueError, match=r"broken\.bin: "):
+        mospp.read_instance(broken)

@@ -55,11 +55,15 @@ def test_shipped_instance_labels_as_mospp_solve(shipped, max_size):
     check_routes(shipped, result)
 
 
+@pytest.mark.parametrize("order", mospp.orders)
 @pytest.mark.parametrize("rule", mospp.rules)
-def test_every_rule_as_mospp_solve(shipped, rule):
-    result = mospp.solve(shipped, 1, 210, 4, rule=rule)
-    assert result.rule == rule
-    assert_same(result, solve_cli(SHIPPED, 1, 210, "--max-size", 4, "--rule", rule))
+def test_every_rule_and_order_as_mospp_solve(shipped, rule, order):
+    result = mospp.solve(shipped, 1, 210, 4, rule=rule, order=order)
+    assert result.rule == rule and result.order == order
+    assert_same(result, solve_cli(SHIPPED, 1, 210, "--max-size", 4, "--rule", rule, "--order", order))
+    report = json.loads(run("solve", SHIPPED, "--max-size", 4, "--rule", rule, "--order", order, "--format", "json",
+                            "-q"))
+    assert result.offers == report["offers"]
 
 
 def test_statistics_as_mospp_solve(shipped):
@@ -89,9 +93,10 @@ def test_generated_graphs_as_the_programs(generated_files, case):
     graph = make()
     assert graph == mospp.read_instance(path)
     for max_size in (1, 3, -1):
-        result = mospp.solve(graph, origin, destination, max_size)
-        assert_same(result, solve_cli(path, origin, destination, "--max-size", max_size))
-        check_routes(graph, result)
+        for order in mospp.orders:
+            result = mospp.solve(graph, origin, destination, max_size, order=order)
+            assert_same(result, solve_cli(path, origin, destination, "--max-size", max_size, "--order", order))
+            check_routes(graph, result)
     front = mospp.pareto_front(graph, origin, destination)
     assert_same(front, solve_cli(path, origin, destination, "--exact"))
     check_routes(graph, front)
