@@ -16,6 +16,7 @@
 #include <vector>
 
 #include <mospp/mospp.h>
+#include <mospp/pareto_front.h>
 #include <mospp/quality.h>
 #include "cli/cpu_clock.h"
 #include "cli/data_output.h"
@@ -51,6 +52,7 @@ struct SweepOptions {
   int runs = runs_per_batch;  // timed solver calls per limit
   bool quiet = false;         // no progress on standard error
   std::string front;          // --front FILE: the exact front from a CSV of mospp_solve; empty: computed
+  bool integer_sums = false;  // --sums integer: exact front and measures in 64-bit integer sums
   DataFormat format = DataFormat::csv;
   std::string output;  // -o FILE; empty: standard output
   LongRunOptions long_run;
@@ -84,6 +86,14 @@ std::optional<SweepOptions> parse_options(int argc, char** argv) {
   add_format_option(app, options.format, "Output format: CSV rows, or a JSON array with one object a row");
   add_rules_option(app, options.rules);
   add_orders_option(app, options.orders);
+  app.add_option_function<std::string>(
+         "--sums", [&options](const std::string& sums) { options.integer_sums = sums == "integer"; },
+         "float: the exact front and the measures sum in single precision, as the bounded search does; integer: the "
+         "exact front sums in 64-bit integers, and each limit's solutions are summed again in integers along their "
+         "routes before they are measured (every arc cost must be a whole number)")
+      ->check(CLI::IsMember({"float", "integer"}))
+      ->type_name("float|integer")
+      ->default_str("float");
   app.add_option("--front", options.front,
                  "Read the exact front from FILE, a CSV of mospp_solve (first,second,path) for the same query, "
                  "instead of computing it")
@@ -108,6 +118,8 @@ std::optional<SweepOptions> parse_options(int argc, char** argv) {
   check_batch_options(app, options.batch);
   if (!options.batch.queries.empty() && !options.front.empty())
     throw UsageError("--front does not go with --queries: the exact front of every query is computed");
+  if (options.integer_sums && (!options.batch.queries.empty() || !options.front.empty()))
+    throw UsageError("--sums integer goes with neither --queries nor --front");
   if (options.batch.queries.empty() && !options.summary.empty()) throw UsageError("--summary needs --queries FILE");
   options.limits = parse_limits(limits);
   return options;
@@ -345,6 +357,32 @@ std::vector<Label> compute_exact_front(const SweepOptions& options, const Query&
   return exact;
 }
 
+// The exact front of the integer sums (--sums integer).
+std::vector<IntegerPoint> compute_integer_front(const SweepOptions& options, const Query& query,
+                                                const ArcGraph& graph) {
+  if (!has_integer_costs(graph))
+    throw UsageError(
+        "--sums integer needs every arc cost a whole number, and no sum above 2^62; this graph has "
+        "another cost");
+  if (!options.quiet) std::cerr << program << ": exact front (integer sums) ...\n";
+  const IntegerFrontResult front = pareto_front_integer(graph, query.origin, query.destination);
+  std::vector<IntegerPoint> points;
+  for (const IntegerSolution& s : front.solutions) points.push_back({s.first, s.second});
+  if (!options.quiet) std::cerr << program << ": exact front: " << points.size() << " points\n";
+  if (points.empty())
+    std::cerr << program << ": warning: vertex " << query.destination + 1 << " cannot be reached from vertex "
+              << query.origin + 1 << "; the quality columns stay empty\n";
+  return points;
+}
+
+// The integer sums along the routes of `solutions`.
+std::vector<IntegerPoint> integer_sums_of(const ArcGraph& graph, const SolutionSet& solutions) {
+  std::vector<IntegerPoint> points;
+  points.reserve(solutions.size());
+  for (const auto& [label, route] : solutions) points.push_back(route_integer_sums(graph, route));
+  return points;
+}
+
 int run(const SweepOptions& options) {
   GraphSource source;
   const ArcGraph graph = load_graph(options.query, program, options.quiet, &source);
@@ -369,9 +407,13 @@ int run(const SweepOptions& options) {
   bool stopped = false;
   // The time limit applies to the timed calls only: the exact front solver
   // cannot be stopped.
-  const std::vector<Label> exact = given ? std::move(*given) : compute_exact_front(options, query, graph, watch);
+  const std::vector<Label> exact = given || options.integer_sums ? std::move(given).value_or(std::vector<Label>{})
+                                                                 : compute_exact_front(options, query, graph, watch);
+  // With --sums integer, the exact front of the integer sums in place of `exact`.
+  std::vector<IntegerPoint> integer_exact;
+  if (options.integer_sums) integer_exact = compute_integer_front(options, query, graph);
 
-  RowWriter rows(data.stream(), options, record, exact.size());
+  RowWriter rows(data.stream(), options, record, options.integer_sums ? integer_exact.size() : exact.size());
   rows.begin();
   data.check();
   // Every limit in turn, for each the rules in turn, for each the orders.
@@ -405,14 +447,18 @@ int run(const SweepOptions& options) {
       if (cut) break;
     }
     const std::vector<Label> found = front_of(kept->solutions);
-    if (const std::optional<Label> a = first_undominated(found, exact))
+    if (const std::optional<Label> a = options.integer_sums ? std::nullopt : first_undominated(found, exact))
       throw DataError((options.front.empty() ? std::string("internal error: the exact front solver's front")
                                              : "'" + options.front + "'") +
                       " holds no point that weakly dominates (" + float_text(a->first) + ", " + float_text(a->second) +
                       "), which the search with " + what + " found: it is not the exact front of this query");
-    const Quality quality = measure_quality(found, exact);
+    const Quality quality = options.integer_sums
+                                ? measure_quality_integer(integer_sums_of(graph, kept->solutions), integer_exact)
+                                : measure_quality(found, exact);
     // The ceiling: the best that any max_size points of E reach.
-    const std::optional<double> best_ratio = best_hypervolume_ratio(exact, static_cast<std::size_t>(max_size));
+    const std::optional<double> best_ratio =
+        options.integer_sums ? best_hypervolume_ratio_integer(integer_exact, static_cast<std::size_t>(max_size))
+                             : best_hypervolume_ratio(exact, static_cast<std::size_t>(max_size));
     if (kept->stats.stopped) {
       stopped = true;
       std::cerr << program << ": warning: with " << what << " the search stopped at the time limit of "

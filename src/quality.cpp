@@ -6,30 +6,45 @@
 #include <cstdint>
 #include <limits>
 #include <stdexcept>
+#include <type_traits>
 
-Normalisation Normalisation::of(const std::vector<Label>& exact) {
+namespace {
+
+// The measures for fronts of either kind of point: Label (single-precision
+// sums) or IntegerPoint (64-bit integer sums); a member is read as a double.
+template <class Point>
+Normalisation normalisation_of(const std::vector<Point>& exact) {
   assert(!exact.empty() && "the exact front is empty");
-  float lo1 = exact.front().first, hi1 = lo1, lo2 = exact.front().second, hi2 = lo2;
-  for (const Label& e : exact) {
+  auto lo1 = exact.front().first, hi1 = lo1, lo2 = exact.front().second, hi2 = lo2;
+  for (const Point& e : exact) {
     lo1 = std::min(lo1, e.first);
     hi1 = std::max(hi1, e.first);
     lo2 = std::min(lo2, e.second);
     hi2 = std::max(hi2, e.second);
   }
   Normalisation n;
-  n.ideal_first = lo1;
-  n.ideal_second = lo2;
-  const double range1 = static_cast<double>(hi1) - lo1, range2 = static_cast<double>(hi2) - lo2;
+  n.ideal_first = static_cast<double>(lo1);
+  n.ideal_second = static_cast<double>(lo2);
+  // Differences of floats are exact in double; of integers, in 64 bits.
+  double range1 = 0.0, range2 = 0.0;
+  if constexpr (std::is_same_v<Point, Label>) {
+    range1 = static_cast<double>(hi1) - lo1;
+    range2 = static_cast<double>(hi2) - lo2;
+  } else {
+    range1 = static_cast<double>(hi1 - lo1);
+    range2 = static_cast<double>(hi2 - lo2);
+  }
   n.range_first = range1 > 0.0 ? range1 : 1.0;
   n.range_second = range2 > 0.0 ? range2 : 1.0;
   return n;
 }
 
-double hypervolume(const std::vector<Label>& front, const Normalisation& scale) {
+template <class Point>
+double hypervolume_of(const std::vector<Point>& front, const Normalisation& scale) {
   constexpr double r = hypervolume_reference;
   std::vector<std::pair<double, double>> points;
   points.reserve(front.size());
-  for (const Label& a : front) {
+  for (const Point& a : front) {
     const double x = scale.first(a.first), y = scale.second(a.second);
     if (x < r && y < r) points.emplace_back(x, y);
   }
@@ -88,7 +103,6 @@ double hypervolume(const std::vector<Label>& front, const Normalisation& scale) 
 // point, by a rounding error of the values. For l < m, using exactly l points
 // is best: a staircase point added to any subset adds a strip of positive
 // area.
-namespace {
 
 // The points of a front that add to its hypervolume, normalised: x strictly
 // rising, y strictly falling, both below the reference; with their positions
@@ -98,7 +112,8 @@ struct Staircase {
   std::vector<std::size_t> position;
 };
 
-Staircase staircase_of(const std::vector<Label>& front, const Normalisation& scale) {
+template <class FrontPoint>
+Staircase staircase_of(const std::vector<FrontPoint>& front, const Normalisation& scale) {
   constexpr double r = hypervolume_reference;
   struct Point {
     double x, y;
@@ -185,9 +200,8 @@ double staircase_area(const Staircase& s) {
   return area;
 }
 
-}  // namespace
-
-BestSubset best_subset(const std::vector<Label>& front, const Normalisation& scale, std::size_t k) {
+template <class Point>
+BestSubset best_subset_of(const std::vector<Point>& front, const Normalisation& scale, std::size_t k) {
   const Staircase s = staircase_of(front, scale);
   const std::size_t m = s.x.size();
   BestSubset best;
@@ -213,7 +227,8 @@ BestSubset best_subset(const std::vector<Label>& front, const Normalisation& sca
   return best;
 }
 
-double best_hypervolume(const std::vector<Label>& front, const Normalisation& scale, std::size_t k) {
+template <class Point>
+double best_hypervolume_of(const std::vector<Point>& front, const Normalisation& scale, std::size_t k) {
   const Staircase s = staircase_of(front, scale);
   if (k == 0 || s.x.empty()) return 0.0;
   if (k >= s.x.size()) return staircase_area(s);
@@ -222,30 +237,32 @@ double best_hypervolume(const std::vector<Label>& front, const Normalisation& sc
   return best_layers(s, k, nullptr).first;
 }
 
-std::optional<double> best_hypervolume_ratio(const std::vector<Label>& exact, std::size_t k) {
+template <class Point>
+std::optional<double> best_hypervolume_ratio_of(const std::vector<Point>& exact, std::size_t k) {
   if (exact.empty()) return std::nullopt;
-  const Normalisation scale = Normalisation::of(exact);
-  return best_hypervolume(exact, scale, k) / hypervolume(exact, scale);
+  const Normalisation scale = normalisation_of(exact);
+  return best_hypervolume_of(exact, scale, k) / hypervolume_of(exact, scale);
 }
 
-Quality measure_quality(const std::vector<Label>& front, const std::vector<Label>& exact) {
+template <class Point>
+Quality measure_quality_of(const std::vector<Point>& front, const std::vector<Point>& exact) {
   Quality q;
   if (exact.empty()) return q;
-  const Normalisation scale = Normalisation::of(exact);
-  q.hypervolume_ratio = hypervolume(front, scale) / hypervolume(exact, scale);
+  const Normalisation scale = normalisation_of(exact);
+  q.hypervolume_ratio = hypervolume_of(front, scale) / hypervolume_of(exact, scale);
 
   constexpr double infinity = std::numeric_limits<double>::infinity();
   bool has_zero = false;
   double additive = -infinity, factor = -infinity;
-  for (const Label& e : exact) {
-    has_zero = has_zero || e.first == 0.0f || e.second == 0.0f;
+  for (const Point& e : exact) {
+    has_zero = has_zero || e.first == 0 || e.second == 0;
     double best_additive = infinity, best_factor = infinity;
-    for (const Label& a : front) {
+    for (const Point& a : front) {
       best_additive = std::min(best_additive, std::max(scale.first(a.first) - scale.first(e.first),
                                                        scale.second(a.second) - scale.second(e.second)));
       if (!has_zero)
-        best_factor = std::min(
-            best_factor, std::max(static_cast<double>(a.first) / e.first, static_cast<double>(a.second) / e.second));
+        best_factor = std::min(best_factor, std::max(static_cast<double>(a.first) / static_cast<double>(e.first),
+                                                     static_cast<double>(a.second) / static_cast<double>(e.second)));
     }
     additive = std::max(additive, best_additive);
     factor = std::max(factor, best_factor);
@@ -253,6 +270,38 @@ Quality measure_quality(const std::vector<Label>& front, const std::vector<Label
   q.epsilon_additive = additive;
   if (!has_zero) q.epsilon_multiplicative = factor - 1.0;
   return q;
+}
+
+}  // namespace
+
+Normalisation Normalisation::of(const std::vector<Label>& exact) { return normalisation_of(exact); }
+Normalisation Normalisation::of_integer(const std::vector<IntegerPoint>& exact) { return normalisation_of(exact); }
+
+double hypervolume(const std::vector<Label>& front, const Normalisation& scale) { return hypervolume_of(front, scale); }
+double hypervolume_integer(const std::vector<IntegerPoint>& front, const Normalisation& scale) {
+  return hypervolume_of(front, scale);
+}
+
+BestSubset best_subset(const std::vector<Label>& front, const Normalisation& scale, std::size_t k) {
+  return best_subset_of(front, scale, k);
+}
+
+double best_hypervolume(const std::vector<Label>& front, const Normalisation& scale, std::size_t k) {
+  return best_hypervolume_of(front, scale, k);
+}
+
+std::optional<double> best_hypervolume_ratio(const std::vector<Label>& exact, std::size_t k) {
+  return best_hypervolume_ratio_of(exact, k);
+}
+std::optional<double> best_hypervolume_ratio_integer(const std::vector<IntegerPoint>& exact, std::size_t k) {
+  return best_hypervolume_ratio_of(exact, k);
+}
+
+Quality measure_quality(const std::vector<Label>& front, const std::vector<Label>& exact) {
+  return measure_quality_of(front, exact);
+}
+Quality measure_quality_integer(const std::vector<IntegerPoint>& front, const std::vector<IntegerPoint>& exact) {
+  return measure_quality_of(front, exact);
 }
 
 std::vector<Label> front_of(const SolutionSet& solutions) {

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include <mospp/mospp.h>
@@ -90,6 +91,12 @@ struct IntegerFrontResult {
 // True when every arc cost is a finite non-negative integer and n times the
 // largest stays below 2^62, so that no sum the exact front forms overflows.
 bool has_integer_costs(const ArcGraph& graph);
+
+// The costs of a route (vertices, origin first) summed exactly in 64-bit
+// integers, each step along the cheapest arc (by its float costs,
+// lexicographically) to the next vertex. Preconditions: has_integer_costs,
+// and every step an arc of the graph.
+std::pair<std::int64_t, std::int64_t> route_integer_sums(const ArcGraph& graph, const std::vector<int>& route);
 
 // The non-dominated costs of the routes from `origin` to `destination`,
 // summed exactly in 64-bit integers, each with one route. Preconditions as

@@ -3,10 +3,16 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include <mospp/mospp.h>
+
+// A point of a front summed exactly in 64-bit integers (see
+// pareto_front_integer); the measures named *_integer take such fronts.
+using IntegerPoint = std::pair<std::int64_t, std::int64_t>;
 
 // Reference point of the hypervolume, in normalised space (both objectives).
 inline constexpr double hypervolume_reference = 1.1;
@@ -20,13 +26,22 @@ struct Normalisation {
 
   // Undefined for an empty front.
   static Normalisation of(const std::vector<Label>& exact);
-  double first(float x) const { return (static_cast<double>(x) - ideal_first) / range_first; }
-  double second(float x) const { return (static_cast<double>(x) - ideal_second) / range_second; }
+  static Normalisation of_integer(const std::vector<IntegerPoint>& exact);
+  // A member of a point: float, or std::int64_t (exact below 2^53).
+  template <class Cost>
+  double first(Cost x) const {
+    return (static_cast<double>(x) - ideal_first) / range_first;
+  }
+  template <class Cost>
+  double second(Cost x) const {
+    return (static_cast<double>(x) - ideal_second) / range_second;
+  }
 };
 
 // Area of the union of the boxes [a.first, 1.1] x [a.second, 1.1] over the
 // normalised points a of `front`; points beyond the reference add nothing.
 double hypervolume(const std::vector<Label>& front, const Normalisation& scale);
+double hypervolume_integer(const std::vector<IntegerPoint>& front, const Normalisation& scale);
 
 // The largest hypervolume that at most `k` points of `front` reach, under
 // `scale` and the same reference point, and those points. In two objectives
@@ -47,6 +62,7 @@ double best_hypervolume(const std::vector<Label>& front, const Normalisation& sc
 // `exact`: how much of the exact front's hypervolume the best `k` of its
 // points keep. 1 for k >= |exact|; empty when `exact` is empty.
 std::optional<double> best_hypervolume_ratio(const std::vector<Label>& exact, std::size_t k);
+std::optional<double> best_hypervolume_ratio_integer(const std::vector<IntegerPoint>& exact, std::size_t k);
 
 // The three measures of `front` against `exact`. Every member is empty when
 // `exact` is empty; `epsilon_multiplicative` also when a point of `exact` has
@@ -60,6 +76,7 @@ struct Quality {
 };
 
 Quality measure_quality(const std::vector<Label>& front, const std::vector<Label>& exact);
+Quality measure_quality_integer(const std::vector<IntegerPoint>& front, const std::vector<IntegerPoint>& exact);
 
 // The labels of a solution set, in its order.
 std::vector<Label> front_of(const SolutionSet& solutions);

@@ -182,6 +182,23 @@ bool has_integer_costs(const ArcGraph& graph) {
   return static_cast<double>(largest) * static_cast<double>(graph.vertex_count()) < 0x1p62;
 }
 
+std::pair<std::int64_t, std::int64_t> route_integer_sums(const ArcGraph& graph, const std::vector<int>& route) {
+  std::pair<std::int64_t, std::int64_t> sum{0, 0};
+  for (std::size_t i = 0; i + 1 < route.size(); ++i) {
+    const std::size_t v = static_cast<std::size_t>(route[i]);
+    const ArcGraph::Arc* best = nullptr;
+    for (std::uint32_t k = graph.first_out[v]; k < graph.first_out[v + 1]; ++k) {
+      const ArcGraph::Arc& a = graph.arcs[k];
+      if (a.head == route[i + 1] && (!best || a.cost < best->cost)) best = &a;
+    }
+    assert(best && "a step of the route is no arc");
+    if (!best) break;
+    sum.first += static_cast<std::int64_t>(best->cost.first);
+    sum.second += static_cast<std::int64_t>(best->cost.second);
+  }
+  return sum;
+}
+
 IntegerFrontResult pareto_front_integer(const ArcGraph& graph, int origin, int destination) {
   ParetoFrontSearch search(graph);
   return search.run_integer(origin, destination);

@@ -315,6 +315,44 @@ TEST_F(ToolsTest, SolveExactIntegerSums) {
   EXPECT_EQ(solve("tiny.dat --exact --sums double").status, 2);
 }
 
+// The sweep under --sums integer measures each limit's solutions, summed
+// again in integers along their routes, against the integer front: on the
+// graph whose float sum rounds, the single solution the bounded search keeps
+// no longer covers the front.
+TEST_F(ToolsTest, SweepIntegerSums) {
+  write_file(dir_.path() / "round-d.gr", "p sp 3 3\na 1 2 16777216\na 2 3 1\na 1 3 16777216\n");
+  write_file(dir_.path() / "round-t.gr", "p sp 3 3\na 1 2 5\na 2 3 0\na 1 3 6\n");
+  const auto ratio_and_size = [](const std::string& csv) {
+    std::istringstream in(csv.substr(csv.find('\n') + 1));
+    std::vector<std::string> fields;
+    for (std::string field; std::getline(in, field, ',');) fields.push_back(field);
+    return fields.size() > 10 ? fields[3] + " " + fields[10] : csv;
+  };
+  const ProgramRun single = sweep("-q --dimacs round-d.gr round-t.gr --limits 2 --runs 1");
+  const ProgramRun integer = sweep("-q --dimacs round-d.gr round-t.gr --limits 2 --runs 1 --sums integer");
+  ASSERT_EQ(integer.status, 0) << integer.err;
+  EXPECT_EQ(ratio_and_size(single.out), "1 1");
+  // Normalised by (2^24, 5) .. (2^24 + 1, 6): the exact front's area is
+  // 1.1^2 - 1 = 0.21, the one point (1, 0) covers 0.1 * 1.1 = 0.11.
+  EXPECT_EQ(ratio_and_size(integer.out), "0.5238095238095238 2");
+  // Where nothing rounds, the columns of both are the same.
+  const auto measures = [](const std::string& csv) {
+    std::string out;
+    std::istringstream in(csv);
+    for (std::string row; std::getline(in, row);) {
+      std::istringstream fields(row);
+      std::string f, kept;
+      for (int i = 0; std::getline(fields, f, ','); ++i)
+        if (i == 0 || (i >= 2 && i <= 6)) kept += f + ',';
+      out += kept + '\n';
+    }
+    return out;
+  };
+  EXPECT_EQ(measures(sweep("-q --dimacs three-d.gr three-t.gr --limits 3:1 --runs 1 --sums integer").out),
+            measures(sweep("-q --dimacs three-d.gr three-t.gr --limits 3:1 --runs 1").out));
+  EXPECT_EQ(sweep("-q --dimacs three-d.gr three-t.gr --sums integer --front x.csv").status, 2);
+}
+
 // --to all: every vertex's front, as the per-destination runs give it.
 TEST_F(ToolsTest, SolveExactToAll) {
   const ProgramRun all = solve("-q --dimacs three-d.gr three-t.gr --exact --to all");
