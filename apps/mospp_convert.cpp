@@ -12,6 +12,7 @@
 #include <mospp/number_text.h>
 #ifdef MOSPP_HAVE_OSMIUM
 #include "cli/osm_output.h"
+#include "cli/text.h"
 #include "formats/osm.h"
 #endif
 #include "cli/convert.h"
@@ -115,7 +116,7 @@ std::optional<ConvertOptions> parse_options(int argc, char** argv) {
   } catch (const CLI::Success&) {
     std::string help = app.get_subcommands().empty() ? app.help() : app.get_subcommands().front()->help();
     if (!help.empty() && help.back() != '\n') help += '\n';
-    write_standard_output(help);
+    write_standard_output(wrap_text(help));
     return std::nullopt;
   } catch (const CLI::ParseError& e) {
     throw UsageError(e.what());

@@ -66,6 +66,48 @@ struct SweepOptions {
   std::string summary;  // --summary FILE: the summary over the queries
 };
 
+// The columns of the table, in order, and what each holds; the help lists
+// them, and the CSV header and the JSON members follow them.
+const std::vector<std::pair<const char*, const char*>> columns = {
+    {"max_size", "the label limit"},
+    {"cpu_seconds", "mean process CPU seconds of one call (each call copies the graph and releases the copy)"},
+    {"solutions", "solutions under the limit: the limited front A"},
+    {"hypervolume_ratio", "HV(A) / HV(E), E the exact front, both normalised by E; empty when E is empty"},
+    {"best_hypervolume_ratio", "the best ratio that any max_size points of E reach; empty when E is empty"},
+    {"epsilon_additive", "the smallest normalised shift that lets A weakly dominate E; empty when E or A is empty"},
+    {"epsilon_multiplicative",
+     "the smallest factor minus 1 that lets A cover E; empty when E or A is empty or E has a zero cost"},
+    {"offers", "labels offered to a successor's set in one call"},
+    {"cycled", "true when the search came back to a state and was finished under the limit 1"},
+    {"stopped", "true when a call stopped at --time-limit: the row holds what the destination held then"},
+    {"exact_front_size", "points of E"},
+    {"rule", "the replacement rule"},
+    {"order", "the bounded search's order of work (only with --order)"},
+    {"from", "the origin, counted from 1"},
+    {"to", "the destination, counted from 1"},
+    {"cpu_seconds_median", "median process CPU seconds of the calls"},
+    {"cpu_seconds_min", "least process CPU seconds of a call"},
+    {"cpu_seconds_max", "most process CPU seconds of a call"},
+    {"wall_seconds", "mean wall-clock seconds of one call"},
+    {"peak_rss_kib", "the process's peak resident memory so far, in KiB"},
+    {"instance_sha256", "the SHA-256 of the instance file (of both DIMACS files, separated by a space)"},
+    {"version", "the version of mospp_sweep"},
+    {"commit", "the git commit it was built from, or unknown"},
+    // Last, since it is the one field that may need CSV quotes.
+    {"instance", "the instance path, or both DIMACS paths separated by a space"},
+};
+
+// The columns with what each holds, for the help.
+std::string columns_help() {
+  std::string text = "\nColumns of the output (CSV header; the members of each JSON row):\n";
+  for (const auto& [name, meaning] : columns) {
+    std::string line = "  " + std::string(name);
+    line.resize(std::max<std::size_t>(line.size() + 2, 27), ' ');
+    text += line + meaning + '\n';
+  }
+  return text;
+}
+
 // The options, or nothing when the help was asked for and has been printed.
 // Throws UsageError.
 std::optional<SweepOptions> parse_options(int argc, char** argv) {
@@ -106,7 +148,8 @@ std::optional<SweepOptions> parse_options(int argc, char** argv) {
   app.footer(std::string(cost_rule_note) +
              "\nINSTANCE '-' reads standard input.\n"
              "Exit status: 0 success, 1 bad or missing instance or unwritable output, 2 bad usage, 3 a search "
-             "stopped at --time-limit.");
+             "stopped at --time-limit." +
+             columns_help());
   add_batch_options(app, options.batch);
   app.add_option("--summary", options.summary,
                  "With --queries: write the summary per limit and rule (quartiles and median of the hypervolume "
@@ -183,37 +226,6 @@ struct Row {
   bool cycled;
   bool stopped;
   long peak_rss_kib;
-};
-
-// The columns of the table, in order, and what each holds; the help lists
-// them, and the CSV header and the JSON members follow them.
-const std::vector<std::pair<const char*, const char*>> columns = {
-    {"max_size", "the label limit"},
-    {"cpu_seconds", "mean process CPU seconds of one call (each call copies the graph and releases the copy)"},
-    {"solutions", "solutions under the limit: the limited front A"},
-    {"hypervolume_ratio", "HV(A) / HV(E), E the exact front, both normalised by E; empty when E is empty"},
-    {"best_hypervolume_ratio", "the best ratio that any max_size points of E reach; empty when E is empty"},
-    {"epsilon_additive", "the smallest normalised shift that lets A weakly dominate E; empty when E or A is empty"},
-    {"epsilon_multiplicative",
-     "the smallest factor minus 1 that lets A cover E; empty when E or A is empty or E has a zero cost"},
-    {"offers", "labels offered to a successor's set in one call"},
-    {"cycled", "true when the search came back to a state and was finished under the limit 1"},
-    {"stopped", "true when a call stopped at --time-limit: the row holds what the destination held then"},
-    {"exact_front_size", "points of E"},
-    {"rule", "the replacement rule"},
-    {"order", "the bounded search's order of work (only with --order)"},
-    {"from", "the origin, counted from 1"},
-    {"to", "the destination, counted from 1"},
-    {"cpu_seconds_median", "median process CPU seconds of the calls"},
-    {"cpu_seconds_min", "least process CPU seconds of a call"},
-    {"cpu_seconds_max", "most process CPU seconds of a call"},
-    {"wall_seconds", "mean wall-clock seconds of one call"},
-    {"peak_rss_kib", "the process's peak resident memory so far, in KiB"},
-    {"instance_sha256", "the SHA-256 of the instance file (of both DIMACS files, separated by a space)"},
-    {"version", "the version of mospp_sweep"},
-    {"commit", "the git commit it was built from, or unknown"},
-    // Last, since it is the one field that may need CSV quotes.
-    {"instance", "the instance path, or both DIMACS paths separated by a space"},
 };
 
 // Writes the rows as CSV or as a JSON array, one object a line; every row

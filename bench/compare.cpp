@@ -14,10 +14,11 @@
 #include <mospp/mospp.h>
 #include "cli/cpu_clock.h"
 #include "cli/exit_status.h"
-#include "cli/output_file.h"
 #include "cli/label_limits.h"
+#include "cli/output_file.h"
 #include "cli/query_options.h"
 #include "cli/read_report.h"
+#include "cli/text.h"
 #include "model_mospp.h"
 
 namespace {
@@ -61,7 +62,7 @@ std::optional<CompareOptions> parse_options(int argc, char** argv) {
     write_standard_output(std::string(version.what()) + '\n');
     return std::nullopt;
   } catch (const CLI::Success&) {
-    std::cout << app.help();
+    std::cout << wrap_text(app.help());
     finish_output();
     return std::nullopt;
   } catch (const CLI::ParseError& e) {

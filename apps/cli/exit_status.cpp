@@ -6,6 +6,7 @@
 
 #include <mospp/instance.h>
 #include "output_file.h"
+#include "text.h"
 
 void finish_output() {
   checked_standard_output().flush();
@@ -16,7 +17,7 @@ int failure_exit_status(std::string_view program, std::string_view usage) {
   try {
     throw;
   } catch (const UsageError& e) {
-    std::cerr << program << ": " << e.what() << '\n' << usage;
+    std::cerr << program << ": " << e.what() << '\n' << wrap_text(std::string(usage));
     return 2;
   } catch (const InstanceOpenError& e) {
     std::cerr << program << ": " << e.what() << '\n';

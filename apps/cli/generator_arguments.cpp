@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include <mospp/number_text.h>
+#include "text.h"
 #include "version.h"
 
 namespace {
@@ -144,11 +145,11 @@ ParsedArguments parse_arguments(const std::vector<std::string>& args) {
     return parsed;
   } catch (const CLI::CallForHelp&) {
     parsed.status = ParsedArguments::Status::help;
-    parsed.message = app.help();
+    parsed.message = wrap_text(app.help());
     return parsed;
   } catch (const CLI::CallForAllHelp&) {
     parsed.status = ParsedArguments::Status::help;
-    parsed.message = app.help("", CLI::AppFormatMode::All);
+    parsed.message = wrap_text(app.help("", CLI::AppFormatMode::All));
     return parsed;
   } catch (const CLI::ParseError& e) {
     if (app.get_subcommands().empty()) {

@@ -11,6 +11,7 @@
 #include "exit_status.h"
 #include "output_file.h"
 #include "query_options.h"
+#include "text.h"
 
 int run_query_generator(const std::vector<std::string>& args) {
   QueryOptions source;
@@ -35,7 +36,7 @@ int run_query_generator(const std::vector<std::string>& args) {
   try {
     app.parse(reversed);
   } catch (const CLI::Success&) {
-    write_standard_output(app.help());
+    write_standard_output(wrap_text(app.help()));
     return 0;
   } catch (const CLI::ParseError& e) {
     throw UsageError(e.what());

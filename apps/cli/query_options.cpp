@@ -17,14 +17,15 @@
 #include "output_file.h"
 #include "read_report.h"
 #include "sha256.h"
+#include "text.h"
 #include "version.h"
 
-#define MOSPP_INSTANCE_COST_NOTE                                                                               \
-  "An instance file holds the vertex count, then records 'from to distance length'; the arc from -> to gets\n" \
+#define MOSPP_INSTANCE_COST_NOTE                                                                              \
+  "An instance file holds the vertex count, then records 'from to distance length'; the arc from -> to gets " \
   "the costs (distance, length * |to - from|)."
 const char* const instance_cost_note = MOSPP_INSTANCE_COST_NOTE;
 const char* const cost_rule_note = MOSPP_INSTANCE_COST_NOTE
-    " A DIMACS pair gives both costs as they stand: the weight in\n"
+    " A DIMACS pair gives both costs as they stand: the weight in "
     "the first file is the first cost, the weight in the second file the second.";
 #undef MOSPP_INSTANCE_COST_NOTE
 
@@ -106,7 +107,7 @@ bool parse_query_command_line(CLI::App& app, const QueryOptions& options, int ar
     write_standard_output(std::string(version.what()) + '\n');
     return false;
   } catch (const CLI::Success&) {
-    write_standard_output(app.help());
+    write_standard_output(wrap_text(app.help()));
     return false;
   } catch (const CLI::ParseError& e) {
     throw UsageError(e.what());

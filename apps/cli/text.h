@@ -14,3 +14,10 @@ std::string seconds_text(double seconds);
 double number_of(const std::string& text);
 // A route's vertices as 1-based numbers separated by single spaces.
 std::string path_text(const std::vector<int>& path);
+
+// `text` with every line longer than `width` broken at spaces into lines of
+// at most `width` (a word longer than that stands alone). Continuation
+// lines are indented as the line's text: under its description where the
+// line is an option followed by two or more spaces and a description (as
+// CLI11 lays out a help), else under its first word.
+std::string wrap_text(const std::string& text, std::size_t width = 80);

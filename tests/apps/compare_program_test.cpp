@@ -101,8 +101,11 @@ INSTANTIATE_TEST_SUITE_P(
                     1,
                     {},
                     {"mospp_compare: cannot write to standard output: No space left on device\n"}},
-        CompareCase{
-            "unwritable_help", "--help >/dev/full", 1, {}, {"mospp_compare: cannot write to standard output: No space left on device\n"}}),
+        CompareCase{"unwritable_help",
+                    "--help >/dev/full",
+                    1,
+                    {},
+                    {"mospp_compare: cannot write to standard output: No space left on device\n"}}),
     CaseName());
 
 // The help names the default instance relative to the source tree, not by the
@@ -112,7 +115,11 @@ TEST(CompareDefaultInstanceTest, HelpNamesNoBuildPathAndTheDefaultIsStillRead) {
   ScratchDirectory dir;
   const ProgramRun help = run_program("'" + program + "' --help", dir.path());
   EXPECT_EQ(help.status, 0) << help.err;
-  EXPECT_NE(help.out.find("input/DLP_210.dat of the source tree"), std::string::npos) << help.out;
+  // The help is wrapped at 80 columns: its words with single spaces.
+  std::string words;
+  for (const char c : help.out)
+    if (!(c == ' ' || c == '\n') || (!words.empty() && words.back() != ' ')) words += c == '\n' ? ' ' : c;
+  EXPECT_NE(words.find("input/DLP_210.dat of the source tree"), std::string::npos) << help.out;
   EXPECT_EQ(help.out.find(MOSPP_SOURCE_DIR), std::string::npos) << help.out;
 
   const ProgramRun run = run_program("'" + program + "' --runs 1", dir.path());

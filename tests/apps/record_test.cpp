@@ -292,6 +292,16 @@ TEST_F(RecordTest, SweepRowsHoldTheSpreadOfTheCallsAndTheRecord) {
   }
 }
 
+// The help explains every column the sweep writes.
+TEST_F(RecordTest, SweepHelpExplainsEveryColumn) {
+  const ProgramRun help = sweep("--help");
+  const ProgramRun run = sweep("tiny.dat --limits 1 --runs 1 -q --order all");
+  ASSERT_EQ(run.status, 0) << run.err;
+  std::stringstream header(run.out.substr(0, run.out.find('\n')));
+  for (std::string name; std::getline(header, name, ',');)
+    EXPECT_NE(help.out.find("\n  " + name + "  "), std::string::npos) << name;
+}
+
 // A front the search did not reach: its epsilons are empty in the CSV and
 // null in the JSON, as every measure that has no finite value.
 TEST_F(RecordTest, AnEmptyLimitedFrontIsWrittenAlikeInCsvAndJson) {

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <regex>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "case_name.h"
 #include "cli/version.h"
@@ -34,6 +36,24 @@ TEST_P(VersionTest, PrintsTheProjectVersionAndTheCommit) {
   const ProgramRun full = run_program(std::string("{ '") + c.path + "' --version >/dev/full; }", dir.path());
   EXPECT_EQ(full.status, 1);
   EXPECT_EQ(full.err, std::string(c.name) + ": cannot write to standard output: No space left on device\n");
+}
+
+// Every help text, of the programs and of mospp_generate's families, fits
+// 80 columns.
+TEST_P(VersionTest, HelpWrapsAt80Columns) {
+  const VersionCase& c = GetParam();
+  const ScratchDirectory dir;
+  std::vector<std::string> commands = {"--help"};
+  if (std::string(c.name) == "mospp_generate")
+    for (const char* family : {"lot-sizing", "grid", "random", "road"})
+      commands.push_back(std::string(family) + " --help");
+  for (const std::string& command : commands) {
+    const ProgramRun run = run_program(std::string("{ '") + c.path + "' " + command + "; }", dir.path());
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_GT(run.out.size(), 100u);
+    std::istringstream lines(run.out);
+    for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 80u) << command << ": " << line;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, VersionTest,
