@@ -26,7 +26,8 @@ constexpr const char* usage =
     "usage: mospp_orders DIRECTORY [--limits K,...] [--rule NAME] [--index-budget SECONDS] [--lot-sizing PERIODS]\n"
     "\n"
     "Every map NAME of DIRECTORY (NAME.d.gr, NAME.t.gr, NAME.queries) and the lot-sizing instance of\n"
-    "mospp_generate lot-sizing --periods PERIODS (default 2000; 0: none), query 1 -> n: the exact front\n"
+    "mospp_generate lot-sizing --periods PERIODS --demand 1:7 --holding 0:1 (PERIODS 2000 unless given; 0:\n"
+    "none), query 1 -> n; DIRECTORY '-' for none. For each: the exact front\n"
     "(one search object reused over the queries, and one call per query with its setup), and the bounded\n"
     "search in the lexicographic order (one call per query) under each limit (default 10,50) and the rule\n"
     "(default hypervolume-sorted). With --index-budget, also the index order on the first query of each\n"
@@ -151,7 +152,7 @@ int main(int argc, char** argv) try {
       settings.index_budget = std::stod(value());
     } else if (a == "--lot-sizing") {
       settings.periods = std::stoi(value());
-    } else if (directory.empty() && !a.starts_with("-")) {
+    } else if (directory.empty() && (a == "-" || !a.starts_with("-"))) {
       directory = a;
     } else {
       throw std::invalid_argument("unknown argument " + a);
@@ -159,8 +160,9 @@ int main(int argc, char** argv) try {
   }
   if (directory.empty()) throw std::invalid_argument("no DIRECTORY given");
   std::vector<std::string> maps;
-  for (const auto& entry : std::filesystem::directory_iterator(directory))
-    if (entry.path().extension() == ".queries") maps.push_back(entry.path().parent_path() / entry.path().stem());
+  if (directory != "-")
+    for (const auto& entry : std::filesystem::directory_iterator(directory))
+      if (entry.path().extension() == ".queries") maps.push_back(entry.path().parent_path() / entry.path().stem());
   std::sort(maps.begin(), maps.end());
   std::cout << "rule " << rule_name(settings.rule) << "; CPU milliseconds, medians over each query set\n";
   std::cout << std::setw(8) << "map" << std::setw(8) << "solver" << std::setw(6) << "K" << std::setw(12) << "ms_reused"
@@ -174,6 +176,11 @@ int main(int argc, char** argv) try {
     GeneratorOptions options;
     options.family = Family::lot_sizing;
     options.lot_sizing.periods = settings.periods;
+    // The ranges of the scale tests, which keep every route cost exact.
+    options.lot_sizing.demand_low = 1;
+    options.lot_sizing.demand_high = 7;
+    options.lot_sizing.holding_low = 0;
+    options.lot_sizing.holding_high = 1;
     std::istringstream text(instance_text(options));
     const ArcGraph graph = read_instance_arcs(text, "lot-sizing");
     measure("lot" + std::to_string(settings.periods), graph, {{0, graph.vertex_count() - 1}}, settings);

@@ -54,7 +54,7 @@ if (rule_count == 1) {
 }
 set grid xtics ytics
 set xlabel "label limit (max_size)"
-set ylabel sprintf("CPU milliseconds per solver call, %s of the runs (solid lines)", cpu_what)
+set ylabel sprintf("%s CPU milliseconds per solver call (solid lines)", cpu_what)
 set y2label "hypervolume ratio (dashed lines)"
 set xrange [0:*]
 set yrange [0:*]

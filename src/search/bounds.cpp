@@ -1,14 +1,10 @@
 // Lower bounds towards a destination: exactness limits of the costs, and
-// shortest distances over the reverse arcs by Dijkstra's algorithm.
+// shortest distances over the reverse arcs, settled as far as asked.
 #include "bounds.h"
 
 #include <bit>
 #include <cfloat>
 #include <cmath>
-#include <functional>
-#include <limits>
-#include <queue>
-#include <utility>
 
 namespace bounded_search {
 
@@ -22,12 +18,6 @@ int lowest_bit_exponent(float x) {
   if (exponent == 0) return -149 + std::countr_zero(fraction);
   return static_cast<int>(exponent) - 150 + std::countr_zero(fraction | 0x800000u);
 }
-
-struct Reverse {
-  std::vector<std::uint32_t> first_in;
-  std::vector<int> tail;
-  std::vector<Label> cost;
-};
 
 Reverse reverse_of(const ArcGraph& graph) {
   const auto n = static_cast<std::size_t>(graph.vertex_count());
@@ -47,76 +37,99 @@ Reverse reverse_of(const ArcGraph& graph) {
   return r;
 }
 
-// Shortest distances to `destination` over one member, in double precision;
-// +infinity where only arcs of infinite cost lead there, and also where
-// nothing does (`reaches` tells the two apart).
-std::vector<double> distances_to(const Reverse& r, int destination, float Label::*member) {
-  const std::size_t n = r.first_in.size() - 1;
-  constexpr double infinity = std::numeric_limits<double>::infinity();
-  std::vector<double> distance(n, infinity);
-  std::vector<char> settled(n, 0);
-  using Item = std::pair<double, int>;
-  std::priority_queue<Item, std::vector<Item>, std::greater<>> queue;
-  distance[static_cast<std::size_t>(destination)] = 0.0;
-  queue.push({0.0, destination});
-  while (!queue.empty()) {
-    const auto [d, v] = queue.top();
-    queue.pop();
-    const auto sv = static_cast<std::size_t>(v);
-    if (settled[sv] != 0) continue;
-    settled[sv] = 1;
-    for (std::uint32_t e = r.first_in[sv]; e < r.first_in[sv + 1]; ++e) {
-      const double through = d + static_cast<double>(r.cost[e].*member);
-      const auto u = static_cast<std::size_t>(r.tail[e]);
-      if (through < distance[u]) {
-        distance[u] = through;
-        queue.push({through, r.tail[e]});
-      }
-    }
-  }
-  return distance;
-}
-
-std::vector<float> capped(const std::vector<double>& distance, float limit) {
-  std::vector<float> result(distance.size());
-  for (std::size_t v = 0; v < distance.size(); ++v)
-    result[v] = distance[v] < static_cast<double>(limit) ? static_cast<float>(distance[v]) : limit;
-  return result;
-}
-
-}  // namespace
-
-float exactness_limit(const ArcGraph& graph, float Label::*member) {
-  int q = std::numeric_limits<int>::max();
-  for (const ArcGraph::Arc& arc : graph.arcs) {
-    const float c = arc.cost.*member;
-    if (c != 0.0f && std::isfinite(c)) q = std::min(q, lowest_bit_exponent(c));
-  }
-  if (q == std::numeric_limits<int>::max() || q + 24 > 127) return FLT_MAX;
-  return std::ldexp(1.0f, q + 24);
-}
-
-DestinationBounds::DestinationBounds(const ArcGraph& graph, int destination)
-    : limit_first_(exactness_limit(graph, &Label::first)), limit_second_(exactness_limit(graph, &Label::second)) {
-  const Reverse r = reverse_of(graph);
-  const std::size_t n = r.first_in.size() - 1;
-  // Reached over the reverse arcs, whatever their costs.
-  reaches_.assign(n, 0);
+// Every vertex from which `destination` can be reached.
+std::vector<char> reaching(const Reverse& r, int destination) {
+  std::vector<char> reaches(r.first_in.size() - 1, 0);
   std::vector<int> stack = {destination};
-  reaches_[static_cast<std::size_t>(destination)] = 1;
+  reaches[static_cast<std::size_t>(destination)] = 1;
   while (!stack.empty()) {
     const auto v = static_cast<std::size_t>(stack.back());
     stack.pop_back();
     for (std::uint32_t e = r.first_in[v]; e < r.first_in[v + 1]; ++e) {
       const auto u = static_cast<std::size_t>(r.tail[e]);
-      if (reaches_[u] == 0) {
-        reaches_[u] = 1;
+      if (reaches[u] == 0) {
+        reaches[u] = 1;
         stack.push_back(r.tail[e]);
       }
     }
   }
-  to_first_ = capped(distances_to(r, destination, &Label::first), limit_first_);
-  to_second_ = capped(distances_to(r, destination, &Label::second), limit_second_);
+  return reaches;
+}
+
+}  // namespace
+
+DistancesTo::DistancesTo(const Reverse& reverse, float Label::*member, int destination)
+    : reverse_(reverse),
+      member_(member),
+      distance_(reverse.first_in.size() - 1, std::numeric_limits<double>::infinity()),
+      settled_(reverse.first_in.size() - 1, 0) {
+  distance_[static_cast<std::size_t>(destination)] = 0.0;
+  queue_.push({0.0, destination});
+}
+
+double DistancesTo::frontier() {
+  while (!queue_.empty() && settled(queue_.top().second)) queue_.pop();
+  return queue_.empty() ? std::numeric_limits<double>::infinity() : queue_.top().first;
+}
+
+void DistancesTo::settle(int v, double radius) {
+  while (!settled(v) && frontier() < radius) {
+    const auto [d, u] = queue_.top();
+    queue_.pop();
+    const auto su = static_cast<std::size_t>(u);
+    settled_[su] = 1;
+    for (std::uint32_t e = reverse_.first_in[su]; e < reverse_.first_in[su + 1]; ++e) {
+      const double through = d + static_cast<double>(reverse_.cost[e].*member_);
+      const auto t = static_cast<std::size_t>(reverse_.tail[e]);
+      if (through < distance_[t]) {
+        distance_[t] = through;
+        queue_.push({through, reverse_.tail[e]});
+      }
+    }
+  }
+}
+
+std::pair<float, float> exactness_limits(const ArcGraph& graph) {
+  constexpr int none = std::numeric_limits<int>::max();
+  int q_first = none, q_second = none;
+  const auto lower = [](int& q, float c) {
+    if (c != 0.0f && std::isfinite(c)) q = std::min(q, lowest_bit_exponent(c));
+  };
+  for (const ArcGraph::Arc& arc : graph.arcs) {
+    lower(q_first, arc.cost.first);
+    lower(q_second, arc.cost.second);
+  }
+  const auto limit = [](int q) { return q == none || q + 24 > 127 ? FLT_MAX : std::ldexp(1.0f, q + 24); };
+  return {limit(q_first), limit(q_second)};
+}
+
+QueryBounds::QueryBounds(const ArcGraph& graph, int origin, int destination)
+    : reverse_(reverse_of(graph)),
+      reaches_(reaching(reverse_, destination)),
+      limits_(exactness_limits(graph)),
+      limit_first_(limits_.first),
+      limit_second_(limits_.second),
+      first_to_(reverse_, &Label::first, destination),
+      second_to_(reverse_, &Label::second, destination) {
+  // A vertex infinitely far or out of reach settles last, if at all.
+  first_to_.settle(origin, std::numeric_limits<double>::infinity());
+  if (first_to_.settled(origin)) first_radius_ = first_to_.distance(origin);
+}
+
+bool QueryBounds::second_at_least(int v, float b, float least) {
+  const auto known = [&] {
+    const double h = second_to_.settled(v) ? second_to_.distance(v) : second_to_.frontier();
+    return bound(b, capped(h, limit_second_), limit_second_) >= least;
+  };
+  if (known()) return true;
+  // Settled, or a bound that does not rest on H, or one capped below
+  // `least` whatever H: final.
+  if (second_to_.settled(v) || b > limit_second_ || limit_second_ < least) return false;
+  // Any H of at least least - b would do (rounded up, so that a frontier
+  // there decides it): settle until that or H is known.
+  second_to_.settle(
+      v, std::nextafter(static_cast<double>(least) - static_cast<double>(b), std::numeric_limits<double>::infinity()));
+  return known();
 }
 
 }  // namespace bounded_search

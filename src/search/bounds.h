@@ -1,57 +1,108 @@
 // Lower bounds towards a destination for the search in lexicographic order:
-// the shortest distance of every vertex to the destination in each cost,
-// and from it a bound, below the cost at the destination of every
-// completion of a label, that holds under single-precision sums.
+// shortest distances to the destination in each cost, computed only as far
+// as the search needs them, and from them bounds, below the costs at the
+// destination of every completion of a label, that hold under
+// single-precision sums.
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <limits>
+#include <queue>
+#include <utility>
 #include <vector>
 
 #include <mospp/graph.h>
 
 namespace bounded_search {
 
-// The bounds of one destination.
+// The arcs into every vertex.
+struct Reverse {
+  std::vector<std::uint32_t> first_in;
+  std::vector<int> tail;
+  std::vector<Label> cost;
+};
+
+// Shortest distances to one destination over one member of the arc costs,
+// in double precision, by Dijkstra's algorithm over the reverse arcs,
+// settled in order of distance only as far as asked. No vertex that is not
+// settled lies nearer than frontier().
+class DistancesTo {
+ public:
+  DistancesTo(const Reverse& reverse, float Label::*member, int destination);
+
+  bool settled(int v) const { return settled_[static_cast<std::size_t>(v)] != 0; }
+  double distance(int v) const { return distance_[static_cast<std::size_t>(v)]; }
+  // +infinity once every vertex that reaches the destination is settled.
+  double frontier();
+  // Settles vertices until v is settled or nothing nearer than `radius` is
+  // left.
+  void settle(int v, double radius);
+
+ private:
+  using Item = std::pair<double, int>;
+  const Reverse& reverse_;
+  const float Label::*member_;
+  std::vector<double> distance_;
+  std::vector<char> settled_;
+  std::priority_queue<Item, std::vector<Item>, std::greater<>> queue_;
+};
+
+// The bounds of one query.
 //
 // Let 2^q be the largest power of two that divides every non-zero finite
 // cost of one member over all arcs, and T = min(2^(q+24), FLT_MAX) (FLT_MAX
 // when no such cost exists). Every label is a multiple of 2^q, every
 // multiple of 2^q up to T is a float, so a sum stays exact while its value
 // is at most T, and once above T it is rounded to at least T and never falls
-// again. A completion of the label g along a route of real cost c >= H (H
-// the shortest distance to the destination) therefore ends at S with
-// S >= min(g + H, T); and S >= g always. The bound is
+// again. A completion of the label g along a route of real cost c >= h (h
+// at most the shortest distance to the destination) therefore ends at S
+// with S >= min(g + h, T); and S >= g always. The bound is
 //   g                  when g > T,
-//   min(g + min(H, T), T) otherwise, a float sum that is exact up to T.
+//   min(g + min(h, T), T) otherwise, a float sum that is exact up to T.
 // The distances are computed in double precision, exact for multiples of
-// 2^q below 2^(q+53) > T, so min(H, T) is exact and a float.
-class DestinationBounds {
+// 2^q below 2^(q+53) > T, so min(h, T) is exact and a float.
+//
+// In the first member h is min(H, R), H the distance and R the origin's:
+// the distances are settled up to the origin, and min(H, R) grows along
+// arcs as H does, so that the key of a label never falls along an arc. In
+// the second member h is H, settled as far as a test asks (second_at_least).
+class QueryBounds {
  public:
-  DestinationBounds(const ArcGraph& graph, int destination);
+  QueryBounds(const ArcGraph& graph, int origin, int destination);
 
   // The destination can be reached from v (also through arcs of infinite
   // cost).
   bool reaches(int v) const { return reaches_[static_cast<std::size_t>(v)] != 0; }
-  // The bound of the label (a, b) at v, in the first and in the second cost.
-  float first(int v, float a) const { return bound(a, to_first_[static_cast<std::size_t>(v)], limit_first_); }
-  float second(int v, float b) const { return bound(b, to_second_[static_cast<std::size_t>(v)], limit_second_); }
+  // The bound of the first cost a at v.
+  float first(int v, float a) const {
+    const double h = first_to_.settled(v) ? first_to_.distance(v) : first_radius_;
+    return bound(a, capped(h, limit_first_), limit_first_);
+  }
+  // The bound of the second cost b at v (H settled in full) is at least
+  // `least`: decided with H where it is known, else with what is settled so
+  // far, settling further where that does not decide it.
+  bool second_at_least(int v, float b, float least);
 
  private:
+  static float capped(double h, float t) { return h < static_cast<double>(t) ? static_cast<float>(h) : t; }
   static float bound(float g, float h, float t) {
     if (g > t) return g;
     const float sum = g + h;
     return sum < t ? sum : t;
   }
 
+  const Reverse reverse_;
   std::vector<char> reaches_;
-  // min(H, T) of every vertex, in each member; T where it does not reach.
-  std::vector<float> to_first_;
-  std::vector<float> to_second_;
-  float limit_first_;
-  float limit_second_;
+  const std::pair<float, float> limits_;
+  const float limit_first_;
+  const float limit_second_;
+  DistancesTo first_to_;
+  DistancesTo second_to_;
+  double first_radius_ = std::numeric_limits<double>::infinity();
 };
 
-// T of one member of the arc costs (above).
-float exactness_limit(const ArcGraph& graph, float Label::*member);
+// T of the first and of the second member of the arc costs (above).
+std::pair<float, float> exactness_limits(const ArcGraph& graph);
 
 }  // namespace bounded_search

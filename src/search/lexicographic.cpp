@@ -70,14 +70,14 @@ struct Later {
 
 class LexicographicSearch {
  public:
-  LexicographicSearch(const ArcGraph& graph, int destination, int max_size, ReplacementRule rule)
+  LexicographicSearch(const ArcGraph& graph, int origin, int destination, int max_size, ReplacementRule rule)
       : graph_(graph),
         destination_(destination),
         max_size_(max_size),
         limit_(static_cast<std::uint64_t>(static_cast<std::int64_t>(max_size))),
         rule_(rule),
         sorted_(scores_sorted_list(rule)),
-        bounds_(graph, destination),
+        bounds_(graph, origin, destination),
         sets_(static_cast<std::size_t>(graph.vertex_count())),
         extended_second_(static_cast<std::size_t>(graph.vertex_count()), std::numeric_limits<float>::quiet_NaN()) {}
 
@@ -154,7 +154,7 @@ class LexicographicSearch {
   // No completion of the label (a, b) at v can enter the destination's set
   // while it holds its present labels: v does not reach it, or one of them
   // is no worse than the label's bounds in both costs.
-  bool pruned(int v, float a, float b) const {
+  bool pruned(int v, float a, float b) {
     if (!bounds_.reaches(v)) return true;
     const std::vector<Stored>& at = sets_[static_cast<std::size_t>(destination_)];
     if (at.empty()) return false;
@@ -163,7 +163,7 @@ class LexicographicSearch {
     // smallest second of those that are not.
     const auto above =
         std::upper_bound(at.begin(), at.end(), first, [](float x, const Stored& s) { return x < s.first; });
-    return above != at.begin() && std::prev(above)->second <= bounds_.second(v, b);
+    return above != at.begin() && bounds_.second_at_least(v, b, std::prev(above)->second);
   }
 
   // Offers (a, b), extended from the label of record `parent`, to the set of
@@ -226,7 +226,7 @@ class LexicographicSearch {
   const std::uint64_t limit_;  // max_size sign-extended: a negative one is never reached
   const ReplacementRule rule_;
   const bool sorted_;
-  const DestinationBounds bounds_;
+  QueryBounds bounds_;
   std::vector<std::vector<Stored>> sets_;
   // The second cost of the last label extended at every vertex; NaN before
   // the first.
@@ -241,14 +241,14 @@ class LexicographicSearch {
 
 SearchResult lexicographic_search(const ArcGraph& graph, int origin, int destination, int max_size,
                                   ReplacementRule rule, const SearchBudget& budget) {
-  LexicographicSearch search(graph, destination, max_size, rule);
+  LexicographicSearch search(graph, origin, destination, max_size, rule);
   search.run(origin, budget);
   return SearchResult{search.solutions(), search.stats()};
 }
 
 std::vector<LabelSet> lexicographic_label_sets(const ArcGraph& graph, int origin, int destination, int max_size,
                                                ReplacementRule rule, SearchStats* stats) {
-  LexicographicSearch search(graph, destination, max_size, rule);
+  LexicographicSearch search(graph, origin, destination, max_size, rule);
   search.run(origin, SearchBudget{});
   if (stats != nullptr) *stats = search.stats();
   return search.label_sets();

@@ -59,7 +59,7 @@ sweep-one-rule)
   { printf '# version: 1\n# stopped: no\n'; sed '1s/$/,cpu_seconds_median/; 2,$s/$/,0.001/' sweep.csv; } >median.csv
   draw plot_sweep.gp median.csv picture.txt
   has "median CPU ms per call (left axis)"
-  has 'ylabel is "CPU milliseconds per solver call, median of the runs'
+  has 'ylabel is "median CPU milliseconds per solver call'
   ;;
 sweep-one-curve-per-rule)
   two_rules >sweep.csv

@@ -236,8 +236,9 @@ class Search {
 // the queue an ordered set, every test a scan.
 class LexicographicSearch {
  public:
-  LexicographicSearch(const Graph& graph, int destination, int max_size, ReplacementRule rule)
+  LexicographicSearch(const Graph& graph, int origin, int destination, int max_size, ReplacementRule rule)
       : graph_(graph),
+        origin_(origin),
         destination_(destination),
         max_size_(max_size),
         rule_(rule),
@@ -246,8 +247,8 @@ class LexicographicSearch {
         extended_(graph.size()) {
     limit_first_ = exactness_limit(&Label::first);
     limit_second_ = exactness_limit(&Label::second);
-    to_first_ = distances(&Label::first, limit_first_);
-    to_second_ = distances(&Label::second, limit_second_);
+    to_first_ = distances(&Label::first, limit_first_, true);
+    to_second_ = distances(&Label::second, limit_second_, false);
     reaches_.assign(graph.size(), false);
     reaches_[static_cast<std::size_t>(destination)] = true;
     for (bool changed = true; changed;) {
@@ -319,8 +320,9 @@ class LexicographicSearch {
     return static_cast<float>(std::ldexp(1.0, q + 24));
   }
 
-  // min(H, T) of every vertex, H its distance to the destination.
-  std::vector<float> distances(float Label::*member, float limit) const {
+  // min(H, T) of every vertex, H its distance to the destination; with
+  // `up_to_origin`, min(H, R, T), R the origin's distance.
+  std::vector<float> distances(float Label::*member, float limit, bool up_to_origin) const {
     std::vector<double> d(graph_.size(), std::numeric_limits<double>::infinity());
     d[static_cast<std::size_t>(destination_)] = 0.0;
     for (bool changed = true; changed;) {
@@ -334,8 +336,12 @@ class LexicographicSearch {
           }
         }
     }
+    const double radius = up_to_origin ? d[static_cast<std::size_t>(origin_)] : std::numeric_limits<double>::infinity();
     std::vector<float> capped;
-    for (const double x : d) capped.push_back(x < static_cast<double>(limit) ? static_cast<float>(x) : limit);
+    for (const double x : d) {
+      const double h = std::min(x, radius);
+      capped.push_back(h < static_cast<double>(limit) ? static_cast<float>(h) : limit);
+    }
     return capped;
   }
 
@@ -392,6 +398,7 @@ class LexicographicSearch {
   }
 
   const Graph& graph_;
+  const int origin_;
   const int destination_;
   const int max_size_;
   const ReplacementRule rule_;
@@ -446,7 +453,7 @@ SearchResult mospp_search(const Graph& graph, int origin, int destination, int m
     return model::mospp_search(graph, origin, destination, max_size, options.rule, budget);
   assert_vertex(graph, origin);
   assert_vertex(graph, destination);
-  LexicographicSearch search(graph, destination, max_size, options.rule);
+  LexicographicSearch search(graph, origin, destination, max_size, options.rule);
   search.run(origin, budget);
   return SearchResult{search.solutions(), search.stats()};
 }
@@ -457,7 +464,7 @@ std::vector<LabelSet> search_label_sets(const Graph& graph, int origin, int dest
     return model::search_label_sets(graph, origin, max_size, options.rule, stats);
   assert_vertex(graph, origin);
   assert_vertex(graph, destination);
-  LexicographicSearch search(graph, destination, max_size, options.rule);
+  LexicographicSearch search(graph, origin, destination, max_size, options.rule);
   search.run(origin, SearchBudget{});
   if (stats != nullptr) *stats = search.stats();
   return search.objectives();
