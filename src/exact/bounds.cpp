@@ -79,13 +79,11 @@ double relative_factor(int n) {
 DistancesTo::DistancesTo(const Reverse& reverse, bool second) : reverse_(reverse), second_(second) {
   const std::size_t n = reverse.first_in.size() - 1;
   distance_.assign(n, std::numeric_limits<double>::quiet_NaN());
-  settled_.assign(n, 0);
 }
 
 void DistancesTo::start(int destination) {
   for (const int v : touched_) {
     distance_[static_cast<std::size_t>(v)] = std::numeric_limits<double>::quiet_NaN();
-    settled_[static_cast<std::size_t>(v)] = 0;
   }
   touched_.clear();
   for (std::vector<Item>& b : buckets_) b.clear();
@@ -126,16 +124,16 @@ void DistancesTo::settle_next() {
   buckets_[0].pop_back();
   --size_;
   const std::size_t w = static_cast<std::size_t>(item.vertex);
-  if (!settled_[w]) {
-    settled_[w] = 1;
+  if (!std::signbit(distance_[w])) {
     const double d = std::bit_cast<double>(item.key);
+    distance_[w] = -d;
     for (std::uint32_t k = reverse_.first_in[w]; k < reverse_.first_in[w + 1]; ++k) {
       const int v = reverse_.tail[k];
       const double c = second_ ? reverse_.cost[k].second : reverse_.cost[k].first;
       const double through = d + c;
       double& known = distance_[static_cast<std::size_t>(v)];
       // Also true when v was not reached (NaN), through arcs of infinite
-      // cost as well.
+      // cost as well; never when v is settled (known <= -0).
       if (!(through >= known)) {
         if (std::isnan(known)) touched_.push_back(v);
         known = through;
@@ -147,7 +145,7 @@ void DistancesTo::settle_next() {
 }
 
 std::size_t DistancesTo::touched_bytes() const {
-  return touched_.size() * (sizeof(double) + sizeof(char) + sizeof(int)) + held_ * sizeof(Item);
+  return touched_.size() * (sizeof(double) + sizeof(int)) + held_ * sizeof(Item);
 }
 
 }  // namespace exact_front

@@ -6,6 +6,7 @@
 
 #include <bit>
 #include <cfloat>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -91,9 +92,9 @@ class DistancesTo {
   // Forgets the last destination and starts from `destination`.
   void start(int destination);
 
-  bool settled(int v) const { return settled_[static_cast<std::size_t>(v)] != 0; }
+  bool settled(int v) const { return std::signbit(distance_[static_cast<std::size_t>(v)]); }
   // The distance of a settled vertex.
-  double distance(int v) const { return distance_[static_cast<std::size_t>(v)]; }
+  double distance(int v) const { return -distance_[static_cast<std::size_t>(v)]; }
   // No vertex not settled lies below this (+infinity once exhausted, with
   // every vertex that reaches the destination settled).
   double frontier() const { return size_ == 0 ? infinity : std::bit_cast<double>(last_); }
@@ -136,8 +137,9 @@ class DistancesTo {
 
   const Reverse& reverse_;
   const bool second_;
-  std::vector<double> distance_;  // NaN: not reached
-  std::vector<char> settled_;
+  // By vertex: NaN while not reached, the tentative distance, or once
+  // settled its distance negated (-0 for 0), so that one read tells both.
+  std::vector<double> distance_;
   std::vector<int> touched_;
   // A radix heap: the distances settled never fall, so an item waits in the
   // bucket of the highest bit in which its key differs from the last key
