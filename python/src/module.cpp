@@ -326,6 +326,17 @@ PYBIND11_MODULE(mospp, m) {
       .def(
           "__eq__", [](const PyGraph& a, const PyGraph& b) { return *a.arcs == *b.arcs; }, py::is_operator(),
           py::arg("other"), "Same vertex count and the same arcs with the same costs, bit for bit.")
+      .def(py::pickle(
+          // The arcs as arcs() gives them, which from_arcs(..., parallel='keep')
+          // turns back into the same graph, bit for bit; and the name.
+          [](const PyGraph& g) { return py::make_tuple(g.vertex_count(), arcs_of(g), g.name); },
+          [](const py::tuple& state) {
+            if (state.size() != 3) throw py::value_error("a pickled mospp.Graph holds 3 items");
+            const py::tuple arcs = state[1].cast<py::tuple>();
+            if (arcs.size() != 4) throw py::value_error("a pickled mospp.Graph holds 4 arc arrays");
+            return graph_of(arc_graph_of(state[0], arcs[0], arcs[1], arcs[2], arcs[3], true),
+                            state[2].cast<std::string>());
+          }))
       .def("__repr__", [](const PyGraph& g) {
         return "<mospp.Graph '" + g.name + "': " + std::to_string(g.vertex_count()) + " vertices, " +
                std::to_string(g.arcs->arcs.size()) + " arcs>";

@@ -167,3 +167,11 @@ def test_parallel_arcs_first_or_kept(tmp_path):
     assert mospp.from_arcs(dimacs.vertex_count, *dimacs.arcs(), parallel="keep") == dimacs
     with pytest.raises(ValueError, match="parallel: 'all'"):
         mospp.from_arcs(3, *arcs, parallel="all")
+
+
+def test_graphs_pickle_for_other_processes(tmp_path, shipped):
+    import pickle
+
+    for graph in (shipped, mospp.generate.road(5, 4), mospp.from_arcs(3, [1, 1], [2, 2], [1, 2], [2, 1], parallel="keep")):
+        again = pickle.loads(pickle.dumps(graph))
+        assert again == graph and again.name == graph.name
