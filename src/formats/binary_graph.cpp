@@ -119,11 +119,14 @@ class BinaryReader {
     if (graph.first_out.back() != graph.arcs.size())
       fail("the last offset is " + std::to_string(graph.first_out.back()) + ", not the arc count " +
            std::to_string(graph.arcs.size()));
+    // The offsets first: rising from 0 to m, they keep every vertex's arcs
+    // within the array.
+    for (std::size_t v = 0; v < n; ++v)
+      if (graph.first_out[v + 1] < graph.first_out[v])
+        fail("the offsets fall from " + std::to_string(graph.first_out[v]) + " to " +
+             std::to_string(graph.first_out[v + 1]) + " at vertex " + std::to_string(v + 1));
     for (std::size_t v = 0; v < n; ++v) {
       const std::uint32_t begin = graph.first_out[v], end = graph.first_out[v + 1];
-      if (end < begin)
-        fail("the offsets fall from " + std::to_string(begin) + " to " + std::to_string(end) + " at vertex " +
-             std::to_string(v + 1));
       for (std::uint32_t k = begin; k < end; ++k) {
         const ArcGraph::Arc& arc = graph.arcs[k];
         if (arc.head < 0 || static_cast<std::size_t>(arc.head) >= n)

@@ -86,9 +86,9 @@ void write_tool_files(const std::filesystem::path& dir) {
   write_file(dir / "tiny.dat", tiny_instance);
   write_file(dir / "bad.dat", "3\n1 2 1 1\n2 5 1 1\n");
   write_file(dir / "huge.dat", "2147483647\n1 2 1 1\n");
-  write_file(dir / "big.dat", "100000000\n1 2 1 1\n");
+  write_file(dir / "big.dat", "2000000\n1 2 1 1\n");
   write_file(dir / "huge.gr", "p sp 2147483647 1\na 1 2 1\n");
-  write_file(dir / "big.gr", "p sp 100000000 1\na 1 2 1\n");
+  write_file(dir / "big.gr", "p sp 2000000 1\na 1 2 1\n");
   write_file(dir / "three-d.gr", three_solutions_distance);
   write_file(dir / "three-t.gr", three_solutions_time);
   write_file(dir / "cycle-t.gr", cycling_dimacs(true));
@@ -573,12 +573,14 @@ INSTANTIATE_TEST_SUITE_P(
                              .err = "mospp_solve: huge.gr:1: the vertex count '2147483647' needs about "},
                     // A vertex count far above what the arcs need is refused
                     // before any per-vertex memory is taken: within a small
-                    // address space, where it used to run out of memory.
+                    // address space, where such counts used to run out of
+                    // memory (a count that fits the memory of any machine,
+                    // so that the memory check does not answer first).
                     ExitCase{.name = "vertex_count_far_above_arcs_solve",
                              .program = Program::solve,
                              .args = "big.dat",
                              .status = 1,
-                             .err = "mospp_solve: big.dat:1: the vertex count '100000000' is far above what the 1 "
+                             .err = "mospp_solve: big.dat:1: the vertex count '2000000' is far above what the 1 "
                                     "arc records need (at most 2 vertices can have an arc)",
                              .prefix = "ulimit -v 600000 && ",
                              .needs_real_allocator = true},
@@ -586,14 +588,14 @@ INSTANTIATE_TEST_SUITE_P(
                              .program = Program::sweep,
                              .args = "big.dat --limits 1 --runs 1 --quiet",
                              .status = 1,
-                             .err = "mospp_sweep: big.dat:1: the vertex count '100000000' is far above",
+                             .err = "mospp_sweep: big.dat:1: the vertex count '2000000' is far above",
                              .prefix = "ulimit -v 600000 && ",
                              .needs_real_allocator = true},
                     ExitCase{.name = "vertex_count_far_above_arcs_dimacs",
                              .program = Program::solve,
                              .args = "--dimacs big.gr big.gr",
                              .status = 1,
-                             .err = "mospp_solve: big.gr:1: the vertex count '100000000' is far above what the 1 "
+                             .err = "mospp_solve: big.gr:1: the vertex count '2000000' is far above what the 1 "
                                     "declared arcs need",
                              .prefix = "ulimit -v 600000 && ",
                              .needs_real_allocator = true},

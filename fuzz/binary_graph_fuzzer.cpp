@@ -1,0 +1,47 @@
+// Fuzz target: arbitrary bytes as a binary graph. Every input must either
+// become a graph that keeps the rules of the flat form, with finite
+// non-negative costs, and that the writer turns back into the same bytes, or
+// end in an InstanceError that names the input; any other outcome (a crash,
+// another exception, undefined behaviour, a leak, a hang) is a finding.
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+
+#include <mospp/binary_graph.h>
+
+namespace {
+
+[[noreturn]] void finding(const std::string& what) {
+  std::fprintf(stderr, "fuzz_binary_graph: %s\n", what.c_str());
+  std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string bytes(reinterpret_cast<const char*>(data), size);
+  ArcGraph graph;
+  try {
+    std::istringstream in(bytes);
+    graph = read_binary_graph(in, "fuzz.bin");
+  } catch (const InstanceError& e) {
+    const std::string what = e.what();
+    if (what.rfind("fuzz.bin: ", 0) != 0 || what.size() == 10) finding("message names no input: '" + what + "'");
+    if (e.line() != 0) finding("a line number in a binary file: '" + what + "'");
+    return 0;
+  }
+  if (!is_well_formed(graph)) finding("a graph that breaks the rules of ArcGraph");
+  for (const ArcGraph::Arc& arc : graph.arcs)
+    if (!std::isfinite(arc.cost.first) || !std::isfinite(arc.cost.second)) finding("a cost that is not finite");
+  std::ostringstream out;
+  write_binary_graph(out, graph);
+  if (out.str() != bytes) finding("the graph written again gives other bytes");
+  // The reader of any graph file takes it the same way.
+  std::istringstream again(bytes);
+  if (!(read_graph_arcs(again, "fuzz.bin") == graph)) finding("read_graph_arcs reads another graph");
+  return 0;
+}
