@@ -332,20 +332,6 @@ GeneratedInstance road(const RoadOptions& o, Draw& draw) {
 
 // ------------------------------------------------------ the command it records
 
-std::string family_name(Family family) {
-  switch (family) {
-    case Family::lot_sizing:
-      return "lot-sizing";
-    case Family::grid:
-      return "grid";
-    case Family::random:
-      return "random";
-    case Family::road:
-      return "road";
-  }
-  return "";
-}
-
 }  // namespace
 
 std::string options_error(const GeneratorOptions& options) {
@@ -502,4 +488,18 @@ std::vector<std::pair<int, int>> random_queries(const ArcGraph& graph, std::int6
     queries.emplace_back(members[origin], members[destination]);
   }
   return queries;
+}
+
+std::string family_name(Family family) {
+  switch (family) {
+    case Family::lot_sizing:
+      return "lot-sizing";
+    case Family::grid:
+      return "grid";
+    case Family::random:
+      return "random";
+    case Family::road:
+      return "road";
+  }
+  return "";
 }

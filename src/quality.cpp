@@ -39,28 +39,6 @@ Normalisation normalisation_of(const std::vector<Point>& exact) {
   return n;
 }
 
-template <class Point>
-double hypervolume_of(const std::vector<Point>& front, const Normalisation& scale) {
-  constexpr double r = hypervolume_reference;
-  std::vector<std::pair<double, double>> points;
-  points.reserve(front.size());
-  for (const Point& a : front) {
-    const double x = scale.first(a.first), y = scale.second(a.second);
-    if (x < r && y < r) points.emplace_back(x, y);
-  }
-  std::sort(points.begin(), points.end());
-  // Left to right, each point that reaches lower than all before it adds the
-  // strip between its own height and the lowest height so far.
-  double area = 0.0, lowest = r;
-  for (const auto& [x, y] : points) {
-    if (y < lowest) {
-      area += (r - x) * (lowest - y);
-      lowest = y;
-    }
-  }
-  return area;
-}
-
 // The best k points of a front.
 //
 // Only the points that add to the hypervolume matter: normalised, below the
@@ -189,7 +167,9 @@ std::pair<double, std::size_t> best_layers(const Staircase& s, std::size_t k, st
   return {previous[best], best};
 }
 
-// The area of the whole staircase, summed as hypervolume() sums it.
+// The area of the whole staircase: left to right, each point of the staircase adds the strip between its own
+// height and that of the point before it (the reference for the first): the
+// one sum of the hypervolume, of a whole front and of a best subset alike.
 double staircase_area(const Staircase& s) {
   constexpr double r = hypervolume_reference;
   double area = 0.0, lowest = r;
@@ -198,6 +178,11 @@ double staircase_area(const Staircase& s) {
     lowest = s.y[i];
   }
   return area;
+}
+
+template <class Point>
+double hypervolume_of(const std::vector<Point>& front, const Normalisation& scale) {
+  return staircase_area(staircase_of(front, scale));
 }
 
 template <class Point>

@@ -16,6 +16,16 @@
 
 namespace {
 
+// The families' names joined by `between`, the last two by `last`.
+std::string family_list(const std::string& between, const std::string& last) {
+  std::string text;
+  for (std::size_t i = 0; i < families.size(); ++i) {
+    if (i > 0) text += i + 1 == families.size() ? last : between;
+    text += family_name(families[i]);
+  }
+  return text;
+}
+
 // A decimal integer in lo..hi, digits only (a leading '-' where lo < 0), no
 // leading zeros: the notation command_line writes.
 template <typename T>
@@ -62,6 +72,12 @@ ParsedArguments parse_error(const std::string& what) {
 
 }  // namespace
 
+const std::string generator_usage =
+    "Usage: mospp_generate {" + family_list("|", "|") +
+    "} [family options] [--seed INT] [-o FILE]\n"
+    "       mospp_generate queries --count K [--seed S] (INSTANCE | --dimacs DISTANCE.gr TIME.gr) [-o FILE]\n"
+    "Run 'mospp_generate --help' or 'mospp_generate FAMILY --help' for the options.\n";
+
 ParsedArguments parse_arguments(const std::vector<std::string>& args) {
   OptionTexts t;
   ParsedArguments parsed;
@@ -79,7 +95,8 @@ ParsedArguments parse_arguments(const std::vector<std::string>& args) {
   app.add_option("--seed", t.seed, "seed of the random engine")->type_name("INT")->capture_default_str();
   app.add_option("-o,--output", parsed.output_path, "write to FILE instead of standard output")->type_name("FILE");
 
-  CLI::App* lot = app.add_subcommand("lot-sizing", "uncapacitated single-item lot sizing network (acyclic)");
+  CLI::App* lot =
+      app.add_subcommand(family_name(Family::lot_sizing), "uncapacitated single-item lot sizing network (acyclic)");
   lot->footer(
       "Vertices 1..T+1; arc i->j (i < j <= i + horizon) produces in period i for the demand of periods i..j-1.\n"
       "distance: setup cost of period i plus the holding cost of carrying that demand;\n"
@@ -93,7 +110,7 @@ ParsedArguments parse_arguments(const std::vector<std::string>& args) {
       ->type_name("LO:HI")
       ->capture_default_str();
 
-  CLI::App* grid_app = app.add_subcommand("grid", "W x H grid with correlated costs (cycles)");
+  CLI::App* grid_app = app.add_subcommand(family_name(Family::grid), "W x H grid with correlated costs (cycles)");
   grid_app->footer(
       "Vertex (x, y) is number y * W + x + 1; arcs to the four neighbours in both directions.\n"
       "Each arc draws two costs c1, c2 in 1..max-cost with the given correlation; c1 is the distance, and\n"
@@ -106,7 +123,8 @@ ParsedArguments parse_arguments(const std::vector<std::string>& args) {
       ->capture_default_str();
   grid_app->add_option("--max-cost", t.grid_max_cost, "largest drawn cost")->type_name("INT")->capture_default_str();
 
-  CLI::App* random_app = app.add_subcommand("random", "random digraph with a route from vertex 1 to vertex n");
+  CLI::App* random_app =
+      app.add_subcommand(family_name(Family::random), "random digraph with a route from vertex 1 to vertex n");
   random_app->footer(
       "m distinct arcs without self-loops, among them a route from vertex 1 to vertex n; distance and length\n"
       "in 1..max-cost, or both 0 for the given share of arcs.\n" +
@@ -121,7 +139,8 @@ ParsedArguments parse_arguments(const std::vector<std::string>& args) {
       ->capture_default_str();
   random_app->add_flag("--acyclic", t.acyclic, "arcs only from lower to higher vertex numbers");
 
-  CLI::App* road_app = app.add_subcommand("road", "road-like network: a connected, planar street grid in the plane");
+  CLI::App* road_app =
+      app.add_subcommand(family_name(Family::road), "road-like network: a connected, planar street grid in the plane");
   road_app->footer(
       "Vertex (x, y) is number y * W + x + 1 and lies near (200 x, 200 y) metres, moved by up to 70 in x and y.\n"
       "Streets join neighbours across and down, in both directions: distance = the length in metres, and the\n"
@@ -153,7 +172,7 @@ ParsedArguments parse_arguments(const std::vector<std::string>& args) {
     return parsed;
   } catch (const CLI::ParseError& e) {
     if (app.get_subcommands().empty()) {
-      std::string what = "expected a family: lot-sizing, grid, random or road";
+      std::string what = "expected a family: " + family_list(", ", " or ");
       const std::vector<std::string> rest = app.remaining();
       if (!rest.empty()) what += "; not '" + rest.front() + "'";
       return parse_error(what);

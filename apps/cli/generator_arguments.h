@@ -6,11 +6,9 @@
 
 #include <mospp/generate.h>
 
-// The usage lines written after a wrong command line.
-inline constexpr const char* generator_usage =
-    "Usage: mospp_generate {lot-sizing|grid|random|road} [family options] [--seed INT] [-o FILE]\n"
-    "       mospp_generate queries --count K [--seed S] (INSTANCE | --dimacs DISTANCE.gr TIME.gr) [-o FILE]\n"
-    "Run 'mospp_generate --help' or 'mospp_generate FAMILY --help' for the options.\n";
+// The usage lines written after a wrong command line, the families named
+// by family_name.
+extern const std::string generator_usage;
 
 // The outcome of reading the generator's command line.
 struct ParsedArguments {

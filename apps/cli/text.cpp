@@ -30,6 +30,8 @@ namespace {
 
 // Where the continuation lines of `line` begin.
 std::size_t hanging_indent(const std::string& line) {
+  // A usage line goes on under the program's name.
+  if (line.rfind("Usage: ", 0) == 0) return 7;
   const std::size_t first = line.find_first_not_of(' ');
   if (first == std::string::npos) return 0;
   const std::size_t gap = line.find("  ", first);

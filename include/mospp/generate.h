@@ -3,6 +3,7 @@
 // format.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <ostream>
 #include <string>
@@ -22,6 +23,11 @@ inline constexpr std::int64_t largest_arc_count = 10'000'000;
 inline constexpr std::int64_t largest_exact_cost = std::int64_t{1} << 24;
 
 enum class Family { lot_sizing, grid, random, road };
+// Every family, in the order the help lists them.
+inline constexpr std::array<Family, 4> families = {Family::lot_sizing, Family::grid, Family::random, Family::road};
+// The family's name on the command line and in the command a file records:
+// "lot-sizing", "grid", "random", "road".
+std::string family_name(Family family);
 
 // Uncapacitated single-item lot sizing over `periods` periods: vertices
 // 1..periods+1, an arc i -> j for every i < j <= min(i + horizon, periods + 1),

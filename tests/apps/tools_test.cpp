@@ -307,8 +307,8 @@ TEST_F(ToolsTest, SolveExactIntegerSums) {
   EXPECT_EQ(doc.at("solutions").at(1).at("first").get<std::int64_t>(), 16777217);
   // The same costs as float sums where nothing rounds (a route may differ
   // where two have the same costs).
-  EXPECT_EQ(labels_of(solutions_of_csv(solve("-q --dimacs three-d.gr three-t.gr --exact --sums integer").out)),
-            labels_of(solutions_of_csv(solve("-q --dimacs three-d.gr three-t.gr --exact").out)));
+  EXPECT_EQ(front_of(solutions_of_csv(solve("-q --dimacs three-d.gr three-t.gr --exact --sums integer").out)),
+            front_of(solutions_of_csv(solve("-q --dimacs three-d.gr three-t.gr --exact").out)));
   EXPECT_EQ(solve("tiny.dat --sums integer").status, 2);
   EXPECT_EQ(solve("-q --dimacs three-d.gr three-t.gr --max-size 3 --sums integer").status, 2);
   EXPECT_EQ(solve("tiny.dat --exact --sums integer --best-subset 1").status, 2);

@@ -32,7 +32,7 @@ TEST(AllFrontsTest, EveryVertexGetsItsPerDestinationFront) {
     for (int v = 0; v < n; ++v) {
       SCOPED_TRACE(t.description + ", from " + std::to_string(origin) + " to " + std::to_string(v));
       const std::vector<Label> points = points_of(fronts, v);
-      ASSERT_EQ(points, labels_of(pareto_front(flat, origin, v)));
+      ASSERT_EQ(points, front_of(pareto_front(flat, origin, v)));
       ASSERT_EQ(fronts.front_size(v), points.size());
       if (seed % 3 != 0) continue;
       SolutionSet with_routes;
@@ -55,8 +55,8 @@ TEST(AllFrontsTest, MixesWithQueriesOnOneSearchObject) {
   for (int round = 0; round < 10; ++round) {
     const int origin = static_cast<int>(rng() % 49), destination = static_cast<int>(rng() % 49);
     const AllParetoFronts fronts = search.run_all(origin);
-    EXPECT_EQ(labels_of(search.run(origin, destination).solutions), points_of(fronts, destination));
-    EXPECT_EQ(points_of(search.run_all(destination), origin), labels_of(pareto_front(flat, destination, origin)));
+    EXPECT_EQ(front_of(search.run(origin, destination).solutions), points_of(fronts, destination));
+    EXPECT_EQ(points_of(search.run_all(destination), origin), front_of(pareto_front(flat, destination, origin)));
   }
 }
 

@@ -116,7 +116,7 @@ TEST(IntegerSumsTest, SeededGraphsGiveTheIntegerModelsFront) {
     const std::vector<Point> points = checked_points(flat, origin, destination, r);
     ASSERT_EQ(points, integer_model(flat, origin, destination));
     std::vector<Point> single;
-    for (const Label& l : labels_of(pareto_front(flat, origin, destination)))
+    for (const Label& l : front_of(pareto_front(flat, origin, destination)))
       single.push_back({static_cast<std::int64_t>(l.first), static_cast<std::int64_t>(l.second)});
     if (single != points) ++rounded;
   }
@@ -137,7 +137,7 @@ TEST(IntegerSumsTest, QueriesInTurnOnOneSearchObject) {
     SCOPED_TRACE("from " + std::to_string(origin) + " to " + std::to_string(destination));
     ASSERT_EQ(checked_points(flat, origin, destination, search.run_integer(origin, destination)),
               integer_model(flat, origin, destination));
-    ASSERT_EQ(labels_of(search.run(origin, destination).solutions), labels_of(mospp(flat, origin, destination, -1)));
+    ASSERT_EQ(front_of(search.run(origin, destination).solutions), front_of(mospp(flat, origin, destination, -1)));
   }
 }
 
@@ -147,7 +147,7 @@ TEST(IntegerSumsTest, QueriesInTurnOnOneSearchObject) {
 TEST(IntegerSumsTest, KeepsThePointThatFloatSumsRoundAway) {
   constexpr float big = 0x1p24f;
   const ArcGraph g = flatten(make_graph(3, {{0, 1, big, 5}, {1, 2, 1, 0}, {0, 2, big, 6}}));
-  EXPECT_EQ(labels_of(pareto_front(g, 0, 2)), (std::vector<Label>{{big, 5}}));
+  EXPECT_EQ(front_of(pareto_front(g, 0, 2)), (std::vector<Label>{{big, 5}}));
   const IntegerFrontResult r = pareto_front_integer(g, 0, 2);
   EXPECT_EQ(r.solutions, (std::vector<IntegerSolution>{{1 << 24, 6, {0, 2}}, {(1 << 24) + 1, 5, {0, 1, 2}}}));
 }

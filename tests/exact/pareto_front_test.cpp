@@ -49,7 +49,7 @@ Graph recast(const Graph& graph, Magnitude magnitude, std::mt19937_64& rng) {
 void expect_front(const Graph& graph, int origin, int destination, const std::string& what) {
   SCOPED_TRACE(what + ", from " + std::to_string(origin) + " to " + std::to_string(destination));
   const SolutionSet exact = pareto_front(graph, origin, destination);
-  ASSERT_EQ(labels_of(exact), labels_of(mospp(graph, origin, destination, -1)));
+  ASSERT_EQ(front_of(exact), front_of(mospp(graph, origin, destination, -1)));
   ASSERT_EQ(check_solutions(graph, origin, destination, -1, exact), "");
 }
 
@@ -125,7 +125,7 @@ TEST(ParetoFrontSearchTest, QueriesInTurnGiveWhatFreshSearchesGive) {
         SCOPED_TRACE("seed " + std::to_string(seed) + ", from " + std::to_string(origin) + " to " +
                      std::to_string(destination));
         const SolutionSet batch = search.run(origin, destination).solutions;
-        ASSERT_EQ(labels_of(batch), labels_of(mospp(g, origin, destination, -1)));
+        ASSERT_EQ(front_of(batch), front_of(mospp(g, origin, destination, -1)));
         ASSERT_EQ(check_solutions(g, origin, destination, -1, batch), "");
       }
     }
@@ -219,8 +219,8 @@ TEST(ParetoFrontTest, RoundingDoesNotFoolTheBounds) {
     SCOPED_TRACE(c.name);
     const Graph g = make_graph(c.n, c.arcs);
     const SolutionSet exact = pareto_front(g, 0, c.n - 1);
-    EXPECT_EQ(labels_of(exact), c.front);
-    EXPECT_EQ(labels_of(mospp(g, 0, c.n - 1, -1)), c.front);
+    EXPECT_EQ(front_of(exact), c.front);
+    EXPECT_EQ(front_of(mospp(g, 0, c.n - 1, -1)), c.front);
     EXPECT_EQ(check_solutions(g, 0, c.n - 1, -1, exact), "");
   }
 }

@@ -183,7 +183,7 @@ TEST_P(GeneratedInstanceTest, SolverResultsAreSoundAndExactWithoutALimit) {
     ASSERT_EQ(check_solutions(g, 0, destination, limit, solutions), "");
     EXPECT_FALSE(solutions.empty());  // every family has a route from 1 to n
     if (limit < 0 && g.size() <= 13) {
-      EXPECT_EQ(labels_of(solutions), brute_force_front(g, 0, destination));
+      EXPECT_EQ(front_of(solutions), brute_force_front(g, 0, destination));
     }
   }
 }

@@ -24,7 +24,7 @@ TEST(PropertyTest, EverySearchEndsWithSoundResults) {
       const std::vector<LabelSet> sets = search_label_sets(t.graph, 0, limit, &stats);
       EXPECT_EQ(stats.offers, r.stats.offers);
       EXPECT_EQ(stats.cycled, r.stats.cycled);
-      EXPECT_EQ(labels_of(r.solutions), [&] {
+      EXPECT_EQ(front_of(r.solutions), [&] {
         std::vector<Label> l;
         for (const auto& e : sets[static_cast<std::size_t>(destination)]) l.push_back(e.first);
         return l;
@@ -37,7 +37,7 @@ TEST(PropertyTest, EverySearchEndsWithSoundResults) {
         for (const auto& a : s) ASSERT_FALSE(is_dominated(a.first, s));
       }
       if (limit < 0) {
-        EXPECT_EQ(labels_of(r.solutions), brute_force_front(t.graph, 0, destination));
+        EXPECT_EQ(front_of(r.solutions), brute_force_front(t.graph, 0, destination));
       }
       if (limit <= 1) {
         EXPECT_FALSE(r.stats.cycled);
@@ -71,7 +71,7 @@ TEST(LexicographicPropertyTest, EverySearchEndsWithSoundResults) {
         EXPECT_EQ(stats.offers, r.stats.offers);
         std::vector<Label> at_destination;
         for (const auto& e : sets[static_cast<std::size_t>(destination)]) at_destination.push_back(e.first);
-        EXPECT_EQ(labels_of(r.solutions), at_destination);
+        EXPECT_EQ(front_of(r.solutions), at_destination);
         for (int v = 1; v < n; ++v) {
           const LabelSet& s = sets[static_cast<std::size_t>(v)];
           if (limit >= 0) {
@@ -80,7 +80,7 @@ TEST(LexicographicPropertyTest, EverySearchEndsWithSoundResults) {
           for (const auto& a : s) ASSERT_FALSE(is_dominated(a.first, s));
         }
         if (limit < 0) {
-          EXPECT_EQ(labels_of(r.solutions), brute_force_front(t.graph, 0, destination));
+          EXPECT_EQ(front_of(r.solutions), brute_force_front(t.graph, 0, destination));
         }
       }
   }

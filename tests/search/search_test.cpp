@@ -104,7 +104,7 @@ TEST(SearchTest, NoReplacementCandidateKeepsTheSetAndDropsTheNewLabel) {
   // label's left quotient overflows, so nothing scores below infinity.
   const Graph g = make_graph(4, {{0, 3, 0, 3e38f}, {0, 1, 1e-30f, 1e38f}, {1, 3, 0, 0}, {0, 2, 1, 0}, {2, 3, 0, 0}});
   const LabelSet s = sets_at(g, 3, 2);
-  EXPECT_EQ(labels_of(mospp(g, 0, 3, 2)), (std::vector<Label>{{0, 3e38f}, {1e-30f, 1e38f}}));
+  EXPECT_EQ(front_of(mospp(g, 0, 3, 2)), (std::vector<Label>{{0, 3e38f}, {1e-30f, 1e38f}}));
   EXPECT_EQ(s.size(), 2u);
 }
 

@@ -124,12 +124,6 @@ std::string check_solutions(const Graph& graph, int origin, int destination, int
   return {};
 }
 
-std::vector<Label> labels_of(const SolutionSet& solutions) {
-  std::vector<Label> labels;
-  for (const auto& solution : solutions) labels.push_back(solution.first);
-  return labels;
-}
-
 std::vector<Label> brute_force_front(const Graph& graph, int origin, int destination) {
   std::vector<Label> sums;
   std::vector<bool> on_path(graph.size(), false);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <mospp/mospp.h>
+#include <mospp/quality.h>  // front_of: the labels of a solution set, in its order
 
 struct Arc {
   int from;
@@ -55,9 +56,6 @@ Graph drifting_cycle_graph();
 // `max_size` of them. Returns an empty string or what is wrong.
 std::string check_solutions(const Graph& graph, int origin, int destination, int max_size,
                             const SolutionSet& solutions);
-
-// Labels of a solution set, in its order.
-std::vector<Label> labels_of(const SolutionSet& solutions);
 
 // The non-dominated cost pairs over all simple routes from `origin` to
 // `destination`, summed in single precision, ascending. Exponential: for
