@@ -6,6 +6,7 @@
 // both are compared label by label.
 //
 //   mospp_exact_bench [INSTANCE] [--bounded-budget SECONDS] [--runs N] [--cases NAME,...] [--list]
+//   mospp_exact_bench --data DIRECTORY
 //
 // INSTANCE is the shipped instance (default: the copy in the source tree).
 // --bounded-budget: CPU seconds the bounded search may take per case (default
@@ -13,6 +14,7 @@
 // reported as such, with the ratio as a lower bound. --runs: runs of each solver per case, the median is
 // reported (default 3; the exact solver repeats only while a run takes under
 // 10 s, the bounded search under 1 s). --cases: only these cases (see --list).
+// --data: real maps with query sets instead (exact_maps.h).
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
