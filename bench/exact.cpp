@@ -6,6 +6,7 @@
 // both are compared label by label.
 //
 //   mospp_exact_bench [INSTANCE] [--bounded-budget SECONDS] [--runs N] [--cases NAME,...] [--list]
+//   mospp_exact_bench --data DIRECTORY
 //
 // INSTANCE is the shipped instance (default: the copy in the source tree).
 // --bounded-budget: CPU seconds the bounded search may take per case (default
@@ -13,6 +14,7 @@
 // reported as such, with the ratio as a lower bound. --runs: runs of each solver per case, the median is
 // reported (default 3; the exact solver repeats only while a run takes under
 // 10 s, the bounded search under 1 s). --cases: only these cases (see --list).
+// --data: real maps with query sets instead (exact_maps.h).
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -37,6 +39,7 @@
 #include <mospp/pareto_front.h>
 #include "child_io.h"
 #include "cli/cpu_clock.h"
+#include "cli/version.h"
 #include "exact_maps.h"
 
 namespace {
@@ -269,12 +272,14 @@ const char* const help =
     "  --cases NAME,...         only these cases\n"
     "  --list                   list the cases and exit\n"
     "  --data DIRECTORY         real maps instead: every NAME.queries there with\n"
-    "                           its DIMACS pair NAME.d.gr, NAME.t.gr; one row per map:\n"
+    "                           its DIMACS pair NAME.d.gr, NAME.t.gr; one row per\n"
+    "                           map:\n"
     "                           median and largest front and CPU milliseconds per\n"
     "                           query, median labels settled, largest bytes held\n"
     "                           per settled label, the search object's setup, and\n"
     "                           the peak resident megabytes of the process\n"
     "  -h, --help               this text\n"
+    "  --version                the version and the commit it was built from\n"
     "\n"
     "Columns: front size, labels settled by the exact solver and the bytes it held\n"
     "per settled label, CPU seconds and peak resident megabytes of each solver,\n"
@@ -310,6 +315,14 @@ int main(int argc, char** argv) {
       data = value();
     } else if (arg == "-h" || arg == "--help") {
       std::cout << help;
+      std::cout.flush();
+      if (!std::cout) {
+        std::cerr << "mospp_exact_bench: cannot write to standard output: " << std::strerror(errno) << '\n';
+        return 1;
+      }
+      return 0;
+    } else if (arg == "--version") {
+      std::cout << version_line("mospp_exact_bench") << '\n';
       std::cout.flush();
       if (!std::cout) {
         std::cerr << "mospp_exact_bench: cannot write to standard output: " << std::strerror(errno) << '\n';

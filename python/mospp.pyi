@@ -35,7 +35,7 @@ class Graph:
         'from_arcs'."""
     def arcs(self) -> Tuple[npt.NDArray[np.int64], npt.NDArray[np.int64], _Costs, _Costs]:
         """(tails, heads, first, second): 1-based int64 vertex numbers and float32 costs, ascending by tail, then
-        by head."""
+        by head, then by cost; from_arcs(n, *arcs(), parallel='keep') gives the graph back."""
     def __eq__(self, other: object) -> bool: ...
 
 class SearchResult:
@@ -99,12 +99,18 @@ def read_dimacs(distance_path: _Path, time_path: _Path) -> Graph:
     from the second. Raises OSError, or ValueError 'PATH:LINE: what is wrong'."""
 
 def from_arcs(
-    n: int, tails: npt.ArrayLike, heads: npt.ArrayLike, first: npt.ArrayLike, second: npt.ArrayLike
+    n: int,
+    tails: npt.ArrayLike,
+    heads: npt.ArrayLike,
+    first: npt.ArrayLike,
+    second: npt.ArrayLike,
+    parallel: str = "first",
 ) -> Graph:
     """The graph of n vertices whose arc i runs from tails[i] to heads[i] (1-based) with the costs (first[i],
-    second[i]), each rounded once to a 32-bit float; of repeated pairs the first arc wins. Raises IndexError for
-    a vertex outside 1..n, ValueError for bad lengths, shapes or costs (NaN, infinite, negative), TypeError for
-    arrays that hold no numbers."""
+    second[i]), each rounded once to a 32-bit float; of repeated pairs the first arc wins (parallel='first') or
+    every non-dominated one stays (parallel='keep', as read_dimacs). Raises IndexError for a vertex outside 1..n,
+    ValueError for bad lengths, shapes or costs (NaN, infinite, negative), TypeError for arrays that hold no
+    numbers."""
 
 def solve(
     graph: Graph,

@@ -207,7 +207,7 @@ py::list paths_of(const SolutionSet& solutions) {
 }
 
 ArcGraph arc_graph_of(py::handle n_value, py::handle tails_value, py::handle heads_value, py::handle first_value,
-                      py::handle second_value) {
+                      py::handle second_value, bool keep_parallel) {
   // first_out has n + 1 entries, and its size minus one must fit an int.
   const int n = static_cast<int>(integer_in(n_value, "n", 1, INT_MAX - 1));
   // A search needs search_bytes_per_vertex() a vertex before it stores any
@@ -258,11 +258,27 @@ ArcGraph arc_graph_of(py::handle n_value, py::handle tails_value, py::handle hea
   ArcGraph graph;
   graph.first_out.assign(static_cast<std::size_t>(n) + 1, 0);
   graph.arcs.reserve(order.size());
-  for (std::size_t k = 0; k < order.size(); ++k) {
+  std::vector<Label> pair;  // the costs of one ordered pair of vertices, with keep_parallel
+  for (std::size_t k = 0; k < order.size();) {
     const auto [tail, head, i] = order[k];
-    if (k > 0 && std::get<0>(order[k - 1]) == tail && std::get<1>(order[k - 1]) == head) continue;
-    graph.arcs.push_back({head, Label{f[i], s[i]}});
-    ++graph.first_out[static_cast<std::size_t>(tail) + 1];
+    std::size_t end = k + 1;
+    while (end < order.size() && std::get<0>(order[end]) == tail && std::get<1>(order[end]) == head) ++end;
+    const std::size_t before = graph.arcs.size();
+    if (!keep_parallel) {
+      // The first given wins.
+      graph.arcs.push_back({head, Label{f[i], s[i]}});
+    } else {
+      // The staircase of the pair: ascending by cost, each kept when its
+      // second cost is below that of every one before it, so that no kept
+      // arc dominates another or equals it.
+      pair.clear();
+      for (std::size_t j = k; j < end; ++j) pair.push_back({f[std::get<2>(order[j])], s[std::get<2>(order[j])]});
+      std::sort(pair.begin(), pair.end());
+      for (std::size_t j = 0; j < pair.size(); ++j)
+        if (j == 0 || pair[j].second < graph.arcs.back().cost.second) graph.arcs.push_back({head, pair[j]});
+    }
+    graph.first_out[static_cast<std::size_t>(tail) + 1] += static_cast<std::uint32_t>(graph.arcs.size() - before);
+    k = end;
   }
   for (std::size_t v = 0; v < static_cast<std::size_t>(n); ++v) graph.first_out[v + 1] += graph.first_out[v];
   return graph;

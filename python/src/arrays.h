@@ -57,8 +57,11 @@ py::array_t<float> costs_of(const SolutionSet& solutions);
 py::list paths_of(const SolutionSet& solutions);
 
 // The graph of n vertices whose arcs are tails[i] -> heads[i] (1-based) with
-// the costs (first[i], second[i]); of several arcs between the same pair of
-// vertices the first wins, as in instance files.
-ArcGraph arc_graph_of(py::handle n, py::handle tails, py::handle heads, py::handle first, py::handle second);
+// the costs (first[i], second[i]). Of several arcs between the same ordered
+// pair of vertices the first wins, as in instance files; with
+// `keep_parallel`, every one whose costs no other of the pair dominates or
+// equals is kept, ascending by cost, as the flat DIMACS reader keeps them.
+ArcGraph arc_graph_of(py::handle n, py::handle tails, py::handle heads, py::handle first, py::handle second,
+                      bool keep_parallel);
 
 }  // namespace mospp_python

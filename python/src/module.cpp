@@ -321,11 +321,22 @@ PYBIND11_MODULE(mospp, m) {
       .def("arcs", &arcs_of,
            "arcs() -> (tails, heads, first, second)\n\n"
            "The arcs as four arrays, ascending by tail, then by head: tails and heads as 1-based int64 vertex "
-           "numbers, the costs as float32 in the graph's units. from_arcs(graph.vertex_count, *graph.arcs()) "
-           "gives the same graph.")
+           "numbers, the costs as float32 in the graph's units; parallel arcs (of a DIMACS pair) next to each other, "
+           "ascending by cost. from_arcs(graph.vertex_count, *graph.arcs(), parallel='keep') gives the same graph.")
       .def(
           "__eq__", [](const PyGraph& a, const PyGraph& b) { return *a.arcs == *b.arcs; }, py::is_operator(),
           py::arg("other"), "Same vertex count and the same arcs with the same costs, bit for bit.")
+      .def(py::pickle(
+          // The arcs as arcs() gives them, which from_arcs(..., parallel='keep')
+          // turns back into the same graph, bit for bit; and the name.
+          [](const PyGraph& g) { return py::make_tuple(g.vertex_count(), arcs_of(g), g.name); },
+          [](const py::tuple& state) {
+            if (state.size() != 3) throw py::value_error("a pickled mospp.Graph holds 3 items");
+            const py::tuple arcs = state[1].cast<py::tuple>();
+            if (arcs.size() != 4) throw py::value_error("a pickled mospp.Graph holds 4 arc arrays");
+            return graph_of(arc_graph_of(state[0], arcs[0], arcs[1], arcs[2], arcs[3], true),
+                            state[2].cast<std::string>());
+          }))
       .def("__repr__", [](const PyGraph& g) {
         return "<mospp.Graph '" + g.name + "': " + std::to_string(g.vertex_count()) + " vertices, " +
                std::to_string(g.arcs->arcs.size()) + " arcs>";
@@ -452,15 +463,22 @@ PYBIND11_MODULE(mospp, m) {
         "files that do not match.");
   m.def(
       "from_arcs",
-      [](py::handle n, py::handle tails, py::handle heads, py::handle first, py::handle second) {
-        return graph_of(arc_graph_of(n, tails, heads, first, second), "from_arcs");
+      [](py::handle n, py::handle tails, py::handle heads, py::handle first, py::handle second,
+         const std::string& parallel) {
+        if (parallel != "first" && parallel != "keep")
+          throw py::value_error("parallel: '" + parallel + "' is not one of first, keep");
+        return graph_of(arc_graph_of(n, tails, heads, first, second, parallel == "keep"), "from_arcs");
       },
       py::arg("n"), py::arg("tails"), py::arg("heads"), py::arg("first"), py::arg("second"),
-      "from_arcs(n, tails, heads, first, second) -> Graph\n\n"
+      py::arg("parallel") = "first",
+      "from_arcs(n, tails, heads, first, second, parallel='first') -> Graph\n\n"
       "The graph of n vertices (numbered 1..n) whose arc i runs from tails[i] to heads[i] with the costs "
       "(first[i], second[i]). tails and heads: 1-based integer arrays; first and second: arrays of real numbers "
-      "of any dtype, each rounded once to the nearest 32-bit float. Of several arcs between the same pair of "
-      "vertices the first wins, as in instance files.\n\n"
+      "of any dtype, each rounded once to the nearest 32-bit float.\n\n"
+      "parallel: what several arcs between the same ordered pair of vertices give. 'first': the first of them "
+      "wins, as in instance files (from_arcs of an instance file's records is read_instance of it); 'keep': every "
+      "one whose costs no other of the pair dominates or equals, as read_dimacs keeps parallel arcs, so that "
+      "from_arcs(g.vertex_count, *g.arcs(), parallel='keep') == g for every graph g.\n\n"
       "Raises IndexError for a vertex outside 1..n, ValueError for arrays of different lengths or other shapes "
       "and for a NaN, infinite or negative cost, TypeError for arrays that do not hold numbers.");
 

@@ -34,7 +34,7 @@ def test_from_arcs_is_read_instance_of_the_same_records(tmp_path):
 def test_shipped_instance_round_trips_through_arrays(shipped):
     assert shipped.vertex_count == 210 and shipped.arc_count == 5835
     again = mospp.from_arcs(shipped.vertex_count, *shipped.arcs())
-    assert again == shipped
+    assert again == shipped == mospp.from_arcs(shipped.vertex_count, *shipped.arcs(), parallel="keep")
     # Arcs in any order give the same graph.
     tails, heads, first, second = shipped.arcs()
     order = np.random.default_rng(7).permutation(len(tails))
@@ -146,3 +146,32 @@ def test_binary_graph_reads_as_its_instance(tmp_path, shipped):
     broken.write_bytes(path.read_bytes()[:100])
     with pytest.raises(ValueError, match=r"broken\.bin: "):
         mospp.read_instance(broken)
+
+
+def test_parallel_arcs_first_or_kept(tmp_path):
+    # Three arcs 1 -> 2: (4, 1) and (1, 4) are both Pareto-optimal, (5, 5) is
+    # dominated; (1, 4) comes twice.
+    arcs = ([1, 1, 1, 1, 2], [2, 2, 2, 2, 3], [4, 5, 1, 1, 2], [1, 5, 4, 4, 2])
+    first = mospp.from_arcs(3, *arcs)
+    assert [c.tolist() for c in first.arcs()] == [[1, 2], [2, 3], [4, 2], [1, 2]]
+    kept = mospp.from_arcs(3, *arcs, parallel="keep")
+    assert [c.tolist() for c in kept.arcs()] == [[1, 1, 2], [2, 2, 3], [1, 4, 2], [4, 1, 2]]
+    assert same_bits(mospp.pareto_front(kept, 1, 3).costs, [[3, 6], [6, 3]])
+    # A DIMACS pair keeps parallel arcs in the same way, and arcs() gives them back.
+    distance = tmp_path / "d.gr"
+    time = tmp_path / "t.gr"
+    distance.write_text("p sp 3 5\n" + "".join("a %d %d %d\n" % a for a in zip(arcs[0], arcs[1], arcs[2])))
+    time.write_text("p sp 3 5\n" + "".join("a %d %d %d\n" % a for a in zip(arcs[0], arcs[1], arcs[3])))
+    dimacs = mospp.read_dimacs(distance, time)
+    assert dimacs == kept
+    assert mospp.from_arcs(dimacs.vertex_count, *dimacs.arcs(), parallel="keep") == dimacs
+    with pytest.raises(ValueError, match="parallel: 'all'"):
+        mospp.from_arcs(3, *arcs, parallel="all")
+
+
+def test_graphs_pickle_for_other_processes(tmp_path, shipped):
+    import pickle
+
+    for graph in (shipped, mospp.generate.road(5, 4), mospp.from_arcs(3, [1, 1], [2, 2], [1, 2], [2, 1], parallel="keep")):
+        again = pickle.loads(pickle.dumps(graph))
+        assert again == graph and again.name == graph.name

@@ -23,8 +23,14 @@ struct DimacsArc {
   int from;  // 1-based, as in the file
   int to;
   float weight;
-  std::int64_t line;
+  // The arc's line, saturated: a file of 2^32 lines would be 32 GiB. Kept
+  // in 32 bits, the arcs of a road network take a third less memory.
+  std::uint32_t line;
 };
+
+std::uint32_t saturated_line(std::int64_t line) {
+  return static_cast<std::uint32_t>(std::min<std::int64_t>(line, std::numeric_limits<std::uint32_t>::max()));
+}
 
 struct DimacsFile {
   int vertex_count = 0;
@@ -115,7 +121,7 @@ class FileReader {
     if (!weight.complete || weight.error != std::errc() || !std::isfinite(weight.value))
       fail(line_, "the weight " + quoted(w) + " is not a number");
     if (weight.value < 0.0f) fail(line_, "the weight " + quoted(w) + " is negative");
-    file_.arcs.push_back(DimacsArc{from, to, weight.value, line_});
+    file_.arcs.push_back(DimacsArc{from, to, weight.value, saturated_line(line_)});
   }
 
   // An arc line "a U V W" at `pos` of `text`, with blanks or tabs between
@@ -156,7 +162,7 @@ class FileReader {
       if (!token.complete || token.error != std::errc() || !std::isfinite(token.value) || token.value < 0.0f) return no;
       weight = token.value;
     }
-    file_.arcs.push_back(DimacsArc{static_cast<int>(from), static_cast<int>(to), weight, line_ + 1});
+    file_.arcs.push_back(DimacsArc{static_cast<int>(from), static_cast<int>(to), weight, saturated_line(line_ + 1)});
     return i;
   }
 

@@ -62,7 +62,8 @@ INSTANTIATE_TEST_SUITE_P(Programs, VersionTest,
                                          VersionCase{"mospp_solve", MOSPP_SOLVE_PROGRAM},
                                          VersionCase{"mospp_sweep", MOSPP_SWEEP_PROGRAM},
                                          VersionCase{"mospp_convert", MOSPP_CONVERT_PROGRAM},
-                                         VersionCase{"mospp_compare", MOSPP_COMPARE_PROGRAM}),
+                                         VersionCase{"mospp_compare", MOSPP_COMPARE_PROGRAM},
+                                         VersionCase{"mospp_exact_bench", MOSPP_EXACT_BENCH_PROGRAM}),
                          CaseName());
 
 }  // namespace
