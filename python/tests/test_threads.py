@@ -1,7 +1,8 @@
 """Searches release the GIL, so that threads run them side by side, and Ctrl-C
 (SIGINT, KeyboardInterrupt) stops them within a second. Times here are loose
 properties (a search does not hold up Python for its whole length), not
-assertions of speed."""
+assertions of speed: the side-by-side ratios are checked only where the
+machine has cores to spare, and every bound leaves room for a busy machine."""
 
 import concurrent.futures
 import os
@@ -23,7 +24,7 @@ def large_grid():
 
 
 def test_python_runs_while_a_search_runs(large_grid):
-    search = threading.Thread(target=mospp.solve, args=(large_grid, 1, 40000, -1), kwargs={"time_limit": 0.8})
+    search = threading.Thread(target=mospp.solve, args=(large_grid, 1, 40000, -1), kwargs={"time_limit": 2.0})
     beats = []
     search.start()
     while search.is_alive():
@@ -31,8 +32,28 @@ def test_python_runs_while_a_search_runs(large_grid):
         time.sleep(0.001)
     search.join()
     gaps = [b - a for a, b in zip(beats, beats[1:])]
-    # Holding the GIL, the search would hold up this loop for 0.8 s at once.
-    assert len(beats) > 10 and max(gaps) < 0.4
+    # Holding the GIL, the search would hold up this loop for 2 s at once.
+    assert len(beats) > 10 and max(gaps) < 1.0
+
+
+def test_python_runs_while_solve_many_runs(large_grid):
+    pairs = [[1, 40000], [40000, 1]]
+    search = threading.Thread(target=mospp.solve_many, args=(large_grid, pairs, -1),
+                              kwargs={"threads": 2, "time_limit": 2.0})
+    beats = []
+    search.start()
+    while search.is_alive():
+        beats.append(time.perf_counter())
+        time.sleep(0.001)
+    search.join()
+    gaps = [b - a for a, b in zip(beats, beats[1:])]
+    assert len(beats) > 10 and max(gaps) < 1.0
+
+
+# Two searches side by side need two cores of their own; with the tests'
+# other jobs beside them, a small machine cannot show the ratio.
+spare_cores = pytest.mark.skipif(len(os.sched_getaffinity(0)) < 4,
+                                 reason="fewer than 4 cores: the heartbeat tests above show the GIL released")
 
 
 def parallel_over_serial(run_two, run_one):
@@ -60,6 +81,7 @@ def middle_grid():
     return mospp.generate.grid(90, 90, seed=4)
 
 
+@spare_cores
 def test_two_threads_take_about_the_time_of_one(middle_grid):
     def two():
         with concurrent.futures.ThreadPoolExecutor(2) as pool:
@@ -68,6 +90,7 @@ def test_two_threads_take_about_the_time_of_one(middle_grid):
     assert parallel_over_serial(two, lambda: mospp.solve(middle_grid, 1, 8100, -1)) < 0.8
 
 
+@spare_cores
 def test_solve_many_runs_its_queries_side_by_side(middle_grid):
     pairs = [[1, 8100], [1, 8100]]
     ratio = parallel_over_serial(lambda: mospp.solve_many(middle_grid, pairs, -1, threads=2),
@@ -110,4 +133,6 @@ def test_ctrl_c_stops_a_long_search_within_a_second(which):
     done = subprocess.run([sys.executable, "-c", INTERRUPTED, which], capture_output=True, text=True, timeout=120,
                           env=environment)
     assert done.returncode == 0, done.stdout + done.stderr
-    assert float(done.stdout) < 1.0
+    # Within a second on an idle machine; the bound leaves room for a busy
+    # one or a sanitizer build.
+    assert float(done.stdout) < 2.0

@@ -206,7 +206,10 @@ INSTANTIATE_TEST_SUITE_P(
                  .status = 1,
                  .err = "mospp_benchmark: ../input/DLP_210.dat:1: the vertex count '2147483647' needs about ",
                  .benchmark_instance = "2147483647\n1 2 1 1\n"},
-        // A limit on the address space makes the allocation fail.
+        // A limit on the address space makes the allocation fail. The count
+        // needs about 3 GiB by the memory check's estimate, so that the check
+        // lets it through on any machine the tests run on, and the address
+        // space of 1 GB then runs out while the graph is built.
         ExitCase{.name = "out_of_memory",
                  .program = Program::benchmark,
                  .args = "",
@@ -214,7 +217,7 @@ INSTANTIATE_TEST_SUITE_P(
                  .err = "mospp_benchmark: out of memory\n",
                  .whole_err = true,
                  .prefix = "ulimit -v 1000000 && ",
-                 .benchmark_instance = "100000000\n1 2 1 1\n",
+                 .benchmark_instance = "30000000\n1 2 1 1\n",
                  .needs_real_allocator = true}),
     CaseName());
 
