@@ -278,13 +278,12 @@ int run(const SolveOptions& options) {
   GraphSource source;
   const ArcGraph graph = load_graph(options.query, program, options.quiet, &source);
   if (!options.batch.queries.empty()) {
+    SolveBatchSettings settings{
+        options.max_size.value_or(-1),    options.exact(), options.rule,  options.format, options.long_run.time_limit,
+        options.long_run.time_limit_text, program,         options.quiet, options.order,  {}};
+    settings.record = batch_record(run_record(options.query, source, Query{0, 0}), options.batch.queries, settings);
     DataOutput data(options.output);
-    const int status =
-        run_solve_batch(graph, options.batch,
-                        SolveBatchSettings{options.max_size.value_or(-1), options.exact(), options.rule, options.format,
-                                           options.long_run.time_limit, options.long_run.time_limit_text, program,
-                                           options.quiet, options.order},
-                        data.stream());
+    const int status = run_solve_batch(graph, options.batch, settings, data.stream());
     data.finish();
     return status;
   }

@@ -399,12 +399,20 @@ int run(const SweepOptions& options) {
   GraphSource source;
   const ArcGraph graph = load_graph(options.query, program, options.quiet, &source);
   if (!options.batch.queries.empty()) {
+    SweepBatchSettings settings{options.limits,
+                                options.rules,
+                                options.orders,
+                                options.runs,
+                                options.long_run.time_limit,
+                                options.format,
+                                graph_name(options.query),
+                                options.summary,
+                                program,
+                                options.quiet,
+                                {}};
+    settings.record = run_record(options.query, source, Query{0, 0});
     DataOutput data(options.output);
-    const int status = run_sweep_batch(
-        graph, options.batch,
-        SweepBatchSettings{options.limits, options.rules, options.orders, options.runs, options.long_run.time_limit,
-                           options.format, graph_name(options.query), options.summary, program, options.quiet},
-        data.stream());
+    const int status = run_sweep_batch(graph, options.batch, settings, data.stream());
     data.finish();
     return status;
   }

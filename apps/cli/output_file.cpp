@@ -45,16 +45,20 @@ int write_all(int fd, const char* data, std::size_t size) {
   return 0;
 }
 
-// The temporary file that a signal handler removes, as a C string that the
-// handler may read at any moment: set before the handlers are installed,
-// cleared after they are removed.
-std::array<char, 4096> pending_temporary{};
-volatile std::sig_atomic_t temporary_pending = 0;
+// The temporary files that a signal handler removes, as C strings that the
+// handler may read at any moment: a slot's text is set before its flag, and
+// the handlers are installed while any slot is in use. Several outputs may
+// be pending at once (files renamed into place together).
+constexpr std::size_t temporary_slots = 16;
+std::array<std::array<char, 4096>, temporary_slots> pending_temporaries{};
+std::array<volatile std::sig_atomic_t, temporary_slots> temporary_pending{};
+std::size_t slots_in_use = 0;
 constexpr std::array<int, 3> cleanup_signals = {SIGINT, SIGTERM, SIGHUP};
 std::array<struct sigaction, 3> previous_actions{};
 
 extern "C" void remove_temporary_and_die(int signal) {
-  if (temporary_pending != 0) ::unlink(pending_temporary.data());
+  for (std::size_t i = 0; i < temporary_slots; ++i)
+    if (temporary_pending[i] != 0) ::unlink(pending_temporaries[i].data());
   // End as the signal would have ended the program, with its status.
   struct sigaction action {};
   action.sa_handler = SIG_DFL;
@@ -63,26 +67,36 @@ extern "C" void remove_temporary_and_die(int signal) {
   ::raise(signal);
 }
 
-void watch_temporary(const std::string& path) {
-  if (path.size() >= pending_temporary.size()) return;  // too long to keep; removed on every other way out
-  std::memcpy(pending_temporary.data(), path.c_str(), path.size() + 1);
-  temporary_pending = 1;
-  struct sigaction action {};
-  action.sa_handler = remove_temporary_and_die;
-  sigemptyset(&action.sa_mask);
-  for (std::size_t i = 0; i < cleanup_signals.size(); ++i) {
-    sigaction(cleanup_signals[i], nullptr, &previous_actions[i]);
-    // A signal the program was started to ignore stays ignored.
-    if (previous_actions[i].sa_handler == SIG_IGN) continue;
-    sigaction(cleanup_signals[i], &action, nullptr);
+// The slot that watches `path`, or -1 when there is none (a path too long,
+// all slots taken: the temporary is then removed on every other way out).
+// Called with the cleanup signals blocked.
+int watch_temporary(const std::string& path) {
+  if (path.size() >= pending_temporaries[0].size()) return -1;
+  std::size_t slot = 0;
+  while (slot < temporary_slots && temporary_pending[slot] != 0) ++slot;
+  if (slot == temporary_slots) return -1;
+  std::memcpy(pending_temporaries[slot].data(), path.c_str(), path.size() + 1);
+  temporary_pending[slot] = 1;
+  if (slots_in_use++ == 0) {
+    struct sigaction action {};
+    action.sa_handler = remove_temporary_and_die;
+    sigemptyset(&action.sa_mask);
+    for (std::size_t i = 0; i < cleanup_signals.size(); ++i) {
+      sigaction(cleanup_signals[i], nullptr, &previous_actions[i]);
+      // A signal the program was started to ignore stays ignored.
+      if (previous_actions[i].sa_handler == SIG_IGN) continue;
+      sigaction(cleanup_signals[i], &action, nullptr);
+    }
   }
+  return static_cast<int>(slot);
 }
 
-void unwatch_temporary() {
-  if (temporary_pending == 0) return;
-  for (std::size_t i = 0; i < cleanup_signals.size(); ++i)
-    if (previous_actions[i].sa_handler != SIG_IGN) sigaction(cleanup_signals[i], &previous_actions[i], nullptr);
-  temporary_pending = 0;
+void unwatch_temporary(int slot) {
+  if (slot < 0 || temporary_pending[static_cast<std::size_t>(slot)] == 0) return;
+  temporary_pending[static_cast<std::size_t>(slot)] = 0;
+  if (--slots_in_use == 0)
+    for (std::size_t i = 0; i < cleanup_signals.size(); ++i)
+      if (previous_actions[i].sa_handler != SIG_IGN) sigaction(cleanup_signals[i], &previous_actions[i], nullptr);
 }
 
 // Where the data for a path goes: the regular file that a temporary file
@@ -208,7 +222,7 @@ DataOutput::DataOutput(const std::string& path) : path_(path == "/dev/stdout" ? 
       ::pthread_sigmask(SIG_BLOCK, &blocked, &previous);
       fd_ = ::mkostemp(pattern.data(), O_CLOEXEC);
       const int error = errno;
-      if (fd_ >= 0) watch_temporary(pattern);
+      if (fd_ >= 0) slot_ = watch_temporary(pattern);
       ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
       if (fd_ < 0) throw OutputError("cannot open '" + path_ + "' for writing: " + std::strerror(error));
       temporary_ = pattern;
@@ -231,7 +245,7 @@ DataOutput::~DataOutput() {
   if (owns_fd_) ::close(fd_);
   if (!temporary_.empty()) {
     ::unlink(temporary_.c_str());
-    unwatch_temporary();
+    unwatch_temporary(slot_);
   }
 }
 
@@ -244,16 +258,23 @@ void DataOutput::check() {
 }
 
 void DataOutput::finish() {
+  complete();
+  commit();
+}
+
+void DataOutput::complete() {
   stream().flush();
   check();
   if (!owns_fd_) return;
-  const auto fail = [this](int error) { throw write_error(quoted_path(path_), error); };
   // The data on the disk before the name points at it.
-  if (!temporary_.empty() && ::fsync(fd_) != 0) fail(errno);
+  if (!temporary_.empty() && ::fsync(fd_) != 0) throw write_error(quoted_path(path_), errno);
   owns_fd_ = false;
-  if (::close(fd_) != 0) fail(errno);
+  if (::close(fd_) != 0) throw write_error(quoted_path(path_), errno);
+}
+
+void DataOutput::commit() {
   if (temporary_.empty()) return;
-  if (::rename(temporary_.c_str(), target_.c_str()) != 0) fail(errno);
+  if (::rename(temporary_.c_str(), target_.c_str()) != 0) throw write_error(quoted_path(path_), errno);
   temporary_.clear();
-  unwatch_temporary();
+  unwatch_temporary(slot_);
 }

@@ -46,8 +46,17 @@ class DataOutput {
   // Throws OutputError when a write has failed so far.
   void check();
   // Writes out what is buffered, and for a file closes it and puts it in
-  // place; throws OutputError when writing failed.
+  // place; throws OutputError when writing failed. The same as complete()
+  // and then commit().
   void finish();
+  // Writes out what is buffered and, for a file, flushes it to the disk and
+  // closes it; throws OutputError when writing failed, and the temporary
+  // file then stays until the destructor removes it.
+  void complete();
+  // After complete(): renames the temporary file over the file; throws
+  // OutputError when it cannot. Outputs that appear together are all
+  // completed first and then all committed.
+  void commit();
 
  private:
   std::string path_;       // as given; empty for standard output
@@ -55,6 +64,7 @@ class DataOutput {
   std::string target_;     // what the temporary file replaces
   int fd_ = -1;
   bool owns_fd_ = false;
+  int slot_ = -1;                                 // of the signal handler's list of temporary files
   std::unique_ptr<FileDescriptorBuffer> buffer_;  // for a file
   std::unique_ptr<std::ostream> stream_;
 };

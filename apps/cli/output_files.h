@@ -1,35 +1,33 @@
-// Output files that appear whole or not at all: each is written to a
-// temporary beside it and renamed over its path only when all are complete.
+// Output files that appear whole or not at all: each is written as -o FILE
+// is (DataOutput, a temporary beside it) and all are renamed over their
+// paths only when all are complete.
 #pragma once
 
-#include <fstream>
 #include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
+
+#include "output_file.h"
 
 class OutputFiles {
  public:
   OutputFiles() = default;
   OutputFiles(const OutputFiles&) = delete;
   OutputFiles& operator=(const OutputFiles&) = delete;
-  // Removes the temporaries of files that were not committed.
-  ~OutputFiles();
 
-  // A stream to the temporary of `path`, created in the same directory so
-  // that the rename cannot cross file systems. Throws OutputError
-  // ("cannot open 'PATH' for writing: REASON").
+  // A stream to the temporary of `path`, created beside it so that the
+  // rename cannot cross file systems. Throws OutputError ("cannot open
+  // 'PATH' for writing: REASON"). Until commit() has renamed them, the
+  // temporaries are removed when the program throws and when SIGINT,
+  // SIGTERM or SIGHUP end it; every path stays as it was.
   std::ostream& open(const std::string& path);
 
-  // Closes every temporary and renames each over its path. Throws
-  // OutputError, and then leaves every path as it was, when a write failed.
+  // Completes every file (flushed to the disk and closed) and only then
+  // renames each over its path. Throws OutputError when a write failed,
+  // and then leaves every path as it was.
   void commit();
 
  private:
-  struct File {
-    std::string path;
-    std::string temporary;
-    std::ofstream stream;
-  };
-  std::vector<std::unique_ptr<File>> files_;
+  std::vector<std::unique_ptr<DataOutput>> files_;
 };

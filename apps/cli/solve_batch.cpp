@@ -14,8 +14,6 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-std::string json_text(const Json& value) { return value.dump(-1, ' ', false, Json::error_handler_t::replace); }
-
 struct Answered {
   SolutionSet solutions;
   double cpu_seconds = 0.0;
@@ -48,17 +46,10 @@ std::string csv_rows(const SolveBatchSettings& settings, const NumberedQuery& q,
 }
 
 std::string json_line(const SolveBatchSettings& settings, const NumberedQuery& q, const Answered& a) {
-  Json doc;
+  Json doc = settings.record;
   doc["query"] = q.number;
   doc["from"] = q.query.origin + 1;
   doc["to"] = q.query.destination + 1;
-  if (settings.exact) {
-    doc["solver"] = "exact";
-  } else {
-    doc["max_size"] = settings.max_size;
-    doc["rule"] = rule_name(settings.rule);
-    if (settings.order != SearchOrder::index) doc["order"] = order_name(settings.order);
-  }
   doc["front_size"] = a.solutions.size();
   doc["cpu_seconds"] = number_of(seconds_text(a.cpu_seconds));
   if (settings.exact) {
@@ -99,6 +90,19 @@ std::string messages(const SolveBatchSettings& settings, const NumberedQuery& q,
 
 }  // namespace
 
+RecordJson batch_record(RecordJson single_run, const std::string& queries, const SolveBatchSettings& settings) {
+  single_run.erase("from");
+  single_run.erase("to");
+  single_run["queries"] = queries;
+  single_run["solver"] = settings.exact ? "exact" : "bounded";
+  if (!settings.exact) {
+    single_run["max_size"] = settings.max_size;
+    single_run["rule"] = rule_name(settings.rule);
+    if (settings.order != SearchOrder::index) single_run["order"] = order_name(settings.order);
+  }
+  return single_run;
+}
+
 int run_solve_batch(const ArcGraph& graph, const BatchOptions& batch, const SolveBatchSettings& settings,
                     std::ostream& out) {
   const std::vector<NumberedQuery> queries = shard_queries(batch, graph.vertex_count());
@@ -107,7 +111,11 @@ int run_solve_batch(const ArcGraph& graph, const BatchOptions& batch, const Solv
   if (!settings.quiet)
     std::cerr << settings.program << ": " << queries.size() << " queries on " << threads
               << (threads == 1 ? " thread\n" : " threads\n");
-  if (settings.format == DataFormat::csv) out << csv_header(settings);
+  if (settings.format == DataFormat::csv) {
+    for (const SolutionsCsvComment& line : comment_lines(settings.record))
+      out << "# " << line.key << ": " << line.value << '\n';
+    out << csv_header(settings);
+  }
   const auto make_worker = [&]() -> QueryWorker {
     // The exact solver's per-graph state, made once per thread.
     auto exact = settings.exact ? std::make_shared<ParetoFrontSearch>(graph) : nullptr;

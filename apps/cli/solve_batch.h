@@ -9,6 +9,7 @@
 #include <mospp/mospp.h>
 #include "data_output.h"
 #include "query_batch.h"
+#include "run_record.h"
 
 struct SolveBatchSettings {
   int max_size = -1;
@@ -20,7 +21,16 @@ struct SolveBatchSettings {
   std::string program;
   bool quiet = false;
   SearchOrder order = SearchOrder::index;
+  // What holds for the whole batch (version, commit, instance, its SHA-256,
+  // the query file, the solver and its settings): the CSV's comment lines,
+  // the first members of every JSON line.
+  RecordJson record;
 };
+
+// The record of a batch: that of run_record without the query, then
+// `queries` (the query file's name), `solver`, and for the bounded search
+// `max_size`, `rule` and `order` (when not index).
+RecordJson batch_record(RecordJson single_run, const std::string& queries, const SolveBatchSettings& settings);
 
 // Answers the queries of `batch` on `graph` and writes them to `out`.
 // Returns the exit status: 0, or 3 when a bounded search stopped at the

@@ -30,6 +30,12 @@ using Json = nlohmann::ordered_json;
 constexpr const char* header =
     "query,from,to,max_size,rule,order,cpu_seconds,exact_cpu_seconds,time_ratio,solutions,exact_front_size,"
     "hypervolume_ratio,best_hypervolume_ratio,epsilon_additive,epsilon_multiplicative,offers,cycled,stopped,"
+    "instance_sha256,version,commit,instance";
+// The header of the rows written before the record's columns; summarize
+// still reads such parts.
+constexpr const char* header_without_record =
+    "query,from,to,max_size,rule,order,cpu_seconds,exact_cpu_seconds,time_ratio,solutions,exact_front_size,"
+    "hypervolume_ratio,best_hypervolume_ratio,epsilon_additive,epsilon_multiplicative,offers,cycled,stopped,"
     "instance";
 
 std::string optional_text(const std::optional<double>& value) {
@@ -112,7 +118,7 @@ std::vector<SweepRowFacts> read_sweep_rows(std::istream& in, const std::string& 
   for (std::string line; std::getline(in, line);) {
     ++line_number;
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.empty() || line == header) continue;
+    if (line.empty() || line.front() == '#' || line == header || line == header_without_record) continue;
     std::vector<std::string> fields;
     std::size_t start = 0;
     // The instance, the last field, may be quoted and hold commas.
@@ -120,7 +126,7 @@ std::vector<SweepRowFacts> read_sweep_rows(std::istream& in, const std::string& 
       const std::size_t comma = line.find(',', start);
       if (comma == std::string::npos)
         throw InstanceError(name, line_number,
-                            "not a row of mospp_sweep --queries (19 fields, header '" + std::string(header) + "')");
+                            "not a row of mospp_sweep --queries (22 fields, header '" + std::string(header) + "')");
       fields.push_back(line.substr(start, comma - start));
       start = comma + 1;
     }
@@ -171,6 +177,12 @@ int run_sweep_batch(const ArcGraph& graph, const BatchOptions& batch, const Swee
               << settings.rules.size() << (settings.rules.size() == 1 ? " rule" : " rules") << " on " << threads
               << (threads == 1 ? " thread\n" : " threads\n");
   if (settings.format == DataFormat::csv) out << header << '\n';
+  const Json& sha256 = settings.record.at("instance_sha256");
+  const std::string record_columns =
+      (sha256.is_string() ? sha256.get<std::string>()
+                          : sha256.at(0).get<std::string>() + ' ' + sha256.at(1).get<std::string>()) +
+      ',' + csv_field(settings.record.at("version").get<std::string>()) + ',' +
+      csv_field(settings.record.at("commit").get<std::string>()) + ',';
   const std::size_t per_query = settings.limits.size() * settings.rules.size() * settings.orders.size();
   std::vector<SweepRowFacts> facts(queries.size() * per_query);
   const auto make_worker = [&]() -> QueryWorker {
@@ -241,7 +253,8 @@ int run_sweep_batch(const ArcGraph& graph, const BatchOptions& batch, const Swee
                              optional_text(best) + ',' + optional_text(quality.epsilon_additive) + ',' +
                              optional_text(quality.epsilon_multiplicative) + ',' + std::to_string(kept->stats.offers) +
                              ',' + (kept->stats.cycled ? "true" : "false") + ',' +
-                             (kept->stats.stopped ? "true" : "false") + ',' + csv_field(settings.instance) + '\n';
+                             (kept->stats.stopped ? "true" : "false") + ',' + record_columns +
+                             csv_field(settings.instance) + '\n';
             } else {
               const auto json_number = [](const std::optional<double>& value) {
                 return value && std::isfinite(*value) ? Json(*value) : Json(nullptr);
@@ -265,7 +278,10 @@ int run_sweep_batch(const ArcGraph& graph, const BatchOptions& batch, const Swee
               o["offers"] = kept->stats.offers;
               o["cycled"] = kept->stats.cycled;
               o["stopped"] = kept->stats.stopped;
-              o["instance"] = settings.instance;
+              o["instance_sha256"] = sha256;
+              o["version"] = settings.record.at("version");
+              o["commit"] = settings.record.at("commit");
+              o["instance"] = settings.record.at("instance");
               answer.data += o.dump(-1, ' ', false, Json::error_handler_t::replace) + '\n';
             }
           }

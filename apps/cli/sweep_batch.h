@@ -12,6 +12,7 @@
 #include <mospp/mospp.h>
 #include "data_output.h"
 #include "query_batch.h"
+#include "run_record.h"
 
 struct SweepBatchSettings {
   std::vector<int> limits;
@@ -24,6 +25,9 @@ struct SweepBatchSettings {
   std::string summary;   // --summary FILE; empty: none
   std::string program;
   bool quiet = false;
+  // version, commit and instance_sha256 of run_record: the columns of
+  // every row, as in the single sweep's rows.
+  RecordJson record;
 };
 
 // What the summary needs of one row.
@@ -47,7 +51,9 @@ struct SweepRowFacts {
 void write_sweep_summary(std::ostream& out, const std::vector<SweepRowFacts>& rows);
 
 // The facts of the CSV rows that mospp_sweep --queries writes (several
-// parts, each with its header, may follow one another). Throws
+// parts, each with its header, may follow one another; lines that open
+// with '#' and the header of the rows written before the columns
+// instance_sha256, version and commit are skipped too). Throws
 // InstanceError ("NAME:LINE: ...") on a line that is not such a row.
 std::vector<SweepRowFacts> read_sweep_rows(std::istream& in, const std::string& name);
 

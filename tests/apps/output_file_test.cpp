@@ -221,4 +221,58 @@ INSTANTIATE_TEST_SUITE_P(
                    SIGTERM}),
     CaseName());
 
+// mospp_convert writes several files that appear together. A signal that
+// arrives while one temporary file is written and the next output is being
+// opened (a link to a pipe that no one reads, whose opening waits), and an
+// output that cannot be opened (a directory), leave every existing output
+// as it was and no temporary file behind.
+struct ConvertCase {
+  const char* name;
+  int signal;  // 0: the second output is a directory, and the run fails
+};
+
+void PrintTo(const ConvertCase& c, std::ostream* os) { *os << c.name; }
+
+class ConvertOutputsTest : public testing::TestWithParam<ConvertCase> {};
+
+TEST_P(ConvertOutputsTest, LeaveEveryOutputAsItWasAndNoTemporaryFile) {
+  const ConvertCase& c = GetParam();
+  const ScratchDirectory dir;
+  write_file(dir.path() / "tiny.dat", tiny_instance);
+  write_file(dir.path() / "out.d.gr", old_text);
+  if (c.signal != 0) {
+    ASSERT_EQ(mkfifo((dir.path() / "pipe").c_str(), 0600), 0);
+    fs::create_symlink("pipe", dir.path() / "out.t.gr");
+  } else {
+    fs::create_directory(dir.path() / "out.t.gr");
+  }
+  const std::vector<std::string> before = names_in(dir.path());
+  if (c.signal == 0) {
+    const ProgramRun run =
+        run_program("{ '" + std::string(MOSPP_CONVERT_PROGRAM) + "' instance tiny.dat --output out -q; }", dir.path());
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("cannot open 'out.t.gr' for writing: Is a directory"), std::string::npos) << run.err;
+  } else {
+    const pid_t pid = start({MOSPP_CONVERT_PROGRAM, "instance", "tiny.dat", "--output", "out", "-q"}, dir.path());
+    ASSERT_GT(pid, 0);
+    bool writing = false;
+    for (int i = 0; i < 2000 && !writing; ++i) {
+      for (const std::string& name : names_in(dir.path())) writing = writing || name.rfind(".out.d.gr.", 0) == 0;
+      if (!writing) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_TRUE(writing);
+    kill(pid, c.signal);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal) << status;
+  }
+  EXPECT_EQ(read_file(dir.path() / "out.d.gr"), old_text);
+  EXPECT_EQ(names_in(dir.path()), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ConvertOutputsTest,
+                         testing::Values(ConvertCase{"interrupted", SIGINT}, ConvertCase{"terminated", SIGTERM},
+                                         ConvertCase{"hung_up", SIGHUP}, ConvertCase{"unopenable", 0}),
+                         CaseName());
+
 }  // namespace

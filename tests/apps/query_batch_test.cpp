@@ -36,11 +36,15 @@ class QueryBatchTest : public testing::Test {
   ScratchDirectory dir_;
 };
 
-// The CSV without its cpu_seconds column (the fifth).
+// The CSV without its cpu_seconds column (the fifth); comment lines kept.
 std::string without_times(const std::string& csv) {
   std::istringstream in(csv);
   std::string out;
   for (std::string line; std::getline(in, line);) {
+    if (line.rfind("# ", 0) == 0) {
+      out += line + '\n';
+      continue;
+    }
     std::vector<std::string> fields;
     std::size_t start = 0;
     for (std::size_t comma; (comma = line.find(',', start)) != std::string::npos; start = comma + 1)
@@ -51,6 +55,24 @@ std::string without_times(const std::string& csv) {
     out += '\n';
   }
   return out;
+}
+
+// The comment lines "# KEY: VALUE" that open a CSV, as one JSON object.
+nlohmann::ordered_json comment_record(const std::string& csv) {
+  nlohmann::ordered_json record = nlohmann::ordered_json::object();
+  std::istringstream in(csv);
+  for (std::string line; std::getline(in, line) && line.rfind("# ", 0) == 0;) {
+    const std::size_t colon = line.find(": ");
+    record[line.substr(2, colon - 2)] = nlohmann::ordered_json::parse(line.substr(colon + 2));
+  }
+  return record;
+}
+
+// The CSV past its comment lines.
+std::string past_comments(const std::string& csv) {
+  std::size_t at = 0;
+  while (csv.compare(at, 2, "# ") == 0) at = csv.find('\n', at) + 1;
+  return csv.substr(at);
 }
 
 // Exact and bounded: one thread and five give the same rows, and each
@@ -69,7 +91,7 @@ TEST_P(QueryBatchSolverTest, ThreadsChangeNothingButTheTimes) {
   }
   // The rows of each query against mospp_solve --from --to.
   std::map<std::string, std::string> rows_of;  // "from,to" -> "first,second,path" lines
-  std::istringstream in(one.out);
+  std::istringstream in(past_comments(one.out));
   std::string line;
   std::getline(in, line);
   const std::size_t cost_fields = line.find("first,second,path");
@@ -99,6 +121,53 @@ TEST_P(QueryBatchSolverTest, ThreadsChangeNothingButTheTimes) {
 INSTANTIATE_TEST_SUITE_P(Solvers, QueryBatchSolverTest,
                          testing::Values("--exact", "--max-size 3", "--max-size 1 --rule hypervolume-sorted"));
 
+// The batch records what holds for all its queries: the CSV in comment
+// lines, every JSON line in its first members; the same instance, hash and
+// build as the single run's record, the query file, and the solver's
+// settings.
+struct BatchRecordCase {
+  std::string args;
+  nlohmann::ordered_json settings;  // the members after "queries"
+};
+
+class QueryBatchRecordTest : public QueryBatchTest, public testing::WithParamInterface<BatchRecordCase> {};
+
+TEST_P(QueryBatchRecordTest, CsvCommentsAndJsonLinesRecordTheBatch) {
+  const ProgramRun csv = solve("road.dat --queries road.queries -q --threads 3 " + GetParam().args);
+  ASSERT_EQ(csv.status, 0) << csv.err;
+  const ProgramRun single = solve("road.dat -q --from 1 --to 72");
+  ASSERT_EQ(single.status, 0) << single.err;
+  const nlohmann::ordered_json one = comment_record(single.out);
+  nlohmann::ordered_json expected = nlohmann::ordered_json::object();
+  for (const char* key : {"version", "commit", "instance", "instance_sha256"}) expected[key] = one.at(key);
+  expected["queries"] = "road.queries";
+  for (const auto& [key, value] : GetParam().settings.items()) expected[key] = value;
+  EXPECT_EQ(comment_record(csv.out), expected);
+  EXPECT_EQ(past_comments(csv.out).rfind("query,from,to,front_size,cpu_seconds,", 0), 0u) << csv.out;
+
+  const ProgramRun json = solve("road.dat --queries road.queries -q --threads 3 --format json " + GetParam().args);
+  ASSERT_EQ(json.status, 0) << json.err;
+  std::istringstream in(json.out);
+  int lines = 0;
+  for (std::string line; std::getline(in, line); ++lines) {
+    const nlohmann::ordered_json doc = nlohmann::ordered_json::parse(line);
+    nlohmann::ordered_json first = nlohmann::ordered_json::object();
+    auto member = doc.begin();
+    for (std::size_t k = 0; k < expected.size() && member != doc.end(); ++k, ++member) first[member.key()] = *member;
+    EXPECT_EQ(first, expected) << line;
+    EXPECT_EQ(member.key(), "query");
+  }
+  EXPECT_EQ(lines, 25);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Solvers, QueryBatchRecordTest,
+    testing::Values(BatchRecordCase{"--exact", {{"solver", "exact"}}},
+                    BatchRecordCase{"--max-size 3", {{"solver", "bounded"}, {"max_size", 3}, {"rule", "geometric"}}},
+                    BatchRecordCase{
+                        "--max-size -1 --rule crowding --order lexicographic",
+                        {{"solver", "bounded"}, {"max_size", -1}, {"rule", "crowding"}, {"order", "lexicographic"}}}));
+
 TEST_F(QueryBatchTest, JsonHasOneLinePerQueryInOrder) {
   const ProgramRun run = solve("road.dat --queries road.queries --exact --format json --threads 4");
   ASSERT_EQ(run.status, 0) << run.err;
@@ -120,9 +189,13 @@ TEST_F(QueryBatchTest, ShardsMakeUpTheWhole) {
   ASSERT_EQ(whole.status, 0) << whole.err;
   std::map<int, std::string> rows;  // query -> its rows
   for (int i = 0; i < 3; ++i) {
-    const ProgramRun part = solve("road.dat --queries road.queries --exact -q --shard " + std::to_string(i) + "/3");
+    const ProgramRun part = solve("road.dat --queries road.queries --exact -q --shard " + std::to_string(i) +
+                                  "/3 -o part-" + std::to_string(i) + ".csv");
     ASSERT_EQ(part.status, 0) << part.err;
-    std::istringstream in(without_times(part.out));
+    const std::string text = read_file(dir_.path() / ("part-" + std::to_string(i) + ".csv"));
+    // The comment lines hold for the whole batch: each part has the whole's.
+    EXPECT_EQ(comment_record(text), comment_record(whole.out)) << i;
+    std::istringstream in(without_times(past_comments(text)));
     std::string line;
     std::getline(in, line);
     while (std::getline(in, line)) {
@@ -133,7 +206,15 @@ TEST_F(QueryBatchTest, ShardsMakeUpTheWhole) {
   }
   std::string merged = "query,from,to,front_size,labels_settled,first,second,path\n";
   for (const auto& [query, text] : rows) merged += text;
-  EXPECT_EQ(merged, without_times(whole.out));
+  EXPECT_EQ(merged, without_times(past_comments(whole.out)));
+  // The merge of docs/real-maps.md: the comment lines and the header of one
+  // part, then the rows of all in query order.
+  const ProgramRun recipe = run_program(
+      "{ grep '^#' part-0.csv; grep -v '^#' part-0.csv | head -n 1; "
+      "grep -h -v -e '^#' -e '^query,' part-*.csv | sort -t, -k1,1n -s; }",
+      dir_.path());
+  ASSERT_EQ(recipe.status, 0) << recipe.err;
+  EXPECT_EQ(without_times(recipe.out), without_times(whole.out));
 }
 
 TEST_F(QueryBatchTest, BadQueriesAndUsage) {

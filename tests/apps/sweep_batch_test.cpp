@@ -65,7 +65,21 @@ TEST_F(SweepBatchTest, RowsPerQueryLimitAndRuleTheSameOnEveryThreadCount) {
   EXPECT_EQ(rows[3][3], "1");
   EXPECT_EQ(rows[24][0], "6");
   EXPECT_EQ(rows[1][5], "index");
-  EXPECT_EQ(rows[24][18], "road.dat");
+  EXPECT_EQ(rows[24][21], "road.dat");
+  // The record's columns, as in the single sweep's rows.
+  const ProgramRun single = sweep("road.dat --from 1 --to 42 --limits 3 --runs 1 -q");
+  ASSERT_EQ(single.status, 0) << single.err;
+  const auto single_rows = csv(single.out);
+  ASSERT_EQ(single_rows.size(), 2u);
+  for (const char* column : {"instance_sha256", "version", "commit", "instance"}) {
+    const auto at = [&](const std::vector<std::string>& header) {
+      return std::find(header.begin(), header.end(), column) - header.begin();
+    };
+    ASSERT_LT(at(rows[0]), static_cast<long>(rows[0].size())) << column;
+    ASSERT_LT(at(single_rows[0]), static_cast<long>(single_rows[0].size())) << column;
+    for (std::size_t i = 1; i < rows.size(); ++i)
+      EXPECT_EQ(rows[i][at(rows[0])], single_rows[1][at(single_rows[0])]) << column << ' ' << i;
+  }
   for (std::size_t i = 1; i < rows.size(); ++i) {
     const double ratio = std::stod(rows[i][11]), best = std::stod(rows[i][12]);
     EXPECT_LE(ratio, best + 1e-12) << i;
@@ -97,6 +111,21 @@ TEST_F(SweepBatchTest, RowsPerQueryLimitAndRuleTheSameOnEveryThreadCount) {
     return table;
   };
   EXPECT_EQ(summary_columns(merged.out), summary_columns(again.out));
+  // The merge of docs/real-maps.md gives the whole batch's rows.
+  for (int i = 0; i < 3; ++i) {
+    const ProgramRun part =
+        sweep(common + " -q --shard " + std::to_string(i) + "/3 -o part-" + std::to_string(i) + ".csv");
+    ASSERT_EQ(part.status, 0) << part.err;
+  }
+  const ProgramRun recipe =
+      run_program("{ head -n 1 part-0.csv; tail -q -n +2 part-*.csv | sort -t, -k1,1n -s; }", dir_.path());
+  ASSERT_EQ(recipe.status, 0) << recipe.err;
+  EXPECT_EQ(without(csv(recipe.out), {6, 7, 8}), without(rows, {6, 7, 8}));
+  // summarize skips comment lines, such as a note put before a part.
+  write_file(dir_.path() / "noted.csv", "# BAY5, part 0\n" + one.out);
+  const ProgramRun noted = sweep("summarize noted.csv");
+  ASSERT_EQ(noted.status, 0) << noted.err;
+  EXPECT_EQ(noted.out, again.out);
 }
 
 // Four rows of one limit with hypervolume ratios 0.2, 0.4, 0.6, 1 and one
