@@ -124,6 +124,42 @@ make-plots-dimacs)
   "$scripts/make_plots.sh" --dimacs pair.d.gr "$bin" none 2>/dev/null || status=$?
   [ "$status" = 2 ] || fail "status $status for a DIMACS option without its second file, not 2"
   ;;
+orders-both-orders)
+  # Rows of mospp_sweep --queries --order all (two queries, two rules, two
+  # orders, three limits), its columns in another order and one it does not
+  # know; one index search stopped.
+  {
+    printf 'order,rule,query,max_size,cpu_seconds,exact_cpu_seconds,hypervolume_ratio,best_hypervolume_ratio,stopped,extra\n'
+    for limit in 1 2 3; do
+      for query in 1 2; do
+        for rule in hypervolume-sorted geometric; do
+          stopped=false
+          [ "$limit$query$rule" = 32geometric ] && stopped=true
+          printf 'index,%s,%s,%s,0.%s,0.002,0.5,0.9,%s,x\n' "$rule" "$query" "$limit" "$limit" "$stopped"
+          printf 'lexicographic,%s,%s,%s,0.003,0.002,0.8,0.9,false,x\n' "$rule" "$query" "$limit"
+        done
+      done
+    done
+  } >rows.csv
+  draw plot_orders.gp rows.csv picture.txt
+  for order in index lexicographic; do
+    has "$order order, hypervolume-sorted"
+    has "$order order, geometric (default)"
+  done
+  has "exact front (median 2 ms)"
+  has "ceiling: best ratio of K exact points (median)"
+  has "index: 1 of 12 searches stopped at the time limit; lexicographic: 0 of 12"
+  has 'ylabel is "hypervolume ratio (stopped searches left out)"'
+  # One rule only, when asked; rows without an order column are refused.
+  gnuplot -e "terminal='dumb noenhanced size 200,50'; rule='geometric'" -e "call '$scripts/plot_orders.gp' 'rows.csv' 'one.txt'" \
+    >/dev/null 2>&1 || fail "plot_orders.gp with rule= failed"
+  grep -qF "hypervolume-sorted" one.txt && fail "rule='geometric' still draws hypervolume-sorted"
+  cut -d, -f2- rows.csv >no_order.csv
+  status=0
+  gnuplot -c "$scripts/plot_orders.gp" no_order.csv out.png 2>log || status=$?
+  [ "$status" = 1 ] && grep -q "no column 'order'" log || fail "status $status without an order column: $(cat log)"
+  [ ! -e out.png ] || fail "a picture was written without an order column"
+  ;;
 *)
   fail "unknown case"
   ;;
