@@ -30,7 +30,7 @@ using Json = nlohmann::ordered_json;
 constexpr const char* header =
     "query,from,to,max_size,rule,order,cpu_seconds,exact_cpu_seconds,time_ratio,solutions,exact_front_size,"
     "hypervolume_ratio,best_hypervolume_ratio,epsilon_additive,epsilon_multiplicative,offers,cycled,stopped,"
-    "instance_sha256,version,commit,instance";
+    "cpu_seconds_median,cpu_seconds_min,cpu_seconds_max,wall_seconds,instance_sha256,version,commit,instance";
 // The header of the rows written before the record's columns; summarize
 // still reads such parts.
 constexpr const char* header_without_record =
@@ -126,7 +126,7 @@ std::vector<SweepRowFacts> read_sweep_rows(std::istream& in, const std::string& 
       const std::size_t comma = line.find(',', start);
       if (comma == std::string::npos)
         throw InstanceError(name, line_number,
-                            "not a row of mospp_sweep --queries (22 fields, header '" + std::string(header) + "')");
+                            "not a row of mospp_sweep --queries (26 fields, header '" + std::string(header) + "')");
       fields.push_back(line.substr(start, comma - start));
       start = comma + 1;
     }
@@ -207,8 +207,10 @@ int run_sweep_batch(const ArcGraph& graph, const BatchOptions& batch, const Swee
             const std::string order_text(order_name(search_order));
             std::optional<SearchResult> kept;
             int calls = 0;
+            std::vector<double> call_cpu, call_wall;  // of each call
             const double begin = thread_cpu_seconds();
             while (calls < settings.runs) {
+              const double call_begin = thread_cpu_seconds();
               SearchBudget budget;
               const auto start = std::chrono::steady_clock::now();
               if (settings.time_limit > 0.0)
@@ -218,12 +220,20 @@ int run_sweep_batch(const ArcGraph& graph, const BatchOptions& batch, const Swee
                 };
               SearchResult result = mospp_search(graph, q.query.origin, q.query.destination, max_size,
                                                  SearchOptions{rule, search_order}, budget);
+              call_wall.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+              call_cpu.push_back(thread_cpu_seconds() - call_begin);
               ++calls;
               const bool cut = result.stats.stopped;
               if (!kept) kept = std::move(result);
               if (cut) break;
             }
             const double cpu_seconds = (thread_cpu_seconds() - begin) / calls;
+            std::sort(call_cpu.begin(), call_cpu.end());
+            const std::size_t n = call_cpu.size();
+            const double cpu_median = n % 2 == 1 ? call_cpu[n / 2] : (call_cpu[n / 2 - 1] + call_cpu[n / 2]) / 2.0;
+            double wall_seconds = 0.0;
+            for (const double x : call_wall) wall_seconds += x;
+            wall_seconds /= static_cast<double>(call_wall.size());
             const Quality quality = measure_quality(front_of(kept->solutions), front);
             const std::optional<double> best = best_hypervolume_ratio(front, static_cast<std::size_t>(max_size));
             SweepRowFacts& f = facts[row++];
@@ -253,8 +263,9 @@ int run_sweep_batch(const ArcGraph& graph, const BatchOptions& batch, const Swee
                              optional_text(best) + ',' + optional_text(quality.epsilon_additive) + ',' +
                              optional_text(quality.epsilon_multiplicative) + ',' + std::to_string(kept->stats.offers) +
                              ',' + (kept->stats.cycled ? "true" : "false") + ',' +
-                             (kept->stats.stopped ? "true" : "false") + ',' + record_columns +
-                             csv_field(settings.instance) + '\n';
+                             (kept->stats.stopped ? "true" : "false") + ',' + seconds_text(cpu_median) + ',' +
+                             seconds_text(call_cpu.front()) + ',' + seconds_text(call_cpu.back()) + ',' +
+                             seconds_text(wall_seconds) + ',' + record_columns + csv_field(settings.instance) + '\n';
             } else {
               const auto json_number = [](const std::optional<double>& value) {
                 return value && std::isfinite(*value) ? Json(*value) : Json(nullptr);
@@ -278,6 +289,10 @@ int run_sweep_batch(const ArcGraph& graph, const BatchOptions& batch, const Swee
               o["offers"] = kept->stats.offers;
               o["cycled"] = kept->stats.cycled;
               o["stopped"] = kept->stats.stopped;
+              o["cpu_seconds_median"] = number_of(seconds_text(cpu_median));
+              o["cpu_seconds_min"] = number_of(seconds_text(call_cpu.front()));
+              o["cpu_seconds_max"] = number_of(seconds_text(call_cpu.back()));
+              o["wall_seconds"] = number_of(seconds_text(wall_seconds));
               o["instance_sha256"] = sha256;
               o["version"] = settings.record.at("version");
               o["commit"] = settings.record.at("commit");

@@ -5,6 +5,7 @@
 // it shares only the graph and the label types.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -29,6 +30,13 @@ struct ParetoFrontStats {
   // vertices it touched), the graph and the search object's fixed arrays
   // aside. Divided by labels_settled, the memory per label.
   std::uint64_t peak_bytes = 0;
+  // The search was stopped by its stop flag (ParetoFrontSearch::set_stop)
+  // before it ended. A stopped result is NOT the front: it holds what the
+  // search had finished when it stopped (the label-setting search: the
+  // points of the front found so far, ascending in first, a prefix of the
+  // front; the merge and the one-to-all searches: nothing), and its other
+  // statistics count the work done until then.
+  bool stopped = false;
 };
 
 struct ParetoFrontResult {
@@ -130,6 +138,15 @@ class ParetoFrontSearch {
   IntegerFrontResult run_integer(int origin, int destination);
   // Every vertex's front, as pareto_fronts.
   AllParetoFronts run_all(int origin, bool with_routes = false);
+
+  // A cooperative stop for the runs to come: while `stop` is not null, the
+  // searches read it (a relaxed load, every 4096 labels settled by the
+  // label-setting search, before every vertex of the merge) and, once it holds true, return at once with
+  // stats.stopped set (see ParetoFrontStats for what such a result holds).
+  // The flag may be set from any thread; it must outlive the runs that read
+  // it. Null (the default): no stop, and the search does exactly the work
+  // it does without one.
+  void set_stop(const std::atomic<bool>* stop);
 
  private:
   struct Impl;

@@ -610,9 +610,10 @@ PYBIND11_MODULE(mospp, m) {
       "sums: 'float' (costs as float32, the default) or 'integer': route costs summed exactly in 64-bit integers "
       "(costs as int64), the front of the integer costs the input holds, which float sums miss once they pass "
       "2^24; every arc cost must then be a whole number.\n\n"
-      "time_limit: wall-clock seconds, or None. The exact solver cannot be stopped midway: at the time limit "
-      "TimeoutError is raised, and on Ctrl-C KeyboardInterrupt, within a fraction of a second, while the "
-      "solver finishes on its own thread in the background and its result is dropped. The GIL is released.\n\n"
+      "time_limit: wall-clock seconds, or None. At the time limit the search is stopped and TimeoutError is "
+      "raised, and on Ctrl-C KeyboardInterrupt, within a fraction of a second; the search has ended (its "
+      "thread joined, its memory freed) before the exception is raised, and no partial front is returned. "
+      "The GIL is released.\n\n"
       "Raises IndexError for a vertex outside 1..n, ValueError for a time limit not above 0, an unknown sums or "
       "integer sums over costs that are not whole numbers.");
 

@@ -186,20 +186,23 @@ std::vector<BoundedRun> run_bounded_many(const ArcGraph& graph, const std::vecto
   return runs;
 }
 
-void run_detached(std::function<void()> work, double time_limit) {
+void run_stoppable(std::function<void(const std::atomic<bool>*)> work, double time_limit) {
   SignalPoll signals = SignalPoll::here();
-  // Shared with the worker's thread, which may outlive this call.
+  // Shared with the worker's thread, which this call joins before it returns
+  // or raises: a search stopped by a time limit or a signal runs on no
+  // further.
   struct Shared {
     std::mutex mutex;
     std::condition_variable finished;
     bool done = false;
     std::exception_ptr failure;
+    std::atomic<bool> stop{false};
   };
   const auto shared = std::make_shared<Shared>();
   const auto run = [work = std::move(work), shared] {
     std::exception_ptr failure;
     try {
-      work();
+      work(&shared->stop);
     } catch (...) {
       failure = std::current_exception();
     }
@@ -211,35 +214,37 @@ void run_detached(std::function<void()> work, double time_limit) {
   bool timed_out = false;
   {
     const py::gil_scoped_release release;
-    bool threaded = true;
+    std::thread worker;
     try {
-      std::thread(run).detach();
+      worker = std::thread(run);
     } catch (const std::system_error&) {
-      threaded = false;
     }
-    if (!threaded) {
+    if (!worker.joinable()) {
       // No thread to be had: the work runs here, and nothing stops it.
       run();
     } else {
       const Clock::time_point deadline =
           time_limit > 0.0 ? Clock::now() + seconds(time_limit) : Clock::time_point::max();
-      std::unique_lock lock(shared->mutex);
-      while (!shared->finished.wait_for(lock, seconds(poll_seconds), [&] { return shared->done; })) {
-        lock.unlock();
-        if (signals.raised()) break;
-        if (Clock::now() >= deadline) {
-          timed_out = true;
-          break;
+      {
+        std::unique_lock lock(shared->mutex);
+        while (!shared->finished.wait_for(lock, seconds(poll_seconds), [&] { return shared->done; })) {
+          lock.unlock();
+          if (signals.raised()) break;
+          if (Clock::now() >= deadline) {
+            timed_out = true;
+            break;
+          }
+          lock.lock();
         }
-        lock.lock();
       }
+      shared->stop.store(true, std::memory_order_relaxed);
+      worker.join();
     }
   }
   signals.rethrow();
   if (timed_out) {
     PyErr_SetString(PyExc_TimeoutError,
-                    "the exact front was not complete within the time limit; the solver cannot be stopped midway "
-                    "and finishes in the background");
+                    "the exact front was not complete within the time limit; the search was stopped");
     throw py::error_already_set();
   }
   const std::lock_guard lock(shared->mutex);
@@ -248,13 +253,15 @@ void run_detached(std::function<void()> work, double time_limit) {
 
 FrontRun run_exact(std::shared_ptr<const ArcGraph> graph, Query query, double time_limit, bool integer_sums) {
   const auto out = std::make_shared<FrontRun>();
-  run_detached(
-      [graph, query, integer_sums, out] {
+  run_stoppable(
+      [graph, query, integer_sums, out](const std::atomic<bool>* stop) {
         const double cpu = thread_cpu_seconds();
+        ParetoFrontSearch search(*graph);
+        search.set_stop(stop);
         if (integer_sums)
-          out->integer_result = pareto_front_integer(*graph, query.first, query.second);
+          out->integer_result = search.run_integer(query.first, query.second);
         else
-          out->result = pareto_front_search(*graph, query.first, query.second);
+          out->result = search.run(query.first, query.second);
         out->cpu_seconds = thread_cpu_seconds() - cpu;
       },
       time_limit);
@@ -263,10 +270,12 @@ FrontRun run_exact(std::shared_ptr<const ArcGraph> graph, Query query, double ti
 
 AllFrontsRun run_all_exact(std::shared_ptr<const ArcGraph> graph, int origin, bool with_routes, double time_limit) {
   const auto out = std::make_shared<AllFrontsRun>();
-  run_detached(
-      [graph, origin, with_routes, out] {
+  run_stoppable(
+      [graph, origin, with_routes, out](const std::atomic<bool>* stop) {
         const double cpu = thread_cpu_seconds();
-        out->result = pareto_fronts(*graph, origin, with_routes);
+        ParetoFrontSearch search(*graph);
+        search.set_stop(stop);
+        out->result = search.run_all(origin, with_routes);
         out->cpu_seconds = thread_cpu_seconds() - cpu;
       },
       time_limit);

@@ -58,12 +58,12 @@ struct FrontRun {
 
 // The exact front of `query` (pareto_front_search, or with `integer_sums`
 // pareto_front_integer into integer_result), with the GIL released.
-// The exact solver cannot be stopped midway, so it runs on a thread of its
-// own while the calling thread waits: at the time limit (wall-clock
-// seconds, 0 for none) TimeoutError is raised, and when a signal handler
-// raises, its exception; the solver then finishes in the background, its
-// result dropped, and `graph` stays alive until it has. Call with the GIL
-// held.
+// It runs on a thread of its own while the calling thread waits and polls
+// signals: at the time limit (wall-clock seconds, 0 for none), or when a
+// signal handler raises, the search's stop flag is set and its thread
+// joined (it stops within a few thousand labels), and then TimeoutError or
+// the handler's exception is raised; nothing runs on after the call. Call
+// with the GIL held.
 FrontRun run_exact(std::shared_ptr<const ArcGraph> graph, Query query, double time_limit, bool integer_sums);
 
 // Every vertex's exact front from `origin` (pareto_fronts) and the CPU

@@ -136,3 +136,56 @@ def test_ctrl_c_stops_a_long_search_within_a_second(which):
     # Within a second on an idle machine; the bound leaves room for a busy
     # one or a sanitizer build.
     assert float(done.stdout) < 2.0
+
+
+def thread_count():
+    return len(os.listdir("/proc/self/task"))
+
+
+@pytest.mark.parametrize("which", ["pareto_front", "pareto_front_integer", "pareto_fronts"])
+def test_exact_search_runs_on_no_further_after_its_time_limit(which):
+    graph = mospp.generate.grid(300, 300, seed=1)
+    before = thread_count()
+    with pytest.raises(TimeoutError):
+        if which == "pareto_fronts":
+            mospp.pareto_fronts(graph, 1, time_limit=0.05)
+        else:
+            mospp.pareto_front(graph, 1, graph.vertex_count, time_limit=0.05,
+                               sums="integer" if which.endswith("integer") else "float")
+    # The search's thread was joined before the exception: no thread is left
+    # and the process burns no more CPU time (unstopped, it would run for
+    # minutes on one core).
+    assert thread_count() == before
+    cpu = time.process_time()
+    time.sleep(0.5)
+    assert time.process_time() - cpu < 0.2
+
+
+INTERRUPTED_EXACT = r"""
+import os, signal, sys, threading, time
+import mospp
+
+graph = mospp.generate.grid(300, 300, seed=1)
+before = len(os.listdir("/proc/self/task"))
+threading.Timer(0.3, lambda: os.kill(os.getpid(), signal.SIGINT)).start()
+try:
+    mospp.pareto_front(graph, 1, graph.vertex_count)
+except KeyboardInterrupt:
+    time.sleep(0.1)  # the timer's thread ends
+    cpu = time.process_time()
+    time.sleep(0.5)
+    print(len(os.listdir("/proc/self/task")) - before, time.process_time() - cpu)
+    sys.exit(0)
+print("finished without an interrupt")
+sys.exit(1)
+"""
+
+
+def test_ctrl_c_leaves_no_exact_search_running():
+    environment = dict(os.environ, PYTHONPATH=str(pathlib.Path(mospp.__file__).parent))
+    done = subprocess.run([sys.executable, "-c", INTERRUPTED_EXACT], capture_output=True, text=True, timeout=120,
+                          env=environment)
+    assert done.returncode == 0, done.stdout + done.stderr
+    threads_left, cpu_after = done.stdout.split()
+    assert int(threads_left) == 0
+    assert float(cpu_after) < 0.2

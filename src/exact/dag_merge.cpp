@@ -142,8 +142,9 @@ class StreamHeap {
 
 class DagMerge {
  public:
-  DagMerge(const ArcGraph& graph, const Reverse& reverse, const std::vector<char>& reach, int destination)
-      : graph_(graph), reverse_(reverse), reach_(reach), destination_(destination) {}
+  DagMerge(const ArcGraph& graph, const Reverse& reverse, const std::vector<char>& reach, int destination,
+           const std::atomic<bool>* stop)
+      : graph_(graph), reverse_(reverse), reach_(reach), destination_(destination), stop_(stop) {}
 
   // With `all`, no destination: every vertex's staircase is kept and given
   // in `all` (routes with `with_routes`).
@@ -158,6 +159,7 @@ class DagMerge {
   const Reverse& reverse_;
   const std::vector<char>& reach_;
   int destination_;
+  const std::atomic<bool>* stop_;
   std::vector<RouteLink> links_;
   ParetoFrontStats stats_;
 };
@@ -183,6 +185,18 @@ ParetoFrontResult DagMerge::run(const std::vector<int>& order, AllParetoFronts* 
   std::uint64_t held = 0, most_held = 0;  // labels in the staircases kept
   std::vector<std::uint32_t> parents;
   for (const int vertex : order) {
+    // Once per vertex: its merge costs far more than the look.
+    if (stop_ && stop_->load(std::memory_order_relaxed)) {
+      ParetoFrontResult stopped;
+      stopped.stats = stats_;
+      stopped.stats.stopped = true;
+      if (all) {
+        *all = {};
+        all->first.assign(n + 1, 0);
+        all->stats = stopped.stats;
+      }
+      return stopped;
+    }
     const std::size_t v = static_cast<std::size_t>(vertex);
     out.clear();
     parents.clear();
@@ -282,18 +296,19 @@ ParetoFrontResult DagMerge::run(const std::vector<int>& order, AllParetoFronts* 
 
 }  // namespace
 
-bool dag_merge_all(const ArcGraph& graph, const Reverse& reverse, int origin, bool with_routes, AllParetoFronts& all) {
+bool dag_merge_all(const ArcGraph& graph, const Reverse& reverse, int origin, bool with_routes, AllParetoFronts& all,
+                   const std::atomic<bool>* stop) {
   const std::vector<char> every(static_cast<std::size_t>(graph.vertex_count()), 1);
   const auto order = topological_order(graph, origin, every);
   if (!order) return false;
-  DagMerge merge(graph, reverse, every, -1);
+  DagMerge merge(graph, reverse, every, -1, stop);
   merge.run(*order, &all, with_routes);
   return true;
 }
 
 ParetoFrontResult dag_merge_front(const ArcGraph& graph, const Reverse& reverse, const std::vector<char>& reach,
-                                  int destination, const std::vector<int>& order) {
-  DagMerge merge(graph, reverse, reach, destination);
+                                  int destination, const std::vector<int>& order, const std::atomic<bool>* stop) {
+  DagMerge merge(graph, reverse, reach, destination, stop);
   return merge.run(order);
 }
 

@@ -3,6 +3,7 @@
 // order.
 #pragma once
 
+#include <atomic>
 #include <optional>
 #include <vector>
 
@@ -17,12 +18,17 @@ namespace exact_front {
 std::optional<std::vector<int>> topological_order(const ArcGraph& graph, int origin, const std::vector<char>& reach);
 
 // The front to `destination` along `order` (from topological_order, for the
-// same `reach`).
+// same `reach`). With `stop` set (read before every vertex merged),
+// an empty result whose stats.stopped is true.
 ParetoFrontResult dag_merge_front(const ArcGraph& graph, const Reverse& reverse, const std::vector<char>& reach,
-                                  int destination, const std::vector<int>& order);
+                                  int destination, const std::vector<int>& order,
+                                  const std::atomic<bool>* stop = nullptr);
 
 // Every vertex's front from `origin` into `all`, when the vertices it reaches
 // hold no cycle (self-loops aside); false, and `all` untouched, otherwise.
-bool dag_merge_all(const ArcGraph& graph, const Reverse& reverse, int origin, bool with_routes, AllParetoFronts& all);
+// Stopped by `stop`: true, with every front of `all` empty and
+// all.stats.stopped set.
+bool dag_merge_all(const ArcGraph& graph, const Reverse& reverse, int origin, bool with_routes, AllParetoFronts& all,
+                   const std::atomic<bool>* stop = nullptr);
 
 }  // namespace exact_front

@@ -219,6 +219,10 @@ void LabelSetting<Cost>::search(int origin, std::vector<std::pair<std::pair<Cost
     if (e.second >= v.best) continue;
     v.best = e.second;
     ++stats_.labels_settled;
+    if (stats_.labels_settled % stop_period == 0 && stop_ && stop_->load(std::memory_order_relaxed)) [[unlikely]] {
+      stats_.stopped = true;
+      break;
+    }
     const Cost g1 = Sums<Cost>::value(e.first);
     const Cost g2 = Sums<Cost>::value(e.second);
     const int vertex = static_cast<int>(e.vertex);

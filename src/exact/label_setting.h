@@ -3,6 +3,7 @@
 // them, for graphs with cycles (and for every graph under integer sums).
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -57,6 +58,9 @@ class LabelSetting {
     return route_of(links_, link, [](int v) { return v; });
   }
   const ParetoFrontStats& stats() const { return stats_; }
+  // Read every stop_period labels settled; null: never stopped.
+  void set_stop(const std::atomic<bool>* stop) { stop_ = stop; }
+  static constexpr std::uint64_t stop_period = 4096;
 
  private:
   // What the search reads of a vertex for every label offered to it, in one
@@ -115,6 +119,7 @@ class LabelSetting {
   Bits best_at_destination_ = nothing;
   bool second_final_ = false;  // every bound of the second member final
   ParetoFrontStats stats_;
+  const std::atomic<bool>* stop_ = nullptr;
 };
 
 extern template class LabelSetting<float>;

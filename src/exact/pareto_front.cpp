@@ -66,6 +66,7 @@ struct ParetoFrontSearch::Impl {
         return integer;
     }();
     if (!search) search = std::make_unique<exact_front::LabelSetting<Cost>>(graph, reverse, limits);
+    search->set_stop(stop);
     std::vector<exact_front::FoundPoint<Cost>> front = search->run(origin, destination);
     stats = search->stats();
     return front;
@@ -73,6 +74,7 @@ struct ParetoFrontSearch::Impl {
 
   exact_front::LabelSetting<float>& single_search() {
     if (!single) single = std::make_unique<exact_front::LabelSetting<float>>(graph, reverse, limits);
+    single->set_stop(stop);
     return *single;
   }
 
@@ -88,6 +90,7 @@ struct ParetoFrontSearch::Impl {
   const exact_front::StrongComponents components;
   const exact_front::ExactnessLimits limits;
   const bool integer_costs;
+  const std::atomic<bool>* stop = nullptr;
   // Made for the first query that needs them.
   std::unique_ptr<exact_front::LabelSetting<float>> single;
   std::unique_ptr<exact_front::LabelSetting<std::int64_t>> integer;
@@ -100,6 +103,8 @@ ParetoFrontSearch::ParetoFrontSearch(const ArcGraph& graph) {
 ParetoFrontSearch::ParetoFrontSearch(ParetoFrontSearch&&) noexcept = default;
 ParetoFrontSearch& ParetoFrontSearch::operator=(ParetoFrontSearch&&) noexcept = default;
 ParetoFrontSearch::~ParetoFrontSearch() = default;
+
+void ParetoFrontSearch::set_stop(const std::atomic<bool>* stop) { impl_->stop = stop; }
 
 ParetoFrontResult ParetoFrontSearch::run(int origin, int destination) {
   using namespace exact_front;
@@ -116,7 +121,7 @@ ParetoFrontResult ParetoFrontSearch::run(int origin, int destination) {
   const std::vector<char> reach = reaching(impl_->reverse, destination);
   if (!reach[static_cast<std::size_t>(origin)]) return {};
   if (const auto order = topological_order(impl_->graph, origin, reach))
-    return dag_merge_front(impl_->graph, impl_->reverse, reach, destination, *order);
+    return dag_merge_front(impl_->graph, impl_->reverse, reach, destination, *order, impl_->stop);
   return impl_->single_label_setting(origin, destination);
 }
 
@@ -148,10 +153,16 @@ AllParetoFronts ParetoFrontSearch::run_all(int origin, bool with_routes) {
   // the graph has none), the merge along a topological order.
   if (!impl_->components.any_cyclic ||
       !impl_->components.cyclic[impl_->components.of[static_cast<std::size_t>(origin)]])
-    if (exact_front::dag_merge_all(impl_->graph, impl_->reverse, origin, with_routes, fronts)) return fronts;
+    if (exact_front::dag_merge_all(impl_->graph, impl_->reverse, origin, with_routes, fronts, impl_->stop))
+      return fronts;
   exact_front::LabelSetting<float>& search = impl_->single_search();
   const auto settled = search.run_all(origin);
   fronts.stats = search.stats();
+  if (fronts.stats.stopped) {
+    // Not every vertex's front: none is given.
+    fronts.first.assign(static_cast<std::size_t>(n) + 1, 0);
+    return fronts;
+  }
   // Grouped by vertex, each vertex's points in the order settled.
   fronts.first.assign(static_cast<std::size_t>(n) + 1, 0);
   for (const auto& s : settled) ++fronts.first[static_cast<std::size_t>(s.vertex) + 1];

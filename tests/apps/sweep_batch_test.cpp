@@ -65,18 +65,20 @@ TEST_F(SweepBatchTest, RowsPerQueryLimitAndRuleTheSameOnEveryThreadCount) {
   EXPECT_EQ(rows[3][3], "1");
   EXPECT_EQ(rows[24][0], "6");
   EXPECT_EQ(rows[1][5], "index");
-  EXPECT_EQ(rows[24][21], "road.dat");
+  EXPECT_EQ(rows[24][25], "road.dat");
   // The record's columns, as in the single sweep's rows.
   const ProgramRun single = sweep("road.dat --from 1 --to 42 --limits 3 --runs 1 -q");
   ASSERT_EQ(single.status, 0) << single.err;
   const auto single_rows = csv(single.out);
   ASSERT_EQ(single_rows.size(), 2u);
-  for (const char* column : {"instance_sha256", "version", "commit", "instance"}) {
+  for (const char* column : {"cpu_seconds_median", "cpu_seconds_min", "cpu_seconds_max", "wall_seconds",
+                             "instance_sha256", "version", "commit", "instance"}) {
     const auto at = [&](const std::vector<std::string>& header) {
       return std::find(header.begin(), header.end(), column) - header.begin();
     };
     ASSERT_LT(at(rows[0]), static_cast<long>(rows[0].size())) << column;
     ASSERT_LT(at(single_rows[0]), static_cast<long>(single_rows[0].size())) << column;
+    if (std::string_view(column).find("seconds") != std::string_view::npos) continue;  // times differ
     for (std::size_t i = 1; i < rows.size(); ++i)
       EXPECT_EQ(rows[i][at(rows[0])], single_rows[1][at(single_rows[0])]) << column << ' ' << i;
   }
@@ -85,10 +87,24 @@ TEST_F(SweepBatchTest, RowsPerQueryLimitAndRuleTheSameOnEveryThreadCount) {
     EXPECT_LE(ratio, best + 1e-12) << i;
     EXPECT_LE(best, 1.0);
   }
+  // One call per row: its time is the median, least and most.
+  for (std::size_t i = 1; i < rows.size(); ++i) {
+    EXPECT_EQ(rows[i][18], rows[i][19]) << i;
+    EXPECT_EQ(rows[i][18], rows[i][20]) << i;
+  }
+  const ProgramRun three_calls = sweep("road.dat --queries road.queries --limits 2 --runs 3 -q");
+  ASSERT_EQ(three_calls.status, 0) << three_calls.err;
+  for (const auto& row : without(csv(three_calls.out), {})) {
+    if (row[0] == "query") continue;
+    EXPECT_LE(std::stod(row[19]), std::stod(row[18]));
+    EXPECT_LE(std::stod(row[18]), std::stod(row[20]));
+    EXPECT_GT(std::stod(row[21]), 0.0);
+  }
   const ProgramRun four = sweep(common + " --threads 4 -q");
   ASSERT_EQ(four.status, 0) << four.err;
-  // cpu_seconds, exact_cpu_seconds and time_ratio differ from run to run.
-  EXPECT_EQ(without(csv(four.out), {6, 7, 8}), without(rows, {6, 7, 8}));
+  // cpu_seconds, exact_cpu_seconds, time_ratio and the spread of the times
+  // differ from run to run.
+  EXPECT_EQ(without(csv(four.out), {6, 7, 8, 18, 19, 20, 21}), without(rows, {6, 7, 8, 18, 19, 20, 21}));
 
   // The summary of the rows, recomputed from them, and from three shards.
   write_file(dir_.path() / "rows.csv", one.out);
@@ -120,7 +136,7 @@ TEST_F(SweepBatchTest, RowsPerQueryLimitAndRuleTheSameOnEveryThreadCount) {
   const ProgramRun recipe =
       run_program("{ head -n 1 part-0.csv; tail -q -n +2 part-*.csv | sort -t, -k1,1n -s; }", dir_.path());
   ASSERT_EQ(recipe.status, 0) << recipe.err;
-  EXPECT_EQ(without(csv(recipe.out), {6, 7, 8}), without(rows, {6, 7, 8}));
+  EXPECT_EQ(without(csv(recipe.out), {6, 7, 8, 18, 19, 20, 21}), without(rows, {6, 7, 8, 18, 19, 20, 21}));
   // summarize skips comment lines, such as a note put before a part.
   write_file(dir_.path() / "noted.csv", "# BAY5, part 0\n" + one.out);
   const ProgramRun noted = sweep("summarize noted.csv");
