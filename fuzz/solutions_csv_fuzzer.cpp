@@ -36,7 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (!(point.first >= 0) || !(point.second >= 0)) finding("a cost that is negative or not a number");
     }
     for (const SolutionsCsvComment& comment : comments) {
-      if (comment.key.empty() || comment.key.find(": ") != std::string::npos) finding("a comment key the format refuses");
+      if (comment.key.empty() || comment.key.find(": ") != std::string::npos)
+        finding("a comment key the format refuses");
       if (comment.value.find_first_of("\r\n") != std::string::npos) finding("a line end inside a comment's value");
     }
   } catch (const InstanceError& e) {

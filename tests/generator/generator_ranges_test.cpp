@@ -4,9 +4,9 @@
 
 #include <sstream>
 
-#include "cli/generator_arguments.h"
 #include <mospp/generate.h>
 #include <mospp/instance.h>
+#include "cli/generator_arguments.h"
 
 namespace {
 

@@ -10,11 +10,11 @@
 #include <filesystem>
 #include <sstream>
 
-#include "case_name.h"
-#include "cli/generator_arguments.h"
 #include <mospp/generate.h>
 #include <mospp/instance.h>
 #include <mospp/mospp.h>
+#include "case_name.h"
+#include "cli/generator_arguments.h"
 #include "program_runner.h"
 #include "test_graphs.h"
 
@@ -188,8 +188,7 @@ TEST_P(GeneratedInstanceTest, SolverResultsAreSoundAndExactWithoutALimit) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Families, GeneratedInstanceTest, testing::ValuesIn(small_instances),
-                         CaseName());
+INSTANTIATE_TEST_SUITE_P(Families, GeneratedInstanceTest, testing::ValuesIn(small_instances), CaseName());
 
 // ---------------------------------------------------------------- lot sizing
 

@@ -12,8 +12,8 @@
 #include <random>
 #include <string>
 
-#include "case_name.h"
 #include <mospp/quality.h>
+#include "case_name.h"
 
 namespace {
 
