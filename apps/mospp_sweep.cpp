@@ -168,24 +168,6 @@ std::optional<SweepOptions> parse_options(int argc, char** argv) {
   return options;
 }
 
-// A measure as CSV text: empty when undefined, and when infinite (the
-// epsilons of an empty front), as in the JSON.
-std::string measure_text(const std::optional<double>& value) {
-  return value && std::isfinite(*value) ? double_text(*value) : std::string();
-}
-
-// A CSV field: quoted, with quotes doubled, when it holds a comma, a quote or
-// a line end.
-std::string csv_field(const std::string& text) {
-  if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
-  std::string quoted = "\"";
-  for (const char c : text) {
-    if (c == '"') quoted.push_back('"');
-    quoted.push_back(c);
-  }
-  return quoted + '"';
-}
-
 // The times of a limit's timed calls.
 struct CallTimes {
   double cpu_mean, cpu_median, cpu_min, cpu_max;  // process CPU seconds per call

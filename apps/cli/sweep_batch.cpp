@@ -38,20 +38,6 @@ constexpr const char* header_without_record =
     "hypervolume_ratio,best_hypervolume_ratio,epsilon_additive,epsilon_multiplicative,offers,cycled,stopped,"
     "instance";
 
-std::string optional_text(const std::optional<double>& value) {
-  return value && std::isfinite(*value) ? double_text(*value) : std::string();
-}
-
-std::string csv_field(const std::string& text) {
-  if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
-  std::string quoted = "\"";
-  for (const char c : text) {
-    if (c == '"') quoted.push_back('"');
-    quoted.push_back(c);
-  }
-  return quoted + '"';
-}
-
 // The q-th quantile (0..1) of sorted values, interpolated linearly.
 double quantile(const std::vector<double>& sorted, double q) {
   const double position = q * static_cast<double>(sorted.size() - 1);
@@ -258,10 +244,10 @@ int run_sweep_batch(const ArcGraph& graph, const BatchOptions& batch, const Swee
               answer.data += std::to_string(q.number) + ',' + std::to_string(q.query.origin + 1) + ',' +
                              std::to_string(q.query.destination + 1) + ',' + std::to_string(max_size) + ',' + name +
                              ',' + order_text + ',' + seconds_text(cpu_seconds) + ',' + seconds_text(exact_seconds) +
-                             ',' + optional_text(f.time_ratio) + ',' + std::to_string(kept->solutions.size()) + ',' +
-                             std::to_string(front.size()) + ',' + optional_text(quality.hypervolume_ratio) + ',' +
-                             optional_text(best) + ',' + optional_text(quality.epsilon_additive) + ',' +
-                             optional_text(quality.epsilon_multiplicative) + ',' + std::to_string(kept->stats.offers) +
+                             ',' + measure_text(f.time_ratio) + ',' + std::to_string(kept->solutions.size()) + ',' +
+                             std::to_string(front.size()) + ',' + measure_text(quality.hypervolume_ratio) + ',' +
+                             measure_text(best) + ',' + measure_text(quality.epsilon_additive) + ',' +
+                             measure_text(quality.epsilon_multiplicative) + ',' + std::to_string(kept->stats.offers) +
                              ',' + (kept->stats.cycled ? "true" : "false") + ',' +
                              (kept->stats.stopped ? "true" : "false") + ',' + seconds_text(cpu_median) + ',' +
                              seconds_text(call_cpu.front()) + ',' + seconds_text(call_cpu.back()) + ',' +

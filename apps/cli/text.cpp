@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 
 std::string seconds_text(double seconds) {
@@ -83,4 +84,18 @@ std::string wrap_text(const std::string& text, std::size_t width) {
     start = end + 1;
   }
   return out;
+}
+
+std::string measure_text(const std::optional<double>& value) {
+  return value && std::isfinite(*value) ? double_text(*value) : std::string();
+}
+
+std::string csv_field(const std::string& text) {
+  if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
+  std::string quoted = "\"";
+  for (const char c : text) {
+    if (c == '"') quoted.push_back('"');
+    quoted.push_back(c);
+  }
+  return quoted + '"';
 }

@@ -2,6 +2,7 @@
 // double (float_text, double_text) is the library's (number_text.h).
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,12 @@ std::string seconds_text(double seconds);
 double number_of(const std::string& text);
 // A route's vertices as 1-based numbers separated by single spaces.
 std::string path_text(const std::vector<int>& path);
+// A quality measure as CSV text: empty when undefined, and when infinite
+// (the epsilons of an empty front), as the JSON writes null for both.
+std::string measure_text(const std::optional<double>& value);
+// A CSV field: quoted, with quotes doubled, when it holds a comma, a quote or
+// a line end.
+std::string csv_field(const std::string& text);
 
 // `text` with every line longer than `width` broken at spaces into lines of
 // at most `width` (a word longer than that stands alone). Continuation
