@@ -12,7 +12,6 @@
 #include <mospp/number_text.h>
 #ifdef MOSPP_HAVE_OSMIUM
 #include "cli/osm_output.h"
-#include "cli/text.h"
 #include "formats/osm.h"
 #endif
 #include "cli/convert.h"
@@ -21,6 +20,7 @@
 #include "cli/output_file.h"
 #include "cli/output_files.h"
 #include "cli/query_options.h"
+#include "cli/text.h"
 
 namespace {
 
