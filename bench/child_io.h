@@ -1,10 +1,16 @@
-// Reading and writing a pipe between the benchmark and its child processes.
+// Child processes of the benchmarks: a run in a forked child, and reading and
+// writing the pipe between them.
 #pragma once
 
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstddef>
+#include <cstdio>
+#include <cstring>
+#include <functional>
 #include <string>
 
 // Everything until the end of the pipe; false on a read error.
@@ -33,4 +39,44 @@ inline void write_all(int fd, const void* data, std::size_t size) {
     p += put;
     size -= static_cast<std::size_t>(put);
   }
+}
+
+// How a child process went.
+struct ChildRun {
+  std::string problem;    // why no child ran (pipe or fork failed); empty otherwise
+  std::string data;       // all the child wrote to its pipe
+  bool complete = false;  // the pipe was read to its end without an error
+  int status = 0;         // as wait4 gives it
+  rusage usage{};         // the child's resources, its peak resident set among them
+};
+
+// Runs `child` in a forked process, given the write end of a pipe; the child
+// ends with status 0 when `child` returns (it may end itself with _exit
+// before). Waits for the child and gives what it wrote.
+inline ChildRun run_in_child(const std::function<void(int fd)>& child) {
+  ChildRun run;
+  int fds[2];
+  if (pipe(fds) != 0) {
+    run.problem = std::strerror(errno);
+    return run;
+  }
+  std::fflush(stdout);
+  const pid_t pid = fork();
+  if (pid < 0) {
+    run.problem = std::strerror(errno);
+    close(fds[0]);
+    close(fds[1]);
+    return run;
+  }
+  if (pid == 0) {
+    close(fds[0]);
+    child(fds[1]);
+    _exit(0);
+  }
+  close(fds[1]);
+  run.complete = read_all(fds[0], run.data);
+  close(fds[0]);
+  while (wait4(pid, &run.status, 0, &run.usage) < 0 && errno == EINTR) {
+  }
+  return run;
 }

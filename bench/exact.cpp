@@ -128,19 +128,7 @@ struct Outcome {
 // Runs `solve` in a child process under a CPU budget (seconds, < 0: none).
 Outcome in_child(const std::function<ParetoFrontResult()>& solve, double budget) {
   Outcome outcome;
-  int fds[2];
-  if (pipe(fds) != 0) {
-    outcome.problem = std::strerror(errno);
-    return outcome;
-  }
-  std::fflush(stdout);
-  const pid_t pid = fork();
-  if (pid < 0) {
-    outcome.problem = std::strerror(errno);
-    return outcome;
-  }
-  if (pid == 0) {
-    close(fds[0]);
+  const ChildRun run = run_in_child([&solve, budget](int fd) {
     if (budget >= 0) {
       const rlim_t soft = static_cast<rlim_t>(std::ceil(budget));
       const rlimit limit{soft, soft + 5};
@@ -155,26 +143,25 @@ Outcome in_child(const std::function<ParetoFrontResult()>& solve, double budget)
       members.reserve(2 * solutions.size());
       for (const Solution& s : solutions) members.insert(members.end(), {s.first.first, s.first.second});
       const std::uint64_t count = solutions.size();
-      write_all(fds[1], &seconds, sizeof seconds);
-      write_all(fds[1], &count, sizeof count);
-      write_all(fds[1], &result.stats.labels_settled, sizeof result.stats.labels_settled);
-      write_all(fds[1], &result.stats.peak_bytes, sizeof result.stats.peak_bytes);
-      write_all(fds[1], members.data(), members.size() * sizeof(float));
+      write_all(fd, &seconds, sizeof seconds);
+      write_all(fd, &count, sizeof count);
+      write_all(fd, &result.stats.labels_settled, sizeof result.stats.labels_settled);
+      write_all(fd, &result.stats.peak_bytes, sizeof result.stats.peak_bytes);
+      write_all(fd, members.data(), members.size() * sizeof(float));
     } catch (const std::bad_alloc&) {
       _exit(3);
     } catch (...) {
       _exit(5);
     }
-    _exit(0);
+  });
+  if (!run.problem.empty()) {
+    outcome.problem = run.problem;
+    return outcome;
   }
-  close(fds[1]);
-  std::string data;
-  const bool complete = read_all(fds[0], data);
-  close(fds[0]);
-  int status = 0;
-  rusage usage{};
-  while (wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
-  }
+  const std::string& data = run.data;
+  const int status = run.status;
+  const bool complete = run.complete;
+  const rusage& usage = run.usage;
   outcome.peak_kilobytes = usage.ru_maxrss;
   if (WIFSIGNALED(status) && (WTERMSIG(status) == SIGXCPU || WTERMSIG(status) == SIGKILL)) {
     outcome.status = Outcome::Status::cut_off;

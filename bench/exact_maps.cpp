@@ -77,39 +77,25 @@ std::vector<double> solve_map(const std::string& base) {
 
 MapOutcome in_child(const std::string& base) {
   MapOutcome outcome;
-  int fds[2];
-  if (pipe(fds) != 0) {
-    outcome.problem = std::strerror(errno);
-    return outcome;
-  }
-  std::fflush(stdout);
-  const pid_t pid = fork();
-  if (pid < 0) {
-    outcome.problem = std::strerror(errno);
-    return outcome;
-  }
-  if (pid == 0) {
-    close(fds[0]);
+  const ChildRun run = run_in_child([&base](int fd) {
     try {
       const std::vector<double> values = solve_map(base);
-      write_all(fds[1], values.data(), values.size() * sizeof(double));
+      write_all(fd, values.data(), values.size() * sizeof(double));
     } catch (const std::bad_alloc&) {
       _exit(3);
     } catch (const std::exception& e) {
       std::cerr << "mospp_exact_bench: " << e.what() << '\n';
       _exit(5);
     }
-    _exit(0);
+  });
+  if (!run.problem.empty()) {
+    outcome.problem = run.problem;
+    return outcome;
   }
-  close(fds[1]);
-  std::string data;
-  const bool complete = read_all(fds[0], data);
-  close(fds[0]);
-  int status = 0;
-  rusage usage{};
-  while (wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
-  }
-  outcome.peak_kilobytes = usage.ru_maxrss;
+  const std::string& data = run.data;
+  const int status = run.status;
+  const bool complete = run.complete;
+  outcome.peak_kilobytes = run.usage.ru_maxrss;
   const std::size_t count = data.size() / sizeof(double);
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !complete || data.size() % sizeof(double) != 0 || count < 3 ||
       (count - 3) % 4 != 0) {
