@@ -23,30 +23,26 @@ def large_grid():
     return mospp.generate.grid(200, 200, seed=1)
 
 
-def test_python_runs_while_a_search_runs(large_grid):
-    search = threading.Thread(target=mospp.solve, args=(large_grid, 1, 40000, -1), kwargs={"time_limit": 2.0})
+def heartbeats_while(search):
+    """The times at which this thread ran while `search()` ran on another."""
+    thread = threading.Thread(target=search)
     beats = []
-    search.start()
-    while search.is_alive():
+    thread.start()
+    while thread.is_alive():
         beats.append(time.perf_counter())
         time.sleep(0.001)
-    search.join()
+    thread.join()
+    return beats
+
+
+@pytest.mark.parametrize("search", [
+    lambda graph: mospp.solve(graph, 1, 40000, -1, time_limit=2.0),
+    lambda graph: mospp.solve_many(graph, [[1, 40000], [40000, 1]], -1, threads=2, time_limit=2.0),
+], ids=["solve", "solve_many"])
+def test_python_runs_while_a_search_runs(large_grid, search):
+    beats = heartbeats_while(lambda: search(large_grid))
     gaps = [b - a for a, b in zip(beats, beats[1:])]
     # Holding the GIL, the search would hold up this loop for 2 s at once.
-    assert len(beats) > 10 and max(gaps) < 1.0
-
-
-def test_python_runs_while_solve_many_runs(large_grid):
-    pairs = [[1, 40000], [40000, 1]]
-    search = threading.Thread(target=mospp.solve_many, args=(large_grid, pairs, -1),
-                              kwargs={"threads": 2, "time_limit": 2.0})
-    beats = []
-    search.start()
-    while search.is_alive():
-        beats.append(time.perf_counter())
-        time.sleep(0.001)
-    search.join()
-    gaps = [b - a for a, b in zip(beats, beats[1:])]
     assert len(beats) > 10 and max(gaps) < 1.0
 
 
