@@ -1,5 +1,7 @@
 // Fuzz target: arbitrary bytes as a DIMACS pair (the two files split at the
-// first NUL byte; without one, the same text twice). Every input must either
+// first NUL byte; without one, the same text twice). Either file may be gzip
+// data, which the reader inflates (the seeds hold a plain first file and a
+// compressed second, as gzip data holds NUL bytes itself). Every input must either
 // become a graph that keeps the rules of the flat form or end in an
 // InstanceError naming one of the files and a line; any other outcome (a
 // crash, another exception, undefined behaviour, a leak, a hang) is a
@@ -16,6 +18,7 @@
 #include <string_view>
 
 #include <mospp/dimacs.h>
+#include "formats/gzip.h"
 #include "formats/reader_text.h"
 
 namespace {
@@ -44,6 +47,17 @@ long long largest_declared(std::string_view text) {
   return largest;
 }
 
+// largest_declared of the text the reader sees: inflated gzip data (none
+// when it does not inflate, for the reader then fails at once).
+long long largest_declared_read(const std::string& bytes) {
+  if (!is_gzip(bytes)) return largest_declared(bytes);
+  try {
+    return largest_declared(gunzip(bytes, "gzip"));
+  } catch (const InstanceError&) {
+    return 0;
+  }
+}
+
 void check_error(const InstanceError& e) {
   const std::string what = e.what();
   if (what.rfind("d.gr:", 0) != 0 && what.rfind("t.gr:", 0) != 0) finding("message names no file: '" + what + "'");
@@ -57,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t split = bytes.find('\0');
   const std::string first = split == std::string::npos ? bytes : bytes.substr(0, split);
   const std::string second = split == std::string::npos ? bytes : bytes.substr(split + 1);
-  if (largest_declared(first) > (1 << 16) || largest_declared(second) > (1 << 16)) return 0;
+  if (largest_declared_read(first) > (1 << 16) || largest_declared_read(second) > (1 << 16)) return 0;
 
   std::string flat_error;
   ArcGraph flat;

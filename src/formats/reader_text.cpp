@@ -16,6 +16,8 @@
 #include <mospp/input.h>
 #include <mospp/mospp.h>
 
+#include "formats/gzip.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -110,7 +112,9 @@ std::string gibibytes(std::uint64_t bytes) {
 }  // namespace
 
 InstanceError::InstanceError(const std::string& name, std::int64_t line, const std::string& what)
-    : std::runtime_error(name + ":" + std::to_string(line) + ": " + what), line_(line) {}
+    // Line 0: no line to blame (an empty file has none).
+    : std::runtime_error(line > 0 ? name + ":" + std::to_string(line) + ": " + what : name + ": " + what),
+      line_(line) {}
 
 InstanceError::InstanceError(const std::string& name, const std::string& what)
     : std::runtime_error(name + ": " + what), line_(0) {}
@@ -146,6 +150,7 @@ std::string read_all(std::istream& in, const std::string& name) {
   }
   if (in.bad()) throw InstanceError(name, 1, "read error");
   text.resize(size);
+  if (is_gzip(text)) return gunzip(text, name);
   return text;
 }
 

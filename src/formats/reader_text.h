@@ -33,8 +33,10 @@ inline std::size_t line_end_at(std::string_view text, std::size_t pos) {
 
 // The whole stream as text, in one buffer: a stream that can seek (a file)
 // is read at once into a buffer of its size, any other in growing blocks.
-// The buffer is null-terminated (a std::string). Throws InstanceError
-// ("NAME:1: read error") when reading fails.
+// The buffer is null-terminated (a std::string). A stream that begins with
+// the gzip magic is inflated (formats/gzip.h): every text reader takes
+// gzip-compressed input. Throws InstanceError ("NAME:1: read error") when
+// reading fails, and as gunzip() does.
 std::string read_all(std::istream& in, const std::string& name);
 
 // The lines of a text, one after the other, without their line ends.
