@@ -17,6 +17,7 @@
 #include "cli/long_run.h"
 #include "cli/order_option.h"
 #include "cli/query_options.h"
+#include "cli/record_columns.h"
 #include "cli/rule_option.h"
 #include "cli/run_record.h"
 #include "cli/solve_batch.h"
@@ -43,8 +44,9 @@ struct SolveOptions {
   bool integer_sums = false;  // --sums integer: the exact front of the integer costs, summed in 64 bits
   bool sizes = false;         // --sizes: with --to all, only each vertex's front size
   DataFormat format = DataFormat::csv;
-  int best_subset = 0;  // positive: print only the K solutions of the largest hypervolume
-  std::string output;   // -o FILE; empty: standard output
+  RecordPlacement record = RecordPlacement::columns;  // --record: how a CSV carries the record
+  int best_subset = 0;                                // positive: print only the K solutions of the largest hypervolume
+  std::string output;                                 // -o FILE; empty: standard output
   LongRunOptions long_run;
   bool quiet = false;  // no line on what was read
   ReplacementRule rule = ReplacementRule::geometric;
@@ -78,7 +80,8 @@ std::optional<SolveOptions> parse_options(int argc, char** argv) {
       ->check(CLI::IsMember({"float", "integer"}))
       ->type_name("float|integer")
       ->default_str("float");
-  add_format_option(app, options.format, "Output format");
+  add_format_option(app, options.format, "Output format: CSV, or JSON Lines (one object a line)");
+  add_record_option(app, options.record);
   add_integer_option(
       app, "--best-subset", [&options](int k) { options.best_subset = k; }, 1, INT_MAX,
       "Print only the K solutions that together reach the largest hypervolume, normalised by all "
@@ -147,9 +150,27 @@ RecordJson solve_record(const SolveOptions& options, const GraphSource& source, 
   return record;
 }
 
-// One object, one member a line, and one line for each solution: the
-// record, then the statistics of the bounded search (`result`) or of the
-// exact front solver (`exact_stats`).
+// The solutions as CSV: the header "first,second,path" and one row a
+// solution, the record as columns of every row (a query without a solution
+// gives one row with empty costs and path, so that the record is there) or
+// as comment lines before the header.
+void write_csv(std::ostream& out, const RecordJson& record, RecordPlacement placement,
+               const std::vector<std::string>& rows) {
+  if (placement == RecordPlacement::comments) {
+    for (const SolutionsCsvComment& line : comment_lines(record)) out << "# " << line.key << ": " << line.value << '\n';
+    out << solutions_csv_header << '\n';
+    for (const std::string& row : rows) out << row << '\n';
+    return;
+  }
+  const RecordCsv columns = record_csv(record);
+  out << solutions_csv_header << columns.names << '\n';
+  if (rows.empty()) out << ",," << columns.cells << '\n';
+  for (const std::string& row : rows) out << row << columns.cells << '\n';
+}
+
+// One JSON object on one line (JSON Lines): the record, then the statistics
+// of the bounded search (`result`) or of the exact front solver
+// (`exact_stats`), cpu_seconds and the solutions.
 void write_json(std::ostream& out, const RecordJson& record, const std::optional<SearchResult>& result,
                 const ParetoFrontStats& exact_stats, const SolutionSet& shown, double cpu_seconds) {
   RecordJson doc = record;
@@ -166,66 +187,62 @@ void write_json(std::ostream& out, const RecordJson& record, const std::optional
             : static_cast<double>(exact_stats.peak_bytes) / static_cast<double>(exact_stats.labels_settled);
   }
   doc["cpu_seconds"] = number_of(seconds_text(cpu_seconds));
-  out << "{\n";
-  for (const auto& [key, value] : doc.items())
-    out << "  " << json_text(RecordJson(key)) << ": " << json_text(value) << ",\n";
-  out << "  \"solutions\": [";
-  bool first = true;
+  RecordJson solutions = RecordJson::array();
   for (const auto& [label, path] : shown) {
     RecordJson vertices = RecordJson::array();
     for (const int v : path) vertices.push_back(v + 1);
-    out << (first ? "\n    " : ",\n    ")
-        << json_text(RecordJson{
-               {"first", json_number(label.first)}, {"second", json_number(label.second)}, {"path", vertices}});
-    first = false;
+    solutions.push_back(
+        RecordJson{{"first", json_number(label.first)}, {"second", json_number(label.second)}, {"path", vertices}});
   }
-  out << (first ? "]" : "\n  ]") << "\n}\n";
+  doc["solutions"] = std::move(solutions);
+  out << json_text(doc) << '\n';
 }
 
 // The exact front of integer sums, as the float fronts are written.
 void write_integer_front(std::ostream& out, const SolveOptions& options, const RecordJson& record,
                          const IntegerFrontResult& front, double cpu_seconds) {
   if (options.format == DataFormat::csv) {
-    for (const SolutionsCsvComment& line : comment_lines(record)) out << "# " << line.key << ": " << line.value << '\n';
-    out << solutions_csv_header << '\n';
+    std::vector<std::string> rows;
     for (const IntegerSolution& s : front.solutions)
-      out << s.first << ',' << s.second << ',' << path_text(s.route) << '\n';
+      rows.push_back(std::to_string(s.first) + ',' + std::to_string(s.second) + ',' + path_text(s.route));
+    write_csv(out, record, options.record, rows);
     return;
   }
   RecordJson doc = record;
   doc["labels_settled"] = front.stats.labels_settled;
   doc["peak_bytes"] = front.stats.peak_bytes;
   doc["cpu_seconds"] = number_of(seconds_text(cpu_seconds));
-  // One member a line and one line for each solution, as write_json.
-  out << "{\n";
-  for (const auto& [key, value] : doc.items())
-    out << "  " << json_text(RecordJson(key)) << ": " << json_text(value) << ",\n";
-  out << "  \"solutions\": [";
-  bool first = true;
+  RecordJson solutions = RecordJson::array();
   for (const IntegerSolution& s : front.solutions) {
     RecordJson vertices = RecordJson::array();
     for (const int v : s.route) vertices.push_back(v + 1);
-    out << (first ? "\n    " : ",\n    ")
-        << json_text(RecordJson{{"first", s.first}, {"second", s.second}, {"path", vertices}});
-    first = false;
+    solutions.push_back(RecordJson{{"first", s.first}, {"second", s.second}, {"path", vertices}});
   }
-  out << (first ? "]" : "\n  ]") << "\n}\n";
+  doc["solutions"] = std::move(solutions);
+  out << json_text(doc) << '\n';
 }
 
 // Every vertex's front (1-based): 'vertex,first,second,path', one row per
-// point, or 'vertex,front_size', one row per vertex.
-void write_all_fronts(std::ostream& out, const AllParetoFronts& fronts, bool sizes) {
+// point, or 'vertex,front_size', one row per vertex; the record as columns
+// of every row or as comment lines before the header.
+void write_all_fronts(std::ostream& out, const AllParetoFronts& fronts, bool sizes, const RecordJson& record,
+                      RecordPlacement placement) {
   const int n = static_cast<int>(fronts.first.size()) - 1;
-  out << (sizes ? "vertex,front_size\n" : "vertex,first,second,path\n");
+  RecordCsv columns;
+  if (placement == RecordPlacement::columns)
+    columns = record_csv(record);
+  else
+    for (const SolutionsCsvComment& line : comment_lines(record)) out << "# " << line.key << ": " << line.value << '\n';
+  out << (sizes ? "vertex,front_size" : "vertex,first,second,path") << columns.names << '\n';
   for (int v = 0; v < n; ++v) {
     if (sizes) {
-      out << v + 1 << ',' << fronts.front_size(v) << '\n';
+      out << v + 1 << ',' << fronts.front_size(v) << columns.cells << '\n';
       continue;
     }
     for (std::uint32_t k = fronts.first[static_cast<std::size_t>(v)]; k < fronts.first[static_cast<std::size_t>(v) + 1];
          ++k)
       out << v + 1 << ',' << float_text(fronts.points[k].first) << ',' << float_text(fronts.points[k].second) << ','
-          << path_text(fronts.routes[k]) << '\n';
+          << path_text(fronts.routes[k]) << columns.cells << '\n';
   }
 }
 
@@ -278,9 +295,17 @@ int run(const SolveOptions& options) {
   GraphSource source;
   const ArcGraph graph = load_graph(options.query, program, options.quiet, &source);
   if (!options.batch.queries.empty()) {
-    SolveBatchSettings settings{
-        options.max_size.value_or(-1),    options.exact(), options.rule,  options.format, options.long_run.time_limit,
-        options.long_run.time_limit_text, program,         options.quiet, options.order,  {}};
+    SolveBatchSettings settings{options.max_size.value_or(-1),
+                                options.exact(),
+                                options.rule,
+                                options.format,
+                                options.long_run.time_limit,
+                                options.long_run.time_limit_text,
+                                program,
+                                options.quiet,
+                                options.order,
+                                {},
+                                options.record};
     settings.record = batch_record(run_record(options.query, source, Query{0, 0}), options.batch.queries, settings);
     DataOutput data(options.output);
     const int status = run_solve_batch(graph, options.batch, settings, data.stream());
@@ -290,8 +315,11 @@ int run(const SolveOptions& options) {
   if (options.query.to_all) {
     const int origin = resolve_origin(options.query, graph.vertex_count());
     const AllParetoFronts fronts = pareto_fronts(graph, origin, !options.sizes);
+    // The record of every vertex's front: no destination.
+    RecordJson record = solve_record(options, source, Query{origin, origin}, nullptr);
+    record.erase("to");
     DataOutput data(options.output);
-    write_all_fronts(data.stream(), fronts, options.sizes);
+    write_all_fronts(data.stream(), fronts, options.sizes, record, options.record);
     data.finish();
     return 0;
   }
@@ -326,10 +354,14 @@ int run(const SolveOptions& options) {
     warn_unreachable(query);
   const SolutionSet shown = options.best_subset > 0 ? best_solutions(solutions, options.best_subset) : solutions;
   const RecordJson record = solve_record(options, source, query, result ? &*result : nullptr);
-  if (options.format == DataFormat::csv)
-    write_solutions_csv(data.stream(), shown, comment_lines(record));
-  else
+  if (options.format == DataFormat::csv) {
+    std::vector<std::string> rows;
+    for (const auto& [label, path] : shown)
+      rows.push_back(float_text(label.first) + ',' + float_text(label.second) + ',' + path_text(path));
+    write_csv(data.stream(), record, options.record, rows);
+  } else {
     write_json(data.stream(), record, result, exact.result.stats, shown, cpu_seconds);
+  }
   data.finish();
   return result && result->stats.stopped ? stopped_exit_status : 0;
 }

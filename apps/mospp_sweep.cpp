@@ -90,11 +90,14 @@ const std::vector<std::pair<const char*, const char*>> columns = {
     {"cpu_seconds_max", "most process CPU seconds of a call"},
     {"wall_seconds", "mean wall-clock seconds of one call"},
     {"peak_rss_kib", "the process's peak resident memory so far, in KiB"},
-    {"instance_sha256", "the SHA-256 of the instance file (of both DIMACS files, separated by a space)"},
+    {"instance_sha256", "the SHA-256 of the instance file (of the first DIMACS file)"},
     {"version", "the version of mospp_sweep"},
     {"commit", "the git commit it was built from, or unknown"},
     // Last, since it is the one field that may need CSV quotes.
-    {"instance", "the instance path, or both DIMACS paths separated by a space"},
+    {"instance", "the instance path (the first DIMACS path)"},
+    // Only for a DIMACS pair.
+    {"instance_second", "the second DIMACS path (only for a DIMACS pair)"},
+    {"instance_second_sha256", "the SHA-256 of the second DIMACS file (only for a DIMACS pair)"},
 };
 
 // The columns with what each holds, for the help.
@@ -125,7 +128,7 @@ std::optional<SweepOptions> parse_options(int argc, char** argv) {
       app, "--runs", [&options](int n) { options.runs = n; }, 1, INT_MAX, "Timed solver calls per limit")
       ->default_str(std::to_string(options.runs))
       ->type_name("N");
-  add_format_option(app, options.format, "Output format: CSV rows, or a JSON array with one object a row");
+  add_format_option(app, options.format, "Output format: CSV rows, or JSON Lines (one object a row)");
   add_rules_option(app, options.rules);
   add_orders_option(app, options.orders);
   app.add_option_function<std::string>(
@@ -210,7 +213,7 @@ struct Row {
   long peak_rss_kib;
 };
 
-// Writes the rows as CSV or as a JSON array, one object a line; every row
+// Writes the rows as CSV or as JSON Lines, one object a line; every row
 // also names the query, the instance's content and the program's version,
 // so that the rows of many sweeps make one table.
 class RowWriter {
@@ -224,12 +227,11 @@ class RowWriter {
       bool first = true;
       for (const auto& [name, meaning] : columns) {
         if (std::string_view(name) == "order" && !options_.order_column) continue;
+        if (std::string_view(name).rfind("instance_second", 0) == 0 && options_.query.dimacs.empty()) continue;
         out_ << (first ? "" : ",") << name;
         first = false;
       }
       out_ << std::endl;
-    } else {
-      out_ << '[' << std::flush;
     }
   }
 
@@ -241,11 +243,13 @@ class RowWriter {
     const auto seconds = [](double value) { return number_of(seconds_text(value)); };
     const Json& sha256 = record_.at("instance_sha256");
     if (options_.format == DataFormat::csv) {
-      std::string sha256_text;
-      if (sha256.is_string())
-        sha256_text = sha256.get<std::string>();
-      else
-        sha256_text = sha256.at(0).get<std::string>() + ' ' + sha256.at(1).get<std::string>();
+      // A DIMACS pair: the first file here, the second in the last columns.
+      const std::string sha256_text = (sha256.is_string() ? sha256 : sha256.at(0)).get<std::string>();
+      const Json& instance = record_.at("instance");
+      const std::string instance_text = (instance.is_string() ? instance : instance.at(0)).get<std::string>();
+      const std::string second = instance.is_string() ? std::string()
+                                                      : ',' + csv_field(instance.at(1).get<std::string>()) + ',' +
+                                                            sha256.at(1).get<std::string>();
       out_ << row.max_size << ',' << seconds_text(row.times.cpu_mean) << ',' << row.solutions << ','
            << measure_text(row.quality.hypervolume_ratio) << ',' << measure_text(row.best_hypervolume_ratio) << ','
            << measure_text(row.quality.epsilon_additive) << ',' << measure_text(row.quality.epsilon_multiplicative)
@@ -256,7 +260,7 @@ class RowWriter {
            << seconds_text(row.times.cpu_min) << ',' << seconds_text(row.times.cpu_max) << ','
            << seconds_text(row.times.wall_mean) << ',' << row.peak_rss_kib << ',' << sha256_text << ','
            << csv_field(record_.at("version").get<std::string>()) << ','
-           << csv_field(record_.at("commit").get<std::string>()) << ',' << csv_field(graph_name(options_.query))
+           << csv_field(record_.at("commit").get<std::string>()) << ',' << csv_field(instance_text) << second
            << std::endl;
       return;
     }
@@ -285,20 +289,16 @@ class RowWriter {
     object["version"] = record_.at("version");
     object["commit"] = record_.at("commit");
     object["instance"] = record_.at("instance");
-    out_ << (first_ ? "\n  " : ",\n  ") << json_text(object) << std::flush;
-    first_ = false;
+    out_ << json_text(object) << '\n' << std::flush;
   }
 
-  void end() {
-    if (options_.format == DataFormat::json) out_ << (first_ ? "]\n" : "\n]\n") << std::flush;
-  }
+  void end() {}
 
  private:
   std::ostream& out_;
   const SweepOptions& options_;
   const RecordJson& record_;
   std::optional<std::size_t> exact_front_size_;
-  bool first_ = true;
 };
 
 // The exact front from --front FILE, reduced to its non-dominated points.

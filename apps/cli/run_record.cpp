@@ -37,11 +37,16 @@ std::pair<RecordJson, std::int64_t> member_of(const std::vector<SolutionsCsvComm
 }  // namespace
 
 std::optional<FrontMismatch> front_mismatch(const std::vector<SolutionsCsvComment>& members, const RecordJson& record) {
-  const auto [sha256, sha256_line] = member_of(members, "instance_sha256");
+  auto [sha256, sha256_line] = member_of(members, "instance_sha256");
+  auto instance = member_of(members, "instance").first;
+  // In columns, a DIMACS pair's second file has columns of its own.
+  if (const RecordJson second = member_of(members, "instance_second_sha256").first; !second.is_null())
+    sha256 = RecordJson::array({sha256, second});
+  if (const RecordJson second = member_of(members, "instance_second").first; !second.is_null())
+    instance = RecordJson::array({instance, second});
   if (!sha256.is_null() && sha256 != record.at("instance_sha256"))
-    return FrontMismatch{sha256_line, "the front was recorded for another instance (" +
-                                          json_text(member_of(members, "instance").first) + ", SHA-256 " +
-                                          json_text(sha256) + "), not for this one (SHA-256 " +
+    return FrontMismatch{sha256_line, "the front was recorded for another instance (" + json_text(instance) +
+                                          ", SHA-256 " + json_text(sha256) + "), not for this one (SHA-256 " +
                                           json_text(record.at("instance_sha256")) + ")"};
   for (const char* end : {"from", "to"}) {
     const auto [value, line] = member_of(members, end);

@@ -22,14 +22,16 @@ struct Answered {
 };
 
 std::string csv_header(const SolveBatchSettings& settings) {
-  return settings.exact ? "query,from,to,front_size,cpu_seconds,labels_settled,first,second,path\n"
+  return settings.exact ? "query,from,to,front_size,cpu_seconds,labels_settled,first,second,path"
                         : "query,from,to,front_size,cpu_seconds,vertices_taken,offers,cycled,stopped,first,second,"
-                          "path\n";
+                          "path";
 }
 
 // The rows of one query: one per solution, or one with empty costs when
-// there is none, each beginning with the query's own columns.
-std::string csv_rows(const SolveBatchSettings& settings, const NumberedQuery& q, const Answered& a) {
+// there is none, each beginning with the query's own columns and ending with
+// `tail` (the record's cells, or nothing).
+std::string csv_rows(const SolveBatchSettings& settings, const NumberedQuery& q, const Answered& a,
+                     const std::string& tail) {
   std::string head = std::to_string(q.number) + ',' + std::to_string(q.query.origin + 1) + ',' +
                      std::to_string(q.query.destination + 1) + ',' + std::to_string(a.solutions.size()) + ',' +
                      seconds_text(a.cpu_seconds) + ',';
@@ -38,10 +40,10 @@ std::string csv_rows(const SolveBatchSettings& settings, const NumberedQuery& q,
   else
     head += std::to_string(a.stats.vertices_taken) + ',' + std::to_string(a.stats.offers) + ',' +
             (a.stats.cycled ? "true" : "false") + ',' + (a.stats.stopped ? "true" : "false") + ',';
-  if (a.solutions.empty()) return head + ",,\n";
+  if (a.solutions.empty()) return head + ",," + tail + '\n';
   std::string rows;
   for (const auto& [label, path] : a.solutions)
-    rows += head + float_text(label.first) + ',' + float_text(label.second) + ',' + path_text(path) + '\n';
+    rows += head + float_text(label.first) + ',' + float_text(label.second) + ',' + path_text(path) + tail + '\n';
   return rows;
 }
 
@@ -111,10 +113,14 @@ int run_solve_batch(const ArcGraph& graph, const BatchOptions& batch, const Solv
   if (!settings.quiet)
     std::cerr << settings.program << ": " << queries.size() << " queries on " << threads
               << (threads == 1 ? " thread\n" : " threads\n");
+  RecordCsv record_columns;  // empty with the record in comment lines
   if (settings.format == DataFormat::csv) {
-    for (const SolutionsCsvComment& line : comment_lines(settings.record))
-      out << "# " << line.key << ": " << line.value << '\n';
-    out << csv_header(settings);
+    if (settings.record_placement == RecordPlacement::columns)
+      record_columns = record_csv(settings.record);
+    else
+      for (const SolutionsCsvComment& line : comment_lines(settings.record))
+        out << "# " << line.key << ": " << line.value << '\n';
+    out << csv_header(settings) << record_columns.names << '\n';
   }
   const auto make_worker = [&]() -> QueryWorker {
     // The exact solver's per-graph state, made once per thread.
@@ -143,7 +149,8 @@ int run_solve_batch(const ArcGraph& graph, const BatchOptions& batch, const Solv
         a.stats = result.stats;
       }
       QueryAnswer answer;
-      answer.data = settings.format == DataFormat::csv ? csv_rows(settings, q, a) : json_line(settings, q, a);
+      answer.data = settings.format == DataFormat::csv ? csv_rows(settings, q, a, record_columns.cells)
+                                                       : json_line(settings, q, a);
       answer.messages = messages(settings, q, a);
       answer.stopped = a.stats.stopped;
       return answer;

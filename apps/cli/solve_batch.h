@@ -9,6 +9,7 @@
 #include <mospp/mospp.h>
 #include "data_output.h"
 #include "query_batch.h"
+#include "record_columns.h"
 #include "run_record.h"
 
 struct SolveBatchSettings {
@@ -25,6 +26,8 @@ struct SolveBatchSettings {
   // the query file, the solver and its settings): the CSV's comment lines,
   // the first members of every JSON line.
   RecordJson record;
+  // How the CSV carries the record: columns after the data, or comment lines.
+  RecordPlacement record_placement = RecordPlacement::columns;
 };
 
 // The record of a batch: that of run_record without the query, then

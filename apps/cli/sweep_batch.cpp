@@ -31,6 +31,8 @@ constexpr const char* header =
     "query,from,to,max_size,rule,order,cpu_seconds,exact_cpu_seconds,time_ratio,solutions,exact_front_size,"
     "hypervolume_ratio,best_hypervolume_ratio,epsilon_additive,epsilon_multiplicative,offers,cycled,stopped,"
     "cpu_seconds_median,cpu_seconds_min,cpu_seconds_max,wall_seconds,instance_sha256,version,commit,instance";
+// A DIMACS pair's rows: the second file's path and digest last.
+constexpr const char* dimacs_columns = ",instance_second,instance_second_sha256";
 // The header of the rows written before the record's columns; summarize
 // still reads such parts.
 constexpr const char* header_without_record =
@@ -53,11 +55,19 @@ struct RowResult {
 
 }  // namespace
 
-void write_sweep_summary(std::ostream& out, const std::vector<SweepRowFacts>& rows) {
-  out << "rule,order,max_size,rows,stopped";
-  for (const char* measure : {"hypervolume_ratio", "best_hypervolume_ratio", "epsilon_multiplicative", "time_ratio"})
-    for (const char* part : {"q1", "median", "q3"}) out << ',' << measure << '_' << part;
-  out << '\n';
+void write_sweep_summary(std::ostream& out, const std::vector<SweepRowFacts>& rows, const RecordJson* record,
+                         DataFormat format) {
+  const bool json = format == DataFormat::json;
+  const RecordCsv columns = record ? record_csv(*record) : RecordCsv{};
+  constexpr const char* measures[] = {"hypervolume_ratio", "best_hypervolume_ratio", "epsilon_multiplicative",
+                                      "time_ratio"};
+  constexpr const char* parts[] = {"q1", "median", "q3"};
+  if (!json) {
+    out << "rule,order,max_size,rows,stopped" << columns.names;
+    for (const char* measure : measures)
+      for (const char* part : parts) out << ',' << measure << '_' << part;
+    out << '\n';
+  }
   using Key = std::tuple<std::string, std::string, int>;
   std::vector<Key> order;
   std::map<Key, std::vector<const SweepRowFacts*>> groups;
@@ -70,8 +80,17 @@ void write_sweep_summary(std::ostream& out, const std::vector<SweepRowFacts>& ro
     const auto& members = groups[key];
     const std::size_t stopped = static_cast<std::size_t>(
         std::count_if(members.begin(), members.end(), [](const SweepRowFacts* r) { return r->stopped; }));
-    out << std::get<0>(key) << ',' << std::get<1>(key) << ',' << std::get<2>(key) << ',' << members.size() << ','
-        << stopped;
+    Json object{{"rule", std::get<0>(key)},
+                {"order", std::get<1>(key)},
+                {"max_size", std::get<2>(key)},
+                {"rows", members.size()},
+                {"stopped", stopped}};
+    if (json && record)
+      for (const auto& [name, value] : record->items()) object[name] = value;
+    if (!json)
+      out << std::get<0>(key) << ',' << std::get<1>(key) << ',' << std::get<2>(key) << ',' << members.size() << ','
+          << stopped << columns.cells;
+    std::size_t m = 0;
     for (std::optional<double> SweepRowFacts::*measure :
          {&SweepRowFacts::hypervolume_ratio, &SweepRowFacts::best_hypervolume_ratio,
           &SweepRowFacts::epsilon_multiplicative, &SweepRowFacts::time_ratio}) {
@@ -79,10 +98,21 @@ void write_sweep_summary(std::ostream& out, const std::vector<SweepRowFacts>& ro
       for (const SweepRowFacts* r : members)
         if (!r->stopped && (r->*measure) && std::isfinite(*(r->*measure))) values.push_back(*(r->*measure));
       std::sort(values.begin(), values.end());
-      for (const double q : {0.25, 0.5, 0.75})
-        out << ',' << (values.empty() ? std::string() : double_text(quantile(values, q)));
+      std::size_t p = 0;
+      for (const double q : {0.25, 0.5, 0.75}) {
+        const std::string text = values.empty() ? std::string() : double_text(quantile(values, q));
+        if (json)
+          object[std::string(measures[m]) + '_' + parts[p]] = text.empty() ? Json(nullptr) : Json(number_of(text));
+        else
+          out << ',' << text;
+        ++p;
+      }
+      ++m;
     }
-    out << '\n';
+    if (json)
+      out << json_text(object) << '\n';
+    else
+      out << '\n';
   }
 }
 
@@ -104,7 +134,9 @@ std::vector<SweepRowFacts> read_sweep_rows(std::istream& in, const std::string& 
   for (std::string line; std::getline(in, line);) {
     ++line_number;
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.empty() || line.front() == '#' || line == header || line == header_without_record) continue;
+    if (line.empty() || line.front() == '#' || line == header || line == header_without_record ||
+        line == std::string(header) + dimacs_columns)
+      continue;
     std::vector<std::string> fields;
     std::size_t start = 0;
     // The instance, the last field, may be quoted and hold commas.
@@ -127,6 +159,38 @@ std::vector<SweepRowFacts> read_sweep_rows(std::istream& in, const std::string& 
     facts.best_hypervolume_ratio = number(fields[12]);
     facts.epsilon_multiplicative = number(fields[14]);
     facts.stopped = fields[17] == "true";
+    // The record after the four times: instance_sha256, version, commit,
+    // instance and, for a DIMACS pair, instance_second and its digest.
+    std::vector<std::string> rest;
+    for (std::size_t i = start;;) {
+      std::string field;
+      if (i < line.size() && line[i] == '"') {
+        for (++i; i < line.size(); ++i) {
+          if (line[i] == '"' && (i + 1 >= line.size() || line[i + 1] != '"')) break;
+          if (line[i] == '"') ++i;
+          field += line[i];
+        }
+        ++i;
+      } else {
+        const std::size_t comma = std::min(line.find(',', i), line.size());
+        field = line.substr(i, comma - i);
+        i = comma;
+      }
+      rest.push_back(std::move(field));
+      if (i >= line.size()) break;
+      ++i;
+    }
+    if (rest.size() == 8 || rest.size() == 10) {
+      facts.record["version"] = rest[5];
+      facts.record["commit"] = rest[6];
+      if (rest.size() == 10) {
+        facts.record["instance"] = Json::array({rest[7], rest[8]});
+        facts.record["instance_sha256"] = Json::array({rest[4], rest[9]});
+      } else {
+        facts.record["instance"] = rest[7];
+        facts.record["instance_sha256"] = rest[4];
+      }
+    }
     rows.push_back(facts);
   }
   return rows;
@@ -146,7 +210,16 @@ int summarize_sweep_rows(const std::vector<std::string>& files, std::ostream& ou
     }
     rows.insert(rows.end(), part.begin(), part.end());
   }
-  write_sweep_summary(out, rows);
+  // The rows' record; a cell the rows disagree on, or that some lack, is
+  // left empty.
+  RecordJson record;
+  if (!rows.empty() && !rows.front().record.is_null()) {
+    record = rows.front().record;
+    for (const SweepRowFacts& row : rows)
+      for (auto& [key, value] : record.items())
+        if (row.record.is_null() || !row.record.contains(key) || row.record.at(key) != value) value = nullptr;
+  }
+  write_sweep_summary(out, rows, record.is_null() ? nullptr : &record);
   return 0;
 }
 
@@ -162,13 +235,18 @@ int run_sweep_batch(const ArcGraph& graph, const BatchOptions& batch, const Swee
     std::cerr << settings.program << ": " << queries.size() << " queries, " << settings.limits.size() << " limits, "
               << settings.rules.size() << (settings.rules.size() == 1 ? " rule" : " rules") << " on " << threads
               << (threads == 1 ? " thread\n" : " threads\n");
-  if (settings.format == DataFormat::csv) out << header << '\n';
   const Json& sha256 = settings.record.at("instance_sha256");
+  const Json& instance = settings.record.at("instance");
+  const bool pair = instance.is_array();
+  if (settings.format == DataFormat::csv) out << header << (pair ? dimacs_columns : "") << '\n';
+  // A DIMACS pair: the first file in the columns of an instance file, the
+  // second in the last two.
   const std::string record_columns =
-      (sha256.is_string() ? sha256.get<std::string>()
-                          : sha256.at(0).get<std::string>() + ' ' + sha256.at(1).get<std::string>()) +
-      ',' + csv_field(settings.record.at("version").get<std::string>()) + ',' +
-      csv_field(settings.record.at("commit").get<std::string>()) + ',';
+      (pair ? sha256.at(0) : sha256).get<std::string>() + ',' +
+      csv_field(settings.record.at("version").get<std::string>()) + ',' +
+      csv_field(settings.record.at("commit").get<std::string>()) + ',' +
+      csv_field((pair ? instance.at(0) : instance).get<std::string>()) +
+      (pair ? ',' + csv_field(instance.at(1).get<std::string>()) + ',' + sha256.at(1).get<std::string>() : "");
   const std::size_t per_query = settings.limits.size() * settings.rules.size() * settings.orders.size();
   std::vector<SweepRowFacts> facts(queries.size() * per_query);
   const auto make_worker = [&]() -> QueryWorker {
@@ -251,7 +329,7 @@ int run_sweep_batch(const ArcGraph& graph, const BatchOptions& batch, const Swee
                              ',' + (kept->stats.cycled ? "true" : "false") + ',' +
                              (kept->stats.stopped ? "true" : "false") + ',' + seconds_text(cpu_median) + ',' +
                              seconds_text(call_cpu.front()) + ',' + seconds_text(call_cpu.back()) + ',' +
-                             seconds_text(wall_seconds) + ',' + record_columns + csv_field(settings.instance) + '\n';
+                             seconds_text(wall_seconds) + ',' + record_columns + '\n';
             } else {
               const auto json_number = [](const std::optional<double>& value) {
                 return value && std::isfinite(*value) ? Json(*value) : Json(nullptr);
@@ -293,7 +371,11 @@ int run_sweep_batch(const ArcGraph& graph, const BatchOptions& batch, const Swee
   };
   const bool stopped = run_batch(queries.size(), threads, make_worker, out);
   if (summary) {
-    write_sweep_summary(summary->stream(), facts);
+    // The summary's record: the run's, without a query (that of the rows,
+    // which mospp_sweep summarize gives alike).
+    RecordJson record;
+    for (const char* key : {"version", "commit", "instance", "instance_sha256"}) record[key] = settings.record.at(key);
+    write_sweep_summary(summary->stream(), facts, &record, settings.format);
     summary->finish();
   }
   if (!settings.quiet) {

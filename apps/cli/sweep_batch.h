@@ -12,6 +12,7 @@
 #include <mospp/mospp.h>
 #include "data_output.h"
 #include "query_batch.h"
+#include "record_columns.h"
 #include "run_record.h"
 
 struct SweepBatchSettings {
@@ -21,7 +22,7 @@ struct SweepBatchSettings {
   int runs = 1;             // timed calls per limit and rule
   double time_limit = 0.0;  // wall-clock seconds per bounded search; 0: none
   DataFormat format = DataFormat::csv;
-  std::string instance;  // the graph's name in every row
+  std::string instance;  // the graph's name
   std::string summary;   // --summary FILE; empty: none
   std::string program;
   bool quiet = false;
@@ -40,6 +41,9 @@ struct SweepRowFacts {
   std::optional<double> epsilon_multiplicative;
   std::optional<double> time_ratio;  // cpu_seconds over the exact front's
   bool stopped = false;
+  // The record of the row's run (version, commit, instance, instance_sha256,
+  // a DIMACS pair's as arrays of two); null when the row has none.
+  RecordJson record;
 };
 
 // Writes the summary table (CSV): per rule, order and limit, in the order first
@@ -47,19 +51,23 @@ struct SweepRowFacts {
 // median and third quartile (linear interpolation between order
 // statistics) of each measure over the rows that have it and whose search
 // did not stop at the time limit (what a stopped search held says nothing
-// about its limit).
-void write_sweep_summary(std::ostream& out, const std::vector<SweepRowFacts>& rows);
+// about its limit). With `record`, its members follow `stopped` as columns of
+// every row (record_csv), or, as JSON Lines, as members of every object.
+void write_sweep_summary(std::ostream& out, const std::vector<SweepRowFacts>& rows, const RecordJson* record = nullptr,
+                         DataFormat format = DataFormat::csv);
 
 // The facts of the CSV rows that mospp_sweep --queries writes (several
 // parts, each with its header, may follow one another; lines that open
 // with '#' and the header of the rows written before the columns
-// instance_sha256, version and commit are skipped too). Throws
+// instance_sha256, version and commit are skipped too), each with its
+// record when it has one. Throws
 // InstanceError ("NAME:LINE: ...") on a line that is not such a row.
 std::vector<SweepRowFacts> read_sweep_rows(std::istream& in, const std::string& name);
 
 // mospp_sweep summarize FILE...: the summary of the rows of the files
-// (parts of one batch, concatenated), written to `out`. Returns the exit
-// status.
+// (parts of one batch, concatenated), written to `out`, with the record
+// of the rows (its cells empty where the rows' records differ). Returns the
+// exit status.
 int summarize_sweep_rows(const std::vector<std::string>& files, std::ostream& out);
 
 // Runs the batch; returns the exit status (3 when a search stopped).

@@ -33,6 +33,14 @@ struct SolutionsCsvComment {
 void write_solutions_csv(std::ostream& out, const SolutionSet& solutions,
                          const std::vector<SolutionsCsvComment>& comments = {});
 
+// The record may instead stand in columns after the path: the header
+// "first,second,path,NAME,..." and in every row the same cells (CSV fields,
+// quoted where they hold a comma or a quote), which the reader gives as the
+// comments of the first row (its line, NAME, and the cell as JSON text:
+// empty is null, true, false and numbers as they are, anything else a
+// string). A row whose first, second and path are empty holds no point
+// (a query without a solution).
+//
 // Reads the comment lines (lines that open with '#' before the header;
 // those of the form "# KEY: VALUE" go to `comments` when given, and
 // `check_comments`, when given, sees them once the header is read, before

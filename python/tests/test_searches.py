@@ -191,7 +191,7 @@ def test_integer_sums_as_mospp_solve(tmp_path):
     front = mospp.pareto_front(graph, 1, 60, sums="integer")
     assert front.sums == "integer" and front.costs.dtype == np.int64
     costs, paths = read_integer_solutions(run("solve", "--dimacs", *files, "--to", 60, "--exact", "--sums", "integer",
-                                              "-q"))
+                                              "-q", "--record", "comments"))
     assert np.array_equal(front.costs, costs)
     assert all(np.array_equal(a, b) for a, b in zip(front.paths, paths)) and len(front.paths) == len(paths)
     # Each route sums exactly to its point.
@@ -217,7 +217,8 @@ def test_integer_sums_refuse_costs_that_are_not_whole_numbers():
 def test_all_fronts_as_mospp_solve_to_all(shipped):
     fronts = mospp.pareto_fronts(shipped, 1, with_routes=True)
     rows = [line.split(",") for line in run("solve", SHIPPED, "--exact", "--to", "all", "-q").splitlines()[1:]]
-    costs, paths = read_solutions("first,second,path\n" + "".join("%s,%s,%s\n" % tuple(r[1:]) for r in rows))
+    # vertex,first,second,path, then the record's columns.
+    costs, paths = read_solutions("first,second,path\n" + "".join("%s,%s,%s\n" % tuple(r[1:4]) for r in rows))
     assert same_bits(fronts.costs, costs) and len(fronts.paths) == len(paths)
     assert all(np.array_equal(a, b) for a, b in zip(fronts.paths, paths))
     vertices = np.array([int(r[0]) for r in rows])

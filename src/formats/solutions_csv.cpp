@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include <mospp/number_text.h>
 
@@ -80,6 +81,88 @@ class RowReader {
   std::int64_t line_ = 0;
 };
 
+// The CSV fields of `line`: separated by commas, each possibly in double
+// quotes (a quote inside doubled); nothing when a quoted field is not
+// closed or is followed by anything but a comma.
+std::optional<std::vector<std::string>> csv_fields(std::string_view line) {
+  std::vector<std::string> fields;
+  std::size_t i = 0;
+  while (true) {
+    std::string field;
+    if (i < line.size() && line[i] == '"') {
+      for (++i;; ++i) {
+        if (i >= line.size()) return std::nullopt;
+        if (line[i] == '"') {
+          if (i + 1 < line.size() && line[i + 1] == '"') {
+            field += '"';
+            ++i;
+            continue;
+          }
+          ++i;
+          break;
+        }
+        field += line[i];
+      }
+      if (i < line.size() && line[i] != ',') return std::nullopt;
+    } else {
+      const std::size_t comma = std::min(line.find(',', i), line.size());
+      field = std::string(line.substr(i, comma - i));
+      i = comma;
+    }
+    fields.push_back(std::move(field));
+    if (i >= line.size()) return fields;
+    ++i;  // the comma
+  }
+}
+
+// Whether `t` is a JSON number: an optional '-', an integer part without
+// leading zeros, an optional fraction and exponent.
+bool is_json_number(std::string_view t) {
+  std::size_t i = 0;
+  const auto digits = [&] {
+    const std::size_t start = i;
+    while (i < t.size() && is_digit(t[i])) ++i;
+    return i - start;
+  };
+  if (i < t.size() && t[i] == '-') ++i;
+  const std::size_t start = i;
+  const std::size_t whole = digits();
+  if (whole == 0 || (whole > 1 && t[start] == '0')) return false;
+  if (i < t.size() && t[i] == '.') {
+    ++i;
+    if (digits() == 0) return false;
+  }
+  if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
+    ++i;
+    if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+    if (digits() == 0) return false;
+  }
+  return i == t.size();
+}
+
+// A record cell as the JSON text of the member it stands for: empty is
+// null, true, false and numbers stand as they are, anything else is a
+// string.
+std::string json_text_of_cell(const std::string& cell) {
+  if (cell.empty()) return "null";
+  if (cell == "true" || cell == "false" || is_json_number(cell)) return cell;
+  std::string text = "\"";
+  for (const char c : cell) {
+    if (c == '"' || c == '\\') {
+      text += '\\';
+      text += c;
+    } else if (static_cast<unsigned char>(c) < 0x20) {
+      constexpr char hex[] = "0123456789abcdef";
+      text += "\\u00";
+      text += hex[static_cast<unsigned char>(c) >> 4];
+      text += hex[c & 0xf];
+    } else {
+      text += c;
+    }
+  }
+  return text + '"';
+}
+
 }  // namespace
 
 void write_solutions_csv(std::ostream& out, const SolutionSet& solutions,
@@ -127,13 +210,54 @@ std::vector<Label> read_solutions_csv(
     if (lines.number() == 0) throw InstanceError(name, 1, "the file is empty: expected the header '" + header + "'");
     throw InstanceError(name, lines.number() + 1, "expected the header '" + header + "' after the comment lines");
   }
-  if (line != solutions_csv_header)
+  const bool record_columns =
+      line.size() > header.size() && line.substr(0, header.size()) == header && line[header.size()] == ',';
+  if (line != solutions_csv_header && !record_columns)
     throw InstanceError(name, lines.number(), "expected the header '" + header + "', not " + quoted(line));
-  if (check_comments) check_comments(read_comments);
-  if (comments != nullptr) *comments = std::move(read_comments);
   RowReader reader(name, vertex_count, origin, destination);
   std::vector<Label> points;
-  while (lines.next(line))
-    if (!line.empty()) points.push_back(reader.point(line, lines.number()));
+  if (!record_columns) {
+    if (check_comments) check_comments(read_comments);
+    if (comments != nullptr) *comments = std::move(read_comments);
+    while (lines.next(line))
+      if (!line.empty()) points.push_back(reader.point(line, lines.number()));
+    return points;
+  }
+  // The record in columns after the path, the same in every row: its
+  // members are the cells of the first row.
+  std::vector<std::string> names;
+  for (std::string_view rest = line.substr(header.size() + 1);;) {
+    const std::size_t comma = std::min(rest.find(','), rest.size());
+    names.emplace_back(rest.substr(0, comma));
+    if (comma == rest.size()) break;
+    rest = rest.substr(comma + 1);
+  }
+  bool first_row = true;
+  while (lines.next(line)) {
+    if (line.empty()) continue;
+    // first, second and path hold no comma or quote; the cells after them
+    // may be quoted.
+    std::size_t end = std::string_view::npos;
+    for (std::size_t k = 0, from = 0; k < 3; ++k, from = end + 1)
+      if ((end = line.find(',', from)) == std::string_view::npos) break;
+    const std::optional<std::vector<std::string>> cells =
+        end == std::string_view::npos ? std::nullopt : csv_fields(line.substr(end + 1));
+    if (!cells || cells->size() != names.size())
+      throw InstanceError(name, lines.number(),
+                          "expected the " + std::to_string(3 + names.size()) +
+                              " fields of the header, found another number: " + quoted(line));
+    if (first_row) {
+      first_row = false;
+      for (std::size_t k = 0; k < names.size(); ++k)
+        read_comments.push_back({lines.number(), names[k], json_text_of_cell((*cells)[k])});
+      if (check_comments) check_comments(read_comments);
+    }
+    // The row of a query without a solution: the record alone.
+    const std::string_view data = line.substr(0, end);
+    if (data == ",,") continue;
+    points.push_back(reader.point(data, lines.number()));
+  }
+  if (first_row && check_comments) check_comments(read_comments);
+  if (comments != nullptr) *comments = std::move(read_comments);
   return points;
 }

@@ -31,7 +31,7 @@ class QueryBatchTest : public testing::Test {
     write_file(dir_.path() / "road.queries", queries);
   }
   ProgramRun solve(const std::string& args) const {
-    return run_program("{ '" + solve_program + "' " + args + "; }", dir_.path());
+    return run_program("{ '" + solve_program + "' --record comments " + args + "; }", dir_.path());
   }
   ScratchDirectory dir_;
 };

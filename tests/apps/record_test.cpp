@@ -98,7 +98,7 @@ class RecordTest : public testing::Test {
     write_file(dir_.path() / "grid.dat", instance_text(parsed.options));
   }
   ProgramRun solve(const std::string& args) const {
-    return run_program("{ '" + solve_program + "' " + args + "; }", dir_.path());
+    return run_program("{ '" + solve_program + "' --record comments " + args + "; }", dir_.path());
   }
   ProgramRun sweep(const std::string& args) const {
     return run_program("{ '" + sweep_program + "' " + args + "; }", dir_.path());
@@ -256,7 +256,9 @@ TEST_F(RecordTest, SweepRowsHoldTheSpreadOfTheCallsAndTheRecord) {
     ASSERT_EQ(run.status, 0) << run.err;
     Json rows = Json::array();
     if (std::string(format) == "json") {
-      rows = Json::parse(run.out);
+      // JSON Lines: one object a line.
+      std::istringstream in(run.out);
+      for (std::string line; std::getline(in, line);) rows.push_back(Json::parse(line));
     } else {
       std::istringstream in(run.out);
       std::string header;
@@ -321,7 +323,8 @@ TEST_F(RecordTest, AnEmptyLimitedFrontIsWrittenAlikeInCsvAndJson) {
   EXPECT_EQ(fields[3], "0");
   EXPECT_EQ(fields[5], "");
   EXPECT_EQ(fields[6], "");
-  const Json doc = Json::parse(json.out);
+  // JSON Lines: the one row on one line.
+  const Json doc = Json::array({Json::parse(json.out)});
   ASSERT_EQ(doc.at(0).at("solutions"), 0);
   EXPECT_EQ(doc.at(0).at("hypervolume_ratio"), 0.0);
   EXPECT_TRUE(doc.at(0).at("epsilon_additive").is_null());

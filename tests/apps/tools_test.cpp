@@ -71,7 +71,7 @@ class ToolsTest : public testing::Test {
     return run;
   }
   ProgramRun solve_raw(const std::string& args) const {
-    return run_program("{ '" + solve_program + "' " + args + "; }", dir_.path());
+    return run_program("{ '" + solve_program + "' --record comments " + args + "; }", dir_.path());
   }
   ProgramRun sweep(const std::string& args) const {
     return run_program("{ '" + sweep_program + "' " + args + "; }", dir_.path());
@@ -411,10 +411,11 @@ TEST_F(ToolsTest, SolveExactJson) {
     EXPECT_EQ(solutions[i].at("path").get<std::vector<int>>(), vertices);
     ++i;
   }
-  // Fifteen members (the record of the run opens it: version, commit,
-  // instance_sha256 besides the query), the last the array of solutions
-  // with one a line, and the braces.
-  EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 15 + 3 + 1 + 2);
+  // JSON Lines: the whole object, its fifteen members (the record of the run
+  // opens it: version, commit, instance_sha256 besides the query) and the
+  // array of solutions, on one line.
+  EXPECT_EQ(doc.size(), 15u);
+  EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 1);
   const nlohmann::json best = nlohmann::json::parse(solve("tiny.dat --exact --best-subset 1 --format json").out);
   EXPECT_EQ(best.at("best_subset"), 1);
   EXPECT_EQ(best.at("solutions"), nlohmann::json::array({solutions[1]}));
@@ -494,7 +495,8 @@ TEST_F(ToolsTest, SweepWritesARowPerLimitAndRule) {
     for (std::size_t i = 0; i < c.rows.size(); ++i) {
       const auto& [limit, rule] = c.rows[i];
       const auto& row = rows[i + 1];
-      ASSERT_EQ(row.size(), sweep_columns) << run.out;
+      // A DIMACS pair: its second path and digest in two more columns.
+      ASSERT_EQ(row.size(), sweep_columns + 2) << run.out;
       const SearchResult result = mospp_search(graph, 0, 6, limit, rule);
       EXPECT_EQ(row[0] + "," + row[11], std::to_string(limit) + "," + std::string(rule_name(rule)));
       EXPECT_EQ(row[3], double_text(*measure_quality(front_of(result.solutions), exact).hypervolume_ratio));
@@ -518,7 +520,8 @@ TEST_F(ToolsTest, SweepWritesARowPerOrder) {
   EXPECT_EQ(run.out.substr(0, run.out.find('\n')),
             "max_size,cpu_seconds,solutions,hypervolume_ratio,best_hypervolume_ratio,epsilon_additive,"
             "epsilon_multiplicative,offers,cycled,stopped,exact_front_size,rule,order,from,to,cpu_seconds_median,"
-            "cpu_seconds_min,cpu_seconds_max,wall_seconds,peak_rss_kib,instance_sha256,version,commit,instance");
+            "cpu_seconds_min,cpu_seconds_max,wall_seconds,peak_rss_kib,instance_sha256,version,commit,instance,"
+            "instance_second,instance_second_sha256");
   const auto rows = csv_rows(run.out);
   ASSERT_EQ(rows.size(), 9u) << run.out;
   std::size_t i = 1;
@@ -526,7 +529,7 @@ TEST_F(ToolsTest, SweepWritesARowPerOrder) {
     for (const ReplacementRule rule : {ReplacementRule::geometric, ReplacementRule::crowding})
       for (const SearchOrder order : search_orders) {
         const auto& row = rows[i++];
-        ASSERT_EQ(row.size(), sweep_columns + 1) << run.out;
+        ASSERT_EQ(row.size(), sweep_columns + 1 + 2) << run.out;
         EXPECT_EQ(row[0] + "," + row[11] + "," + row[12],
                   std::to_string(limit) + "," + std::string(rule_name(rule)) + "," + std::string(order_name(order)));
         const SearchResult result = mospp_search(graph, 0, 6, limit, SearchOptions{rule, order});
@@ -535,7 +538,8 @@ TEST_F(ToolsTest, SweepWritesARowPerOrder) {
   const ProgramRun json =
       sweep("--dimacs rules-d.gr rules-t.gr --runs 1 --quiet --limits 4 --order lexicographic --format json");
   ASSERT_EQ(json.status, 0) << json.err;
-  EXPECT_EQ(nlohmann::json::parse(json.out).at(0).at("order"), "lexicographic");
+  // JSON Lines: the one row is the one line.
+  EXPECT_EQ(nlohmann::json::parse(json.out).at("order"), "lexicographic");
   const ProgramRun bad = sweep("--dimacs rules-d.gr rules-t.gr --limits 4 --order lex");
   EXPECT_EQ(bad.status, 2);
   EXPECT_NE(bad.err.find("'lex' is not an order"), std::string::npos) << bad.err;
@@ -629,10 +633,9 @@ INSTANTIATE_TEST_SUITE_P(
         OutcomeCase{"max_size_zero_at_the_origin", false, "tiny.dat --max-size 0 --to 1 -q", 0,
                     "first,second,path\n0,0,1\n", ""},
         OutcomeCase{"time_limit_not_reached", false, "tiny.dat --max-size -1 --time-limit 60 --format json -q", 0,
-                    "\"stopped\": false", ""},
+                    "\"stopped\":false", ""},
         OutcomeCase{"time_limit", false, "grid.dat --max-size -1 --time-limit 0.001 --format json", 3,
-                    "\"stopped\": true",
-                    "mospp_solve: warning: the search stopped at the time limit of 0.001 s after "},
+                    "\"stopped\":true", "mospp_solve: warning: the search stopped at the time limit of 0.001 s after "},
         OutcomeCase{"progress", false, "grid.dat --max-size -1 --time-limit 1.5 --progress", 3, "first,second,path\n",
                     "mospp_solve: search: 1 s, "},
         OutcomeCase{"standard_input", false, "- <tiny.dat", 0, tiny_solutions_csv,
@@ -781,23 +784,17 @@ TEST_F(ToolsTest, SweepReadsTheExactFront) {
   }
 }
 
-TEST_F(ToolsTest, SolveJsonHasOneSolutionALine) {
+TEST_F(ToolsTest, SolveJsonIsOneLine) {
+  // JSON Lines, as every JSON the tools write: one object on one line.
   const ProgramRun run = solve("tiny.dat --max-size -1 --format json");
   ASSERT_EQ(run.status, 0) << run.err;
   const nlohmann::json doc = nlohmann::json::parse(run.out);
-  std::istringstream lines(run.out);
-  std::size_t solution_lines = 0;
-  for (std::string line; std::getline(lines, line);) {
-    if (line.rfind("    {", 0) != 0) continue;
-    if (line.back() == ',') line.pop_back();
-    EXPECT_EQ(nlohmann::json::parse(line), doc.at("solutions").at(solution_lines)) << line;
-    ++solution_lines;
-  }
-  EXPECT_EQ(solution_lines, 3u);
-  // Eleven members and the four of the record (version, commit,
-  // instance_sha256, solver), the braces and the two lines that close the
-  // array.
-  EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 3 + 11 + 4 + 2);
+  EXPECT_EQ(doc.at("solutions").size(), 3u);
+  // Ten members and the four of the record (version, commit,
+  // instance_sha256, solver), on one line.
+  EXPECT_EQ(doc.size(), 10u + 4u);
+  EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 1);
+  EXPECT_EQ(run.out.back(), '\n');
   EXPECT_EQ(doc.at("stopped"), false);
 }
 
@@ -806,9 +803,12 @@ TEST_F(ToolsTest, SweepJsonHoldsTheCsvRows) {
   const ProgramRun json = sweep("tiny.dat --limits 1:3 --runs 1 -q --format json");
   ASSERT_EQ(json.status, 0) << json.err;
   const auto rows = csv_rows(csv.out);
-  const nlohmann::ordered_json doc = nlohmann::ordered_json::parse(json.out);
+  // JSON Lines: one object a line.
+  nlohmann::ordered_json doc = nlohmann::ordered_json::array();
+  std::istringstream lines(json.out);
+  for (std::string line; std::getline(lines, line);) doc.push_back(nlohmann::ordered_json::parse(line));
   ASSERT_EQ(doc.size(), rows.size() - 1);
-  EXPECT_EQ(std::count(json.out.begin(), json.out.end(), '\n'), static_cast<long>(rows.size() + 1));
+  EXPECT_EQ(std::count(json.out.begin(), json.out.end(), '\n'), static_cast<long>(rows.size() - 1));
   for (std::size_t i = 0; i < doc.size(); ++i) {
     std::size_t column = 0;
     for (const auto& [key, value] : doc[i].items()) {

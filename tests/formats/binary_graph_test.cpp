@@ -147,8 +147,8 @@ TEST(BinaryGraphTest, ToolsLoadWhatMosppConvertWrites) {
   ASSERT_EQ(run_program(convert + " binary --dimacs d.gr t.gr --output d.bin -q", dir.path()).status, 0);
   const std::vector<std::pair<std::string, std::string>> same = {{"g.dat", "g.bin"}, {"--dimacs d.gr t.gr", "d.bin"}};
   for (const auto& [text, binary] : same) {
-    const ProgramRun a = run_program(solve + " " + text + " --exact -q", dir.path());
-    const ProgramRun b = run_program(solve + " " + binary + " --exact -q", dir.path());
+    const ProgramRun a = run_program(solve + " " + text + " --exact -q --record comments", dir.path());
+    const ProgramRun b = run_program(solve + " " + binary + " --exact -q --record comments", dir.path());
     EXPECT_EQ(a.status, 0) << a.err;
     // The same solutions; the comment lines before them record each its file.
     const auto data = [](const std::string& out) { return out.substr(out.find("first,second,path\n")); };

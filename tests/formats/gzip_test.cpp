@@ -152,7 +152,8 @@ TEST(GzipTest, ToolsTakeTheDimacsChallengesCompressedMaps) {
   write_file(dir.path() / "map.t.gr", road.time);
   write_file(dir.path() / "map.d.gr.gz", gzip(road.distance));
   write_file(dir.path() / "map.t.gr.gz", gzip(road.time));
-  const std::string solve = std::string(MOSPP_SOLVE_PROGRAM) + " --from 1 --to 1600 --max-size 5 --dimacs ";
+  const std::string solve =
+      std::string(MOSPP_SOLVE_PROGRAM) + " --from 1 --to 1600 --max-size 5 --record comments --dimacs ";
   const ProgramRun plain = run_program(solve + "map.d.gr map.t.gr", dir.path());
   const ProgramRun compressed = run_program(solve + "map.d.gr.gz map.t.gr.gz", dir.path());
   ASSERT_EQ(plain.status, 0) << plain.err;

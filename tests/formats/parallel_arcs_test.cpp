@@ -135,7 +135,8 @@ TEST(ParallelArcsTest, TheExactToolFindsTheRouteAlongTheSecondArc) {
   ScratchDirectory dir;
   write_file(dir.path() / "d.gr", "p sp 2 2\na 1 2 10\na 1 2 7\n");
   write_file(dir.path() / "t.gr", "p sp 2 2\na 1 2 5\na 1 2 99\n");
-  const ProgramRun run = run_program(std::string(MOSPP_SOLVE_PROGRAM) + " --dimacs d.gr t.gr --exact -q", dir.path());
+  const ProgramRun run =
+      run_program(std::string(MOSPP_SOLVE_PROGRAM) + " --dimacs d.gr t.gr --exact -q --record comments", dir.path());
   EXPECT_EQ(run.status, 0) << run.err;
   // Past the comment lines that record the run.
   EXPECT_EQ(run.out.substr(run.out.find("first,second,path\n")), "first,second,path\n7,99,1 2\n10,5,1 2\n");

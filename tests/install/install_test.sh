@@ -56,7 +56,7 @@ programs)
   for program in mospp_benchmark mospp_generate mospp_solve mospp_sweep mospp_convert; do test -x "$prefix/bin/$program"; done
   for file in "$@" make_plots.sh; do test -r "$prefix/share/mospp/$file"; done
   test -x "$prefix/share/mospp/make_plots.sh"
-  printf '2\n1 2 1 1\n' | PATH="$prefix/bin:$PATH" mospp_solve - | grep -qx '1,1,1 2'
+  printf '2\n1 2 1 1\n' | PATH="$prefix/bin:$PATH" mospp_solve - --record comments | grep -qx '1,1,1 2'
   ;;
 plots)
   if ! command -v gnuplot >/dev/null; then
