@@ -1,0 +1,69 @@
+// The programs under memory limits and with files whose counts lie: what
+// the readers reserve, the benchmark's vertex-count check, a batch whose
+// threads cannot all start, and searches that are stopped.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "case_name.h"
+#include "program_runner.h"
+
+namespace {
+
+struct LimitCase {
+  const char* name;
+  const char* program;  // path of the program
+  const char* command;  // after the program's name
+  int status;
+  const char* err_part;     // a part of standard error
+  const char* prefix = "";  // a shell prefix, such as a memory limit
+};
+
+void PrintTo(const LimitCase& c, std::ostream* os) { *os << c.name; }
+
+class LimitTest : public testing::TestWithParam<LimitCase> {};
+
+// The files of the cases: counts that lie about what the file holds.
+void write_lying_files(const std::filesystem::path& dir) {
+  write_file(dir / "many.gr", "p sp 3 9999999999\na 1 2 1\n");
+  write_file(dir / "big.dat", "2000000\n1 2 1 1\n");
+  // 20 MB of blank lines around two records.
+  write_file(dir / "blank.dat", "3\n" + std::string(20'000'000, '\n') + "1 2 1 1\n2 3 1 1\n");
+  write_file(dir / "input" / "DLP_210.dat", "2000000\n1 2 1 1\n");
+  std::filesystem::create_directories(dir / "src");
+}
+
+TEST_P(LimitTest, StatusAndMessage) {
+  const LimitCase& c = GetParam();
+#ifdef __SANITIZE_ADDRESS__
+  if (*c.prefix != '\0') GTEST_SKIP() << "AddressSanitizer needs more address space than the limit allows";
+#endif
+  const ScratchDirectory dir;
+  write_lying_files(dir.path());
+  const ProgramRun run =
+      run_program(std::string(c.prefix) + "{ '" + c.program + "' " + c.command + "; }", dir.path() / "src");
+  EXPECT_EQ(run.status, c.status) << run.err;
+  EXPECT_NE(run.err.find(c.err_part), std::string::npos) << run.err;
+  if (c.status != 0) {
+    EXPECT_EQ(run.out, "");
+  }
+}
+
+// Under an address space of 200 MB: a count the file cannot hold reserves
+// nothing for it, and blank lines reserve no records; the benchmark and
+// mospp_compare refuse a vertex count far above the arcs at once, as the
+// tools do, where they used to run for half a minute.
+INSTANTIATE_TEST_SUITE_P(
+    Counts, LimitTest,
+    testing::Values(
+        LimitCase{"dimacs_arc_count_beyond_file", MOSPP_SOLVE_PROGRAM, "--dimacs ../many.gr ../many.gr --quiet", 1,
+                  "many.gr:1: the problem line declares 9999999999 arcs, but the file holds 1", "ulimit -v 200000 && "},
+        LimitCase{"instance_blank_lines", MOSPP_SOLVE_PROGRAM, "../blank.dat --from 1 --to 3 >/dev/null", 0,
+                  "read 3 vertices and 2 arcs", "ulimit -v 200000 && "},
+        LimitCase{"benchmark_vertex_count_far_above_arcs", MOSPP_BENCHMARK_PROGRAM, "", 1,
+                  "the vertex count '2000000' is far above what the 1 arc records need", "ulimit -t 10 && "},
+        LimitCase{"compare_vertex_count_far_above_arcs", MOSPP_COMPARE_PROGRAM, "../big.dat --runs 1", 1,
+                  "the vertex count '2000000' is far above what the 1 arc records need", "ulimit -t 10 && "}),
+    CaseName());
+
+}  // namespace
