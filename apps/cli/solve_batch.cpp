@@ -149,6 +149,6 @@ int run_solve_batch(const ArcGraph& graph, const BatchOptions& batch, const Solv
       return answer;
     };
   };
-  const bool stopped = run_batch(queries.size(), threads, make_worker, out);
+  const bool stopped = run_batch(queries.size(), threads, make_worker, out, settings.program);
   return stopped ? stopped_exit_status : 0;
 }

@@ -291,7 +291,7 @@ int run_sweep_batch(const ArcGraph& graph, const BatchOptions& batch, const Swee
       return answer;
     };
   };
-  const bool stopped = run_batch(queries.size(), threads, make_worker, out);
+  const bool stopped = run_batch(queries.size(), threads, make_worker, out, settings.program);
   if (summary) {
     write_sweep_summary(summary->stream(), facts);
     summary->finish();

@@ -66,4 +66,43 @@ INSTANTIATE_TEST_SUITE_P(
                   "the vertex count '2000000' is far above what the 1 arc records need", "ulimit -t 10 && "}),
     CaseName());
 
+// A batch under an address-space limit, on a graph whose searches need
+// next to nothing: the threads' stacks are what does not fit. Too many
+// threads for the limit are refused with the number that would fit; a
+// number the check lets through goes on with the threads that can start
+// (the malloc arenas of the first threads take address space too), and gives
+// what one thread gives. Both used to end in std::terminate (status 134).
+TEST(BatchThreadsTest, StacksBeyondTheAddressSpaceAreRefusedOrTheBatchGoesOn) {
+#ifdef __SANITIZE_ADDRESS__
+  GTEST_SKIP() << "AddressSanitizer needs more address space than the limit allows";
+#endif
+  const ScratchDirectory dir;
+  write_file(dir.path() / "tiny.dat", "4\n1 2 1 1\n2 4 1 1\n1 3 2 1\n3 4 1 1\n");
+  std::string queries;
+  for (int i = 0; i < 64; ++i) queries += "1 4\n";
+  write_file(dir.path() / "q.txt", queries);
+  const std::string solve = std::string("'") + MOSPP_SOLVE_PROGRAM + "' tiny.dat --queries q.txt --quiet";
+  const std::string limit = "ulimit -s 8192 && ulimit -v 300000 && ";
+  // The rows without their cpu_seconds column (the fifth).
+  const std::string rows = " >out.csv; s=$?; grep -v '^#' out.csv | cut -d, -f1-4,6-; exit $s";
+
+  const ProgramRun refused = run_program(limit + solve + " --threads 64", dir.path());
+  EXPECT_EQ(refused.status, 1) << refused.err;
+  EXPECT_EQ(refused.out, "");
+  EXPECT_NE(refused.err.find("mospp_solve: --threads 64: 64 threads need about 512 MiB of address space (8 MiB "
+                             "of stack each"),
+            std::string::npos)
+      << refused.err;
+  EXPECT_NE(refused.err.find("threads would fit"), std::string::npos) << refused.err;
+
+  const ProgramRun one = run_program(solve + " --threads 1" + rows, dir.path());
+  ASSERT_EQ(one.status, 0) << one.err;
+  for (const char* threads : {"30", "34"}) {
+    const ProgramRun many = run_program(limit + solve + " --threads " + threads + rows, dir.path());
+    EXPECT_EQ(many.status, 0) << threads << ": " << many.err;
+    EXPECT_EQ(many.out, one.out) << threads;
+    EXPECT_EQ(many.err.find("terminate"), std::string::npos) << many.err;
+  }
+}
+
 }  // namespace
