@@ -551,7 +551,8 @@ PYBIND11_MODULE(mospp, m) {
       "solve_many(graph, pairs, max_size, rule='geometric', time_limit=None, threads=None, order='index') -> "
       "list[SearchResult]\n\n"
       "solve for every row (origin, destination) of pairs, an (m, 2) integer array of 1-based vertex numbers, on "
-      "threads threads (None: every core this process may use), each query single-threaded and under its own "
+      "threads threads (None: every core this process may use; never more threads than those cores, beyond which a "
+      "thread adds memory and no speed), each query single-threaded and under its own "
       "time_limit (wall-clock seconds). The results are in the order of pairs, each the same as solve's. Ctrl-C "
       "stops every search (KeyboardInterrupt).\n\n"
       "Raises IndexError for a vertex outside 1..n (naming its row), ValueError as solve.");

@@ -6,6 +6,7 @@
 #include <sched.h>
 #include <time.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -149,7 +150,12 @@ std::vector<BoundedRun> run_bounded_many(const ArcGraph& graph, const std::vecto
       finished.notify_all();
     };
     std::vector<std::thread> workers;
-    const std::size_t wanted = std::min(static_cast<std::size_t>(threads), queries.size());
+    // No more threads than the cores this process may run on: beyond them a
+    // thread adds no speed, only a search's memory, and a stop would wait
+    // for every one of them to be scheduled again (a stop of 512 threads took
+    // seconds). The results do not depend on the number of threads.
+    const std::size_t wanted =
+        std::min({static_cast<std::size_t>(threads), queries.size(), static_cast<std::size_t>(available_cores())});
     // Room for every worker at once, so that adding one throws nothing but
     // the failure to start its thread.
     workers.reserve(wanted);

@@ -40,7 +40,8 @@ using Query = std::pair<int, int>;
 BoundedRun run_bounded(const ArcGraph& graph, Query query, int max_size, const SearchOptions& options,
                        double time_limit);
 
-// The bounded searches of `queries` on `threads` threads (at least one), each
+// The bounded searches of `queries` on `threads` threads (at least one; never
+// more than the queries, nor than the cores this process may run on), each
 // query's search single-threaded and under its own time limit, the results
 // in the order of `queries`. A raising signal handler stops every search;
 // its exception is raised once they have all stopped; an exception of a
