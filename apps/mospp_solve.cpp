@@ -104,8 +104,8 @@ std::optional<SolveOptions> parse_options(int argc, char** argv) {
     throw UsageError("--best-subset does not go with --queries");
   // The exact front solver runs with --exact and without --max-size alike.
   const std::string exact_solver = exact ? "--exact" : "the exact front solver (without --max-size K)";
-  if (options.exact() && options.long_run.time_limit > 0.0)
-    throw UsageError("--time-limit does not apply to " + exact_solver + ": the exact front solver cannot be stopped");
+  if (options.query.to_all && options.long_run.time_limit > 0.0)
+    throw UsageError("--time-limit does not apply to --to all, which gives every vertex's front or none");
   if (options.exact() && app.count("--rule") > 0)
     throw UsageError("--rule does not apply to " + exact_solver + ": the exact front solver gives no label way");
   if (options.exact() && app.count("--order") > 0)
@@ -130,9 +130,10 @@ double json_number(float x) { return number_of(float_text(x)); }
 
 // What the output records of the run: the query, the solver and whether it
 // stopped; the CSV's comment lines, and the JSON's first members.
-// `result` is the bounded search's, null for the exact front solver.
+// `result` is the bounded search's, null for the exact front solver, which
+// `exact_stopped` says stopped at the time limit.
 RecordJson solve_record(const SolveOptions& options, const GraphSource& source, const Query& query,
-                        const SearchResult* result) {
+                        const SearchResult* result, bool exact_stopped = false) {
   RecordJson record = run_record(options.query, source, query);
   record["solver"] = result ? "bounded" : "exact";
   if (options.integer_sums) record["sums"] = "integer";
@@ -143,7 +144,7 @@ RecordJson solve_record(const SolveOptions& options, const GraphSource& source, 
   }
   if (options.best_subset > 0) record["best_subset"] = options.best_subset;
   if (result) record["cycled"] = result->stats.cycled;
-  record["stopped"] = result && result->stats.stopped;
+  record["stopped"] = result ? result->stats.stopped : exact_stopped;
   return record;
 }
 
@@ -234,6 +235,13 @@ void warn_unreachable(const Query& query) {
             << query.origin + 1 << "; there is no solution\n";
 }
 
+void warn_exact_stopped(const SolveOptions& options) {
+  std::cerr << program << ": warning: the exact front solver stopped at the time limit of "
+            << options.long_run.time_limit_text
+            << " s; the solutions are the points of the front it had found by then (those of smallest first cost "
+               "when it searched label by label, none when it merged along the graph's order), not the whole front\n";
+}
+
 // Warnings about a result that needs a word: the search stopped, cycled, or
 // found nothing.
 void warn_about(const SolveOptions& options, const Query& query, const SearchResult& result) {
@@ -304,34 +312,46 @@ int run(const SolveOptions& options) {
           "--sums integer needs every arc cost a whole number, and no sum above 2^62; this graph has "
           "another cost");
     const double begin = process_cpu_seconds();
-    const IntegerFrontResult front = pareto_front_integer(graph, query.origin, query.destination);
-    if (front.solutions.empty()) warn_unreachable(query);
-    write_integer_front(data.stream(), options, solve_record(options, source, query, nullptr), front,
-                        process_cpu_seconds() - begin);
+    ExactStopClock clock(program, options.long_run.time_limit);
+    ExactStopClock::Alarm& alarm = clock.alarm();
+    ParetoFrontSearch search(graph);
+    if (options.long_run.time_limit > 0.0) search.set_stop(alarm.flag());
+    clock.arm(alarm);
+    const IntegerFrontResult front = search.run_integer(query.origin, query.destination);
+    clock.disarm(alarm);
+    if (front.stats.stopped)
+      warn_exact_stopped(options);
+    else if (front.solutions.empty())
+      warn_unreachable(query);
+    write_integer_front(data.stream(), options, solve_record(options, source, query, nullptr, front.stats.stopped),
+                        front, process_cpu_seconds() - begin);
     data.finish();
-    return 0;
+    return front.stats.stopped ? stopped_exit_status : 0;
   }
   std::optional<SearchResult> result;  // the bounded search's
   ExactFront exact;                    // the exact front solver's
   const double begin = process_cpu_seconds();
   if (options.exact())
-    exact = watch.exact_front(graph, query, "exact front");
+    exact = watch.exact_front(graph, query, "exact front", true);
   else
     result = watch.search(graph, query, *options.max_size, "search", SearchOptions{options.rule, options.order});
   const double cpu_seconds = process_cpu_seconds() - begin;
   const SolutionSet& solutions = result ? result->solutions : exact.result.solutions;
+  const bool exact_stopped = !result && exact.result.stats.stopped;
   if (result)
     warn_about(options, query, *result);
+  else if (exact_stopped)
+    warn_exact_stopped(options);
   else if (solutions.empty())
     warn_unreachable(query);
   const SolutionSet shown = options.best_subset > 0 ? best_solutions(solutions, options.best_subset) : solutions;
-  const RecordJson record = solve_record(options, source, query, result ? &*result : nullptr);
+  const RecordJson record = solve_record(options, source, query, result ? &*result : nullptr, exact_stopped);
   if (options.format == DataFormat::csv)
     write_solutions_csv(data.stream(), shown, comment_lines(record));
   else
     write_json(data.stream(), record, result, exact.result.stats, shown, cpu_seconds);
   data.finish();
-  return result && result->stats.stopped ? stopped_exit_status : 0;
+  return (result && result->stats.stopped) || exact_stopped ? stopped_exit_status : 0;
 }
 
 }  // namespace

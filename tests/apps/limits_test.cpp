@@ -105,4 +105,47 @@ TEST(BatchThreadsTest, StacksBeyondTheAddressSpaceAreRefusedOrTheBatchGoesOn) {
   }
 }
 
+// The exact front solver stops at --time-limit, in a single query and in a
+// batch, and says so as the bounded search does: status 3, "stopped" in the
+// record and in every row, a warning; in time, the run is the one without a
+// limit. It used to refuse the option (status 2).
+TEST(ExactTimeLimitTest, StopsSingleQueriesAndBatchesAndSaysSo) {
+  const ScratchDirectory dir;
+  const std::string solve = std::string("'") + MOSPP_SOLVE_PROGRAM + "' ";
+  // A grid whose exact front from corner to corner takes minutes.
+  ASSERT_EQ(run_program(std::string("'") + MOSPP_GENERATE_PROGRAM + "' grid --width 300 --height 300 --seed 1 -o g.dat",
+                        dir.path())
+                .status,
+            0);
+  write_file(dir.path() / "tiny.dat", "4\n1 2 1 1\n2 4 1 1\n1 3 2 1\n3 4 1 1\n");
+  write_file(dir.path() / "q.txt", "1 90000\n1 2\n");
+
+  const ProgramRun single = run_program(solve + "g.dat --exact --time-limit 0.2 --format json -q", dir.path());
+  EXPECT_EQ(single.status, 3) << single.err;
+  EXPECT_NE(single.out.find("\"stopped\": true"), std::string::npos);
+  EXPECT_NE(single.err.find("mospp_solve: warning: the exact front solver stopped at the time limit of 0.2 s"),
+            std::string::npos)
+      << single.err;
+
+  const ProgramRun batch = run_program(solve + "g.dat --queries q.txt --time-limit 0.2 --threads 2 -q", dir.path());
+  EXPECT_EQ(batch.status, 3) << batch.err;
+  EXPECT_NE(batch.out.find("\nquery,from,to,front_size,cpu_seconds,labels_settled,stopped,first,second,path\n"),
+            std::string::npos);
+  // The first query stopped; the second, one arc long, did not.
+  EXPECT_NE(batch.out.find("\n1,1,90000,"), std::string::npos);
+  EXPECT_NE(batch.out.find(",true,"), std::string::npos);
+  EXPECT_NE(batch.out.find("\n2,1,2,1,"), std::string::npos);
+  EXPECT_NE(batch.out.find(",false,"), std::string::npos);
+  EXPECT_NE(batch.err.find("query 1 (line 1): the exact front solver stopped at the time limit of 0.2 s"),
+            std::string::npos)
+      << batch.err;
+
+  // In time: what the run without a limit gives, with its status.
+  const std::string no_times = " | grep -v cpu_seconds";
+  const ProgramRun quick = run_program(solve + "tiny.dat --time-limit 60 --format json -q" + no_times, dir.path());
+  const ProgramRun plain = run_program(solve + "tiny.dat --format json -q" + no_times, dir.path());
+  EXPECT_EQ(quick.out, plain.out);
+  EXPECT_EQ(run_program(solve + "tiny.dat --time-limit 60 -q", dir.path()).status, 0);
+}
+
 }  // namespace
