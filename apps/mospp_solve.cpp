@@ -214,19 +214,24 @@ void write_integer_front(std::ostream& out, const SolveOptions& options, const R
 }
 
 // Every vertex's front (1-based): 'vertex,first,second,path', one row per
-// point, or 'vertex,front_size', one row per vertex.
+// point, or 'vertex,front_size', one row per vertex. The routes come from
+// their tree one at a time, each row written as it is made: the memory is
+// that of the fronts, not of the output.
 void write_all_fronts(std::ostream& out, const AllParetoFronts& fronts, bool sizes) {
   const int n = static_cast<int>(fronts.first.size()) - 1;
   out << (sizes ? "vertex,front_size\n" : "vertex,first,second,path\n");
+  std::vector<int> route;
   for (int v = 0; v < n; ++v) {
     if (sizes) {
       out << v + 1 << ',' << fronts.front_size(v) << '\n';
       continue;
     }
     for (std::uint32_t k = fronts.first[static_cast<std::size_t>(v)]; k < fronts.first[static_cast<std::size_t>(v) + 1];
-         ++k)
+         ++k) {
+      fronts.route(k, route);
       out << v + 1 << ',' << float_text(fronts.points[k].first) << ',' << float_text(fronts.points[k].second) << ','
-          << path_text(fronts.routes[k]) << '\n';
+          << path_text(route) << '\n';
+    }
   }
 }
 
@@ -297,7 +302,7 @@ int run(const SolveOptions& options) {
   }
   if (options.query.to_all) {
     const int origin = resolve_origin(options.query, graph.vertex_count());
-    const AllParetoFronts fronts = pareto_fronts(graph, origin, !options.sizes);
+    const AllParetoFronts fronts = pareto_fronts(graph, origin, options.sizes ? FrontRoutes::none : FrontRoutes::tree);
     DataOutput data(options.output);
     write_all_fronts(data.stream(), fronts, options.sizes);
     data.finish();

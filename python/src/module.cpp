@@ -7,6 +7,7 @@
 #include <pybind11/stl.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cerrno>
 #include <climits>
 #include <cstdint>
@@ -623,7 +624,11 @@ PYBIND11_MODULE(mospp, m) {
       [](const PyGraph& graph, py::handle origin, bool with_routes, py::handle time_limit) {
         const int o = vertex_index(origin, "origin", graph.vertex_count());
         const double seconds = time_limit_seconds(time_limit);
-        const AllFrontsRun run = run_all_exact(graph.arcs, o, with_routes, seconds);
+        const auto begin = std::chrono::steady_clock::now();
+        // The routes as a tree: each stored once, read back as its array is
+        // made.
+        const AllFrontsRun run =
+            run_all_exact(graph.arcs, o, with_routes ? FrontRoutes::tree : FrontRoutes::none, seconds);
         const AllParetoFronts& fronts = run.result;
         PyAllFronts a;
         a.first = py::array_t<std::int64_t>(static_cast<py::ssize_t>(fronts.first.size()));
@@ -635,8 +640,17 @@ PYBIND11_MODULE(mospp, m) {
           *out++ = point.second;
         }
         if (with_routes) {
+          // The arrays can take longer than the search: the time limit and
+          // Ctrl-C hold here too, looked at every few thousand routes.
+          const auto deadline = seconds > 0.0 ? begin + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                                            std::chrono::duration<double>(seconds))
+                                              : std::chrono::steady_clock::time_point::max();
+          constexpr std::size_t poll_every = 4096;
           py::list paths;
-          for (const std::vector<int>& route : fronts.routes) {
+          std::vector<int> route;
+          for (std::size_t k = 0; k < fronts.points.size(); ++k) {
+            if (k % poll_every == poll_every - 1) poll_signals_and_deadline(deadline, "the routes of the exact fronts");
+            fronts.route(k, route);
             py::array_t<std::int64_t> vertices(static_cast<py::ssize_t>(route.size()));
             std::int64_t* v = vertices.mutable_data();
             for (const int vertex : route) *v++ = std::int64_t{vertex} + 1;

@@ -274,18 +274,26 @@ FrontRun run_exact(std::shared_ptr<const ArcGraph> graph, Query query, double ti
   return std::move(*out);
 }
 
-AllFrontsRun run_all_exact(std::shared_ptr<const ArcGraph> graph, int origin, bool with_routes, double time_limit) {
+AllFrontsRun run_all_exact(std::shared_ptr<const ArcGraph> graph, int origin, FrontRoutes routes, double time_limit) {
   const auto out = std::make_shared<AllFrontsRun>();
   run_stoppable(
-      [graph, origin, with_routes, out](const std::atomic<bool>* stop) {
+      [graph, origin, routes, out](const std::atomic<bool>* stop) {
         const double cpu = thread_cpu_seconds();
         ParetoFrontSearch search(*graph);
         search.set_stop(stop);
-        out->result = search.run_all(origin, with_routes);
+        out->result = search.run_all(origin, routes);
         out->cpu_seconds = thread_cpu_seconds() - cpu;
       },
       time_limit);
   return std::move(*out);
+}
+
+void poll_signals_and_deadline(Clock::time_point deadline, const char* what) {
+  if (PyErr_CheckSignals() != 0) throw py::error_already_set();
+  if (Clock::now() >= deadline) {
+    PyErr_Format(PyExc_TimeoutError, "%s was not complete within the time limit; it was stopped", what);
+    throw py::error_already_set();
+  }
 }
 
 }  // namespace mospp_python

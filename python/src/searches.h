@@ -5,6 +5,7 @@
 
 #include <pybind11/pybind11.h>
 
+#include <chrono>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -74,9 +75,14 @@ struct AllFrontsRun {
   double cpu_seconds = 0.0;
 };
 
-// pareto_fronts(graph, origin, with_routes), run as run_exact runs its
-// solver.
-AllFrontsRun run_all_exact(std::shared_ptr<const ArcGraph> graph, int origin, bool with_routes, double time_limit);
+// pareto_fronts(graph, origin, routes), run as run_exact runs its solver.
+AllFrontsRun run_all_exact(std::shared_ptr<const ArcGraph> graph, int origin, FrontRoutes routes, double time_limit);
+
+// Raises the exception of a signal handler that raised (Ctrl-C's
+// KeyboardInterrupt), or TimeoutError once `deadline` has passed, saying
+// that `what` was not complete in time; for long loops that hold the GIL.
+// Call with the GIL held.
+void poll_signals_and_deadline(std::chrono::steady_clock::time_point deadline, const char* what);
 
 // The CPU seconds the calling thread has used.
 double thread_cpu_seconds();
