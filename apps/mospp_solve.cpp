@@ -107,8 +107,8 @@ std::optional<SolveOptions> parse_options(int argc, char** argv) {
     throw UsageError("--best-subset does not go with --queries");
   // The exact front solver runs with --exact and without --max-size alike.
   const std::string exact_solver = exact ? "--exact" : "the exact front solver (without --max-size K)";
-  if (options.exact() && options.long_run.time_limit > 0.0)
-    throw UsageError("--time-limit does not apply to " + exact_solver + ": the exact front solver cannot be stopped");
+  if (options.query.to_all && options.long_run.time_limit > 0.0)
+    throw UsageError("--time-limit does not apply to --to all, which gives every vertex's front or none");
   if (options.exact() && app.count("--rule") > 0)
     throw UsageError("--rule does not apply to " + exact_solver + ": the exact front solver gives no label way");
   if (options.exact() && app.count("--order") > 0)
@@ -133,9 +133,10 @@ double json_number(float x) { return number_of(float_text(x)); }
 
 // What the output records of the run: the query, the solver and whether it
 // stopped; the CSV's comment lines, and the JSON's first members.
-// `result` is the bounded search's, null for the exact front solver.
+// `result` is the bounded search's, null for the exact front solver, which
+// `exact_stopped` says stopped at the time limit.
 RecordJson solve_record(const SolveOptions& options, const GraphSource& source, const Query& query,
-                        const SearchResult* result) {
+                        const SearchResult* result, bool exact_stopped = false) {
   RecordJson record = run_record(options.query, source, query);
   record["solver"] = result ? "bounded" : "exact";
   if (options.integer_sums) record["sums"] = "integer";
@@ -146,7 +147,7 @@ RecordJson solve_record(const SolveOptions& options, const GraphSource& source, 
   }
   if (options.best_subset > 0) record["best_subset"] = options.best_subset;
   if (result) record["cycled"] = result->stats.cycled;
-  record["stopped"] = result && result->stats.stopped;
+  record["stopped"] = result ? result->stats.stopped : exact_stopped;
   return record;
 }
 
@@ -224,7 +225,9 @@ void write_integer_front(std::ostream& out, const SolveOptions& options, const R
 
 // Every vertex's front (1-based): 'vertex,first,second,path', one row per
 // point, or 'vertex,front_size', one row per vertex; the record as columns
-// of every row or as comment lines before the header.
+// of every row or as comment lines before the header. The routes come from
+// their tree one at a time, each row written as it is made: the memory is
+// that of the fronts, not of the output.
 void write_all_fronts(std::ostream& out, const AllParetoFronts& fronts, bool sizes, const RecordJson& record,
                       RecordPlacement placement) {
   const int n = static_cast<int>(fronts.first.size()) - 1;
@@ -234,21 +237,31 @@ void write_all_fronts(std::ostream& out, const AllParetoFronts& fronts, bool siz
   else
     for (const SolutionsCsvComment& line : comment_lines(record)) out << "# " << line.key << ": " << line.value << '\n';
   out << (sizes ? "vertex,front_size" : "vertex,first,second,path") << columns.names << '\n';
+  std::vector<int> route;
   for (int v = 0; v < n; ++v) {
     if (sizes) {
       out << v + 1 << ',' << fronts.front_size(v) << columns.cells << '\n';
       continue;
     }
     for (std::uint32_t k = fronts.first[static_cast<std::size_t>(v)]; k < fronts.first[static_cast<std::size_t>(v) + 1];
-         ++k)
+         ++k) {
+      fronts.route(k, route);
       out << v + 1 << ',' << float_text(fronts.points[k].first) << ',' << float_text(fronts.points[k].second) << ','
-          << path_text(fronts.routes[k]) << columns.cells << '\n';
+          << path_text(route) << columns.cells << '\n';
+    }
   }
 }
 
 void warn_unreachable(const Query& query) {
   std::cerr << program << ": warning: vertex " << query.destination + 1 << " cannot be reached from vertex "
             << query.origin + 1 << "; there is no solution\n";
+}
+
+void warn_exact_stopped(const SolveOptions& options) {
+  std::cerr << program << ": warning: the exact front solver stopped at the time limit of "
+            << options.long_run.time_limit_text
+            << " s; the solutions are the points of the front it had found by then (those of smallest first cost "
+               "when it searched label by label, none when it merged along the graph's order), not the whole front\n";
 }
 
 // Warnings about a result that needs a word: the search stopped, cycled, or
@@ -314,9 +327,9 @@ int run(const SolveOptions& options) {
   }
   if (options.query.to_all) {
     const int origin = resolve_origin(options.query, graph.vertex_count());
-    const AllParetoFronts fronts = pareto_fronts(graph, origin, !options.sizes);
+    const AllParetoFronts fronts = pareto_fronts(graph, origin, options.sizes ? FrontRoutes::none : FrontRoutes::tree);
     // The record of every vertex's front: no destination.
-    RecordJson record = solve_record(options, source, Query{origin, origin}, nullptr);
+    RecordJson record = solve_record(options, source, Query{origin, origin}, nullptr, false);
     record.erase("to");
     DataOutput data(options.output);
     write_all_fronts(data.stream(), fronts, options.sizes, record, options.record);
@@ -332,28 +345,40 @@ int run(const SolveOptions& options) {
           "--sums integer needs every arc cost a whole number, and no sum above 2^62; this graph has "
           "another cost");
     const double begin = process_cpu_seconds();
-    const IntegerFrontResult front = pareto_front_integer(graph, query.origin, query.destination);
-    if (front.solutions.empty()) warn_unreachable(query);
-    write_integer_front(data.stream(), options, solve_record(options, source, query, nullptr), front,
-                        process_cpu_seconds() - begin);
+    ExactStopClock clock(program, options.long_run.time_limit);
+    ExactStopClock::Alarm& alarm = clock.alarm();
+    ParetoFrontSearch search(graph);
+    if (options.long_run.time_limit > 0.0) search.set_stop(alarm.flag());
+    clock.arm(alarm);
+    const IntegerFrontResult front = search.run_integer(query.origin, query.destination);
+    clock.disarm(alarm);
+    if (front.stats.stopped)
+      warn_exact_stopped(options);
+    else if (front.solutions.empty())
+      warn_unreachable(query);
+    write_integer_front(data.stream(), options, solve_record(options, source, query, nullptr, front.stats.stopped),
+                        front, process_cpu_seconds() - begin);
     data.finish();
-    return 0;
+    return front.stats.stopped ? stopped_exit_status : 0;
   }
   std::optional<SearchResult> result;  // the bounded search's
   ExactFront exact;                    // the exact front solver's
   const double begin = process_cpu_seconds();
   if (options.exact())
-    exact = watch.exact_front(graph, query, "exact front");
+    exact = watch.exact_front(graph, query, "exact front", true);
   else
     result = watch.search(graph, query, *options.max_size, "search", SearchOptions{options.rule, options.order});
   const double cpu_seconds = process_cpu_seconds() - begin;
   const SolutionSet& solutions = result ? result->solutions : exact.result.solutions;
+  const bool exact_stopped = !result && exact.result.stats.stopped;
   if (result)
     warn_about(options, query, *result);
+  else if (exact_stopped)
+    warn_exact_stopped(options);
   else if (solutions.empty())
     warn_unreachable(query);
   const SolutionSet shown = options.best_subset > 0 ? best_solutions(solutions, options.best_subset) : solutions;
-  const RecordJson record = solve_record(options, source, query, result ? &*result : nullptr);
+  const RecordJson record = solve_record(options, source, query, result ? &*result : nullptr, exact_stopped);
   if (options.format == DataFormat::csv) {
     std::vector<std::string> rows;
     for (const auto& [label, path] : shown)
@@ -363,7 +388,7 @@ int run(const SolveOptions& options) {
     write_json(data.stream(), record, result, exact.result.stats, shown, cpu_seconds);
   }
   data.finish();
-  return result && result->stats.stopped ? stopped_exit_status : 0;
+  return (result && result->stats.stopped) || exact_stopped ? stopped_exit_status : 0;
 }
 
 }  // namespace

@@ -136,7 +136,7 @@ def solve_many(
     order: str = "index",
 ) -> list[SearchResult]:
     """solve for every row (origin, destination) of pairs, an (m, 2) integer array, on threads threads (None:
-    every core this process may use); results in the order of pairs."""
+    every core this process may use; never more threads than those cores); results in the order of pairs."""
 
 def pareto_front(
     graph: Graph, origin: int, destination: int, time_limit: Optional[float] = None, sums: str = "float"

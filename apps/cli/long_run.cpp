@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cmath>
@@ -129,11 +130,18 @@ SearchResult SearchWatch::search(const ArcGraph& graph, const Query& query, int 
   return result;
 }
 
-ExactFront SearchWatch::exact_front(const ArcGraph& graph, const Query& query, std::string_view what) const {
+ExactFront SearchWatch::exact_front(const ArcGraph& graph, const Query& query, std::string_view what,
+                                    bool timed) const {
   const Clock::time_point begin = Clock::now();
   ExactFront front;
+  const double limit = timed ? time_limit_ : 0.0;
+  ExactStopClock clock(program_, limit);
+  ExactStopClock::Alarm& alarm = clock.alarm();
+  ParetoFrontSearch search(graph);
+  if (limit > 0.0) search.set_stop(alarm.flag());
+  clock.arm(alarm);
   if (!show_progress_) {
-    front.result = pareto_front_search(graph, query.origin, query.destination);
+    front.result = search.run(query.origin, query.destination);
   } else {
     // Read by the main thread only after the ticker's thread has been joined.
     bool shown = false;
@@ -143,10 +151,74 @@ ExactFront SearchWatch::exact_front(const ArcGraph& graph, const Query& query, s
                   << (terminal_ ? "\x1b[K" : "\n") << std::flush;
         shown = true;
       });
-      front.result = pareto_front_search(graph, query.origin, query.destination);
+      front.result = search.run(query.origin, query.destination);
     }
     if (shown && terminal_) std::cerr << "\r\x1b[K" << std::flush;
   }
+  clock.disarm(alarm);
   front.seconds = std::chrono::duration<double>(Clock::now() - begin).count();
   return front;
+}
+
+ExactStopClock::ExactStopClock(std::string_view program, double time_limit) : time_limit_(time_limit) {
+  if (time_limit_ <= 0.0) return;
+  try {
+    thread_ = std::thread([this] { run(); });
+  } catch (const std::system_error& e) {
+    std::cerr << program << ": warning: no thread for the clock of --time-limit (" << e.code().message()
+              << "); the exact searches run to their end\n";
+  }
+}
+
+ExactStopClock::~ExactStopClock() {
+  if (!thread_.joinable()) return;
+  {
+    const std::lock_guard lock(mutex_);
+    done_ = true;
+  }
+  changed_.notify_one();
+  thread_.join();
+}
+
+ExactStopClock::Alarm& ExactStopClock::alarm() {
+  const std::lock_guard lock(mutex_);
+  alarms_.push_back(std::make_unique<Alarm>());
+  return *alarms_.back();
+}
+
+void ExactStopClock::arm(Alarm& alarm) {
+  if (!thread_.joinable()) return;
+  {
+    const std::lock_guard lock(mutex_);
+    alarm.stop_.store(false, std::memory_order_relaxed);
+    alarm.deadline_ =
+        Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(time_limit_));
+  }
+  changed_.notify_one();
+}
+
+void ExactStopClock::disarm(Alarm& alarm) {
+  if (!thread_.joinable()) return;
+  const std::lock_guard lock(mutex_);
+  alarm.deadline_ = Clock::time_point::max();
+}
+
+void ExactStopClock::run() {
+  std::unique_lock lock(mutex_);
+  while (!done_) {
+    Clock::time_point next = Clock::time_point::max();
+    const Clock::time_point now = Clock::now();
+    for (const auto& alarm : alarms_) {
+      if (alarm->deadline_ <= now) {
+        alarm->stop_.store(true, std::memory_order_relaxed);
+        alarm->deadline_ = Clock::time_point::max();
+      } else {
+        next = std::min(next, alarm->deadline_);
+      }
+    }
+    if (next == Clock::time_point::max())
+      changed_.wait(lock);
+    else
+      changed_.wait_until(lock, next);
+  }
 }

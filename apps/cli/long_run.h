@@ -1,8 +1,15 @@
 // Long searches: a time limit and a progress display on standard error.
 #pragma once
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
+#include <vector>
 
 #include <mospp/mospp.h>
 #include <mospp/pareto_front.h>
@@ -48,15 +55,58 @@ class SearchWatch {
   // The same with the rule and the order of `options`.
   SearchResult search(const ArcGraph& graph, const Query& query, int max_size, std::string_view what,
                       const SearchOptions& options) const;
-  // The exact front solver (pareto_front_search). It has no way to be
-  // stopped, so the time limit does not apply to it; its progress line
-  // shows the time it has run, written by a thread of its own that ends
-  // with the solver.
-  ExactFront exact_front(const ArcGraph& graph, const Query& query, std::string_view what) const;
+  // The exact front solver (pareto_front_search); with `timed`, stopped at
+  // the time limit (stats.stopped: the points of the front found until
+  // then), and without it run to the end (the sweep needs the whole front).
+  // Its progress line shows the time it has run, written by a thread of its
+  // own that ends with the solver.
+  ExactFront exact_front(const ArcGraph& graph, const Query& query, std::string_view what, bool timed = false) const;
 
  private:
   std::string program_;
   double time_limit_;
   bool show_progress_;
   bool terminal_;
+};
+
+// Stops exact searches at a time limit: a thread of its own sets the stop
+// flag of each armed alarm once its deadline has passed. One alarm serves one
+// search at a time; a batch gives each of its threads one. Without a time
+// limit (or when no thread can be had for the clock, which a warning says)
+// the flags stay false.
+class ExactStopClock {
+ public:
+  class Alarm {
+   public:
+    // The flag for ParetoFrontSearch::set_stop.
+    const std::atomic<bool>* flag() const { return &stop_; }
+    bool rang() const { return stop_.load(std::memory_order_relaxed); }
+
+   private:
+    friend class ExactStopClock;
+    std::atomic<bool> stop_{false};
+    std::chrono::steady_clock::time_point deadline_ = std::chrono::steady_clock::time_point::max();
+  };
+
+  ExactStopClock(std::string_view program, double time_limit);
+  ~ExactStopClock();
+  ExactStopClock(const ExactStopClock&) = delete;
+  ExactStopClock& operator=(const ExactStopClock&) = delete;
+
+  // A new alarm, which lives as long as the clock.
+  Alarm& alarm();
+  // Clears the flag and sets the deadline the time limit from now; before
+  // each search.
+  void arm(Alarm& alarm);
+  // No deadline until the next arm; after each search.
+  void disarm(Alarm& alarm);
+
+ private:
+  void run();
+  double time_limit_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool done_ = false;
+  std::vector<std::unique_ptr<Alarm>> alarms_;
+  std::thread thread_;
 };

@@ -2,17 +2,22 @@
 // several threads.
 #include "query_batch.h"
 
+#include <pthread.h>
 #include <sched.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <CLI/CLI.hpp>
 #include <atomic>
 #include <charconv>
 #include <condition_variable>
 #include <exception>
+#include <fstream>
 #include <iostream>
 #include <mutex>
 #include <optional>
 #include <stdexcept>
+#include <system_error>
 #include <thread>
 
 #include "exit_status.h"
@@ -91,21 +96,92 @@ int batch_threads(const BatchOptions& options, std::size_t queries) {
   return static_cast<int>(std::max<std::size_t>(1, std::min<std::size_t>(static_cast<std::size_t>(wanted), queries)));
 }
 
-void check_batch_memory(int threads, int vertex_count, std::size_t bytes_per_vertex) {
-  const std::uint64_t per_thread = static_cast<std::uint64_t>(bytes_per_vertex);
-  const std::uint64_t n = static_cast<std::uint64_t>(vertex_count);
-  const AvailableMemory available = available_memory();
-  if (available.bytes == 0 || threads <= 1) return;
-  const std::uint64_t needed = per_thread * n * static_cast<std::uint64_t>(threads);
-  if (needed <= available.bytes) return;
-  const std::uint64_t fitting = per_thread * n > 0 ? available.bytes / (per_thread * n) : 0;
-  throw std::length_error("--threads " + std::to_string(threads) + ": " + std::to_string(threads) + " searches over " +
-                          std::to_string(vertex_count) + " vertices need about " + std::to_string(needed >> 20) +
-                          " MiB before any label, more than the " + std::to_string(available.bytes >> 20) +
-                          " MiB available; " + std::to_string(fitting) + " threads would fit");
+std::uint64_t thread_stack_bytes() {
+  pthread_attr_t attr;
+  std::size_t size = 0;
+  if (pthread_getattr_default_np(&attr) == 0) {
+    if (pthread_attr_getstacksize(&attr, &size) != 0) size = 0;
+    pthread_attr_destroy(&attr);
+  }
+  // glibc's default where it cannot be asked.
+  constexpr std::size_t fallback = std::size_t{8} << 20;
+  return size > 0 ? size : fallback;
 }
 
-bool run_batch(std::size_t count, int threads, const std::function<QueryWorker()>& make_worker, std::ostream& out) {
+std::optional<std::uint64_t> address_space_left() {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return std::nullopt;
+  // The address space taken now: the first field of /proc/self/statm, in pages.
+  std::ifstream statm("/proc/self/statm");
+  std::uint64_t pages = 0;
+  if (!(statm >> pages)) return std::nullopt;
+  const std::uint64_t used = pages * static_cast<std::uint64_t>(sysconf(_SC_PAGESIZE));
+  const auto cap = static_cast<std::uint64_t>(limit.rlim_cur);
+  return used < cap ? cap - used : 0;
+}
+
+std::optional<std::string> batch_memory_problem(const BatchMemory& m) {
+  if (m.threads <= 1) return std::nullopt;
+  const auto threads = static_cast<std::uint64_t>(m.threads);
+  const std::uint64_t search = m.bytes_per_vertex * static_cast<std::uint64_t>(m.vertex_count);
+  const std::string head = "--threads " + std::to_string(m.threads) + ": " + std::to_string(m.threads);
+  const auto mib = [](std::uint64_t bytes) { return std::to_string(bytes >> 20) + " MiB"; };
+  if (m.available_bytes > 0 && search * threads > m.available_bytes)
+    return head + " searches over " + std::to_string(m.vertex_count) + " vertices need about " +
+           std::to_string((search * threads) >> 20) + " MiB before any label, more than the " +
+           std::to_string(m.available_bytes >> 20) + " MiB available; " +
+           std::to_string(search > 0 ? m.available_bytes / search : 0) + " threads would fit";
+  // Every thread takes its stack of the address space at its start, and its
+  // search's arrays as it begins.
+  if (m.address_space_left) {
+    const std::uint64_t each = search + m.stack_bytes;
+    const std::uint64_t left = *m.address_space_left;
+    if (each * threads > left)
+      return head + " threads need about " + mib(each * threads) + " of address space (" + mib(m.stack_bytes) +
+             " of stack each, and " + mib(search) + " for a search over " + std::to_string(m.vertex_count) +
+             " vertices), more than the " + mib(left) + " left under this process's address-space limit (ulimit -v); " +
+             std::to_string(left / each) + " threads would fit";
+  }
+  return std::nullopt;
+}
+
+void check_batch_memory(int threads, int vertex_count, std::size_t bytes_per_vertex) {
+  BatchMemory m;
+  m.threads = threads;
+  m.vertex_count = vertex_count;
+  m.bytes_per_vertex = bytes_per_vertex;
+  m.available_bytes = available_memory().bytes;
+  m.address_space_left = address_space_left();
+  m.stack_bytes = thread_stack_bytes();
+  if (const auto problem = batch_memory_problem(m)) throw std::length_error(*problem);
+}
+
+namespace {
+
+// Starts up to `threads` threads running `work`. A thread that the system
+// refuses (no memory for its stack, or no more threads for this user) ends
+// the starting: the batch goes on with the threads it has, with a warning
+// that gives the reason; `pool` may stay empty.
+void start_threads(std::vector<std::thread>& pool, int threads, const std::function<void()>& work,
+                   std::string_view program) {
+  pool.reserve(static_cast<std::size_t>(threads));
+  for (int t = 0; t < threads; ++t) {
+    try {
+      pool.emplace_back(work);
+    } catch (const std::system_error& e) {
+      std::cerr << program << ": warning: --threads " << threads << ": thread " << t + 1 << " could not start ("
+                << e.code().message() << "); the batch goes on with "
+                << (pool.empty() ? std::string("the main thread alone") : std::to_string(pool.size()) + " threads")
+                << '\n';
+      return;
+    }
+  }
+}
+
+}  // namespace
+
+bool run_batch(std::size_t count, int threads, const std::function<QueryWorker()>& make_worker, std::ostream& out,
+               std::string_view program) {
   struct Slot {
     std::optional<QueryAnswer> answer;
     std::exception_ptr failure;
@@ -154,6 +230,11 @@ bool run_batch(std::size_t count, int threads, const std::function<QueryWorker()
   bool stopped = false;
   std::exception_ptr failure;
   try {
+    if (threads > 1) {
+      start_threads(pool, threads, work, program);
+      // Not one thread could start: the batch goes on here.
+      if (pool.empty()) threads = 1;
+    }
     if (threads == 1) {
       // One thread: the queries are answered here, one after the other.
       const QueryWorker answer = make_worker();
@@ -164,7 +245,6 @@ bool run_batch(std::size_t count, int threads, const std::function<QueryWorker()
         stopped = stopped || result.stopped;
       }
     } else {
-      for (int t = 0; t < threads; ++t) pool.emplace_back(work);
       for (std::size_t i = 0; i < count; ++i) {
         Slot slot;
         {

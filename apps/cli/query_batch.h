@@ -4,9 +4,12 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "formats/query_file.h"
@@ -45,9 +48,31 @@ std::vector<NumberedQuery> shard_queries(const BatchOptions& options, int vertex
 // available cores, never more than the queries.
 int batch_threads(const BatchOptions& options, std::size_t queries);
 
-// Throws std::length_error when `threads` searches over `vertex_count`
-// vertices, at `bytes_per_vertex` each, would not fit into the memory this
-// process can use, and says how many threads would.
+// What a batch needs of memory before any label: per thread, its search's
+// arrays over the graph (`bytes_per_vertex` a vertex) and its stack.
+struct BatchMemory {
+  int threads = 1;
+  int vertex_count = 0;
+  std::uint64_t bytes_per_vertex = 0;
+  std::uint64_t available_bytes = 0;                // available_memory(); 0: unknown
+  std::optional<std::uint64_t> address_space_left;  // under RLIMIT_AS; none: no limit
+  std::uint64_t stack_bytes = 0;                    // of a thread, as the system gives it
+};
+// What is wrong with a batch that would not fit, saying how many threads
+// would: the searches' arrays beyond the available memory, or arrays and
+// stacks beyond the address space left under the limit; nothing when one
+// thread (the main one) answers the queries or everything fits.
+std::optional<std::string> batch_memory_problem(const BatchMemory& memory);
+
+// The stack of a new thread, in bytes (the system's default for threads).
+std::uint64_t thread_stack_bytes();
+// What is left of the address-space limit (RLIMIT_AS) beside what this
+// process takes now; nothing when there is no limit.
+std::optional<std::uint64_t> address_space_left();
+
+// Throws std::length_error with batch_memory_problem's words when `threads`
+// searches over `vertex_count` vertices, at `bytes_per_vertex` each, and
+// their stacks would not fit into what this process can use.
 void check_batch_memory(int threads, int vertex_count, std::size_t bytes_per_vertex);
 
 // What answering one query gave: its data (written in query order), what
@@ -66,6 +91,9 @@ struct QueryAnswer {
 // query order, each as soon as it and every one before it are done. A
 // failure of a query is rethrown in its turn, after the answers before it
 // are written; the queries after it are abandoned. Returns true when some
-// answer was stopped.
+// answer was stopped. A thread that cannot start (std::system_error) is
+// no failure: the batch goes on with the threads that started, or on the
+// calling thread, after a warning that begins with `program`.
 using QueryWorker = std::function<QueryAnswer(std::size_t)>;
-bool run_batch(std::size_t count, int threads, const std::function<QueryWorker()>& make_worker, std::ostream& out);
+bool run_batch(std::size_t count, int threads, const std::function<QueryWorker()>& make_worker, std::ostream& out,
+               std::string_view program = "mospp");

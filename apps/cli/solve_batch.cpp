@@ -18,10 +18,15 @@ struct Answered {
   SolutionSet solutions;
   double cpu_seconds = 0.0;
   std::uint64_t labels_settled = 0;  // exact
+  bool exact_stopped = false;        // exact, at the time limit
   SearchStats stats;                 // bounded
 };
 
+// With a time limit, the exact solver's rows say whether it stopped there.
+bool exact_may_stop(const SolveBatchSettings& settings) { return settings.exact && settings.time_limit > 0.0; }
+
 std::string csv_header(const SolveBatchSettings& settings) {
+  if (exact_may_stop(settings)) return "query,from,to,front_size,cpu_seconds,labels_settled,stopped,first,second,path";
   return settings.exact ? "query,from,to,front_size,cpu_seconds,labels_settled,first,second,path"
                         : "query,from,to,front_size,cpu_seconds,vertices_taken,offers,cycled,stopped,first,second,"
                           "path";
@@ -36,7 +41,8 @@ std::string csv_rows(const SolveBatchSettings& settings, const NumberedQuery& q,
                      std::to_string(q.query.destination + 1) + ',' + std::to_string(a.solutions.size()) + ',' +
                      seconds_text(a.cpu_seconds) + ',';
   if (settings.exact)
-    head += std::to_string(a.labels_settled) + ',';
+    head += std::to_string(a.labels_settled) + ',' +
+            (exact_may_stop(settings) ? std::string(a.exact_stopped ? "true," : "false,") : std::string());
   else
     head += std::to_string(a.stats.vertices_taken) + ',' + std::to_string(a.stats.offers) + ',' +
             (a.stats.cycled ? "true" : "false") + ',' + (a.stats.stopped ? "true" : "false") + ',';
@@ -56,6 +62,7 @@ std::string json_line(const SolveBatchSettings& settings, const NumberedQuery& q
   doc["cpu_seconds"] = number_of(seconds_text(a.cpu_seconds));
   if (settings.exact) {
     doc["labels_settled"] = a.labels_settled;
+    if (exact_may_stop(settings)) doc["stopped"] = a.exact_stopped;
   } else {
     doc["vertices_taken"] = a.stats.vertices_taken;
     doc["offers"] = a.stats.offers;
@@ -82,9 +89,12 @@ std::string messages(const SolveBatchSettings& settings, const NumberedQuery& q,
   if (a.stats.stopped)
     text += which + "the search stopped at the time limit of " + settings.time_limit_text + " s after " +
             std::to_string(a.stats.vertices_taken) + " vertices taken; its solutions are what the destination held\n";
+  if (a.exact_stopped)
+    text += which + "the exact front solver stopped at the time limit of " + settings.time_limit_text +
+            " s; its solutions are the points of the front it had found, not the whole front\n";
   if (a.stats.cycled)
     text += which + "the search came back to a state it had been in and was finished under the rule of a limit of 1\n";
-  if (a.solutions.empty() && !a.stats.stopped)
+  if (a.solutions.empty() && !a.stats.stopped && !a.exact_stopped)
     text += which + "vertex " + std::to_string(q.query.destination + 1) + " cannot be reached from vertex " +
             std::to_string(q.query.origin + 1) + "; there is no solution\n";
   return text;
@@ -122,16 +132,23 @@ int run_solve_batch(const ArcGraph& graph, const BatchOptions& batch, const Solv
         out << "# " << line.key << ": " << line.value << '\n';
     out << csv_header(settings) << record_columns.names << '\n';
   }
+  // The exact solver's time limit: an alarm for each thread's search.
+  ExactStopClock clock(settings.program, settings.exact ? settings.time_limit : 0.0);
   const auto make_worker = [&]() -> QueryWorker {
     // The exact solver's per-graph state, made once per thread.
     auto exact = settings.exact ? std::make_shared<ParetoFrontSearch>(graph) : nullptr;
-    return [&, exact](std::size_t i) {
+    ExactStopClock::Alarm* alarm = exact_may_stop(settings) ? &clock.alarm() : nullptr;
+    if (alarm) exact->set_stop(alarm->flag());
+    return [&, exact, alarm](std::size_t i) {
       const NumberedQuery& q = queries[i];
       Answered a;
       const double begin = thread_cpu_seconds();
       if (exact) {
+        if (alarm) clock.arm(*alarm);
         ParetoFrontResult result = exact->run(q.query.origin, q.query.destination);
+        if (alarm) clock.disarm(*alarm);
         a.cpu_seconds = thread_cpu_seconds() - begin;
+        a.exact_stopped = result.stats.stopped;
         a.solutions = std::move(result.solutions);
         a.labels_settled = result.stats.labels_settled;
       } else {
@@ -152,10 +169,10 @@ int run_solve_batch(const ArcGraph& graph, const BatchOptions& batch, const Solv
       answer.data = settings.format == DataFormat::csv ? csv_rows(settings, q, a, record_columns.cells)
                                                        : json_line(settings, q, a);
       answer.messages = messages(settings, q, a);
-      answer.stopped = a.stats.stopped;
+      answer.stopped = a.stats.stopped || a.exact_stopped;
       return answer;
     };
   };
-  const bool stopped = run_batch(queries.size(), threads, make_worker, out);
+  const bool stopped = run_batch(queries.size(), threads, make_worker, out, settings.program);
   return stopped ? stopped_exit_status : 0;
 }

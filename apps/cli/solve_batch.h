@@ -17,7 +17,7 @@ struct SolveBatchSettings {
   bool exact = false;
   ReplacementRule rule = ReplacementRule::geometric;
   DataFormat format = DataFormat::csv;
-  double time_limit = 0.0;  // wall-clock seconds per bounded search; 0: none
+  double time_limit = 0.0;  // wall-clock seconds per search, bounded or exact; 0: none
   std::string time_limit_text;
   std::string program;
   bool quiet = false;

@@ -369,7 +369,7 @@ int run_sweep_batch(const ArcGraph& graph, const BatchOptions& batch, const Swee
       return answer;
     };
   };
-  const bool stopped = run_batch(queries.size(), threads, make_worker, out);
+  const bool stopped = run_batch(queries.size(), threads, make_worker, out, settings.program);
   if (summary) {
     // The summary's record: the run's, without a query (that of the rows,
     // which mospp_sweep summarize gives alike).

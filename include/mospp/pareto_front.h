@@ -59,16 +59,38 @@ SolutionSet pareto_front(const Graph& graph, int origin, int destination);
 // The same search, with its statistics.
 ParetoFrontResult pareto_front_search(const ArcGraph& graph, int origin, int destination);
 
+// How pareto_fronts gives the points' routes.
+enum class FrontRoutes {
+  none,   // no route
+  lists,  // AllParetoFronts::routes, one vector of vertices a point
+  tree,   // AllParetoFronts::steps, one step a point: every route stored once
+};
+
 // Every vertex's exact front from one origin.
 struct AllParetoFronts {
   // The front of vertex v is points[first[v] .. first[v + 1]), ascending in
   // first (first has n + 1 entries); empty where v cannot be reached.
   std::vector<std::uint32_t> first;
   std::vector<Label> points;
-  // With routes asked for, one route per point (parallel to points), origin
-  // first; empty otherwise.
+  // With routes asked for as lists, one route per point (parallel to
+  // points), origin first; empty otherwise.
   std::vector<std::vector<int>> routes;
+  // With routes asked for as a tree, one step per point (parallel to
+  // points): the point's vertex and the point at the route's vertex before
+  // it (whose route this one extends by an arc), no_previous at the origin.
+  // 8 bytes a point, where lists take a vector each and repeat every route's
+  // prefix; route() reads a route back. Empty otherwise.
+  struct RouteStep {
+    std::uint32_t previous;
+    int vertex;
+  };
+  static constexpr std::uint32_t no_previous = UINT32_MAX;
+  std::vector<RouteStep> steps;
   ParetoFrontStats stats;
+
+  // The route of point k, origin first, into `path` (which it replaces),
+  // from routes or from steps, whichever the fronts hold.
+  void route(std::size_t k, std::vector<int>& path) const;
 
   std::size_t front_size(int v) const {
     return first[static_cast<std::size_t>(v) + 1] - first[static_cast<std::size_t>(v)];
@@ -79,6 +101,9 @@ struct AllParetoFronts {
 // each v, the points of pareto_front(graph, origin, v), by one label-setting
 // search without a destination. Preconditions as for pareto_front.
 AllParetoFronts pareto_fronts(const ArcGraph& graph, int origin, bool with_routes = false);
+// The same with the routes in the form asked for: with_routes is
+// FrontRoutes::lists.
+AllParetoFronts pareto_fronts(const ArcGraph& graph, int origin, FrontRoutes routes);
 
 // Exact integer sums. Where every arc cost is an integer (DIMACS files
 // always; instance files when they hold integers), route costs summed in
@@ -136,8 +161,10 @@ class ParetoFrontSearch {
   ParetoFrontResult run(int origin, int destination);
   // The same with exact integer sums, as pareto_front_integer.
   IntegerFrontResult run_integer(int origin, int destination);
-  // Every vertex's front, as pareto_fronts.
+  // Every vertex's front, as pareto_fronts. The stop is read while the
+  // routes are assembled too (a stopped result holds no front).
   AllParetoFronts run_all(int origin, bool with_routes = false);
+  AllParetoFronts run_all(int origin, FrontRoutes routes);
 
   // A cooperative stop for the runs to come: while `stop` is not null, the
   // searches read it (a relaxed load, every 4096 labels settled by the

@@ -7,6 +7,7 @@
 #include <pybind11/stl.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cerrno>
 #include <climits>
 #include <cstdint>
@@ -551,7 +552,8 @@ PYBIND11_MODULE(mospp, m) {
       "solve_many(graph, pairs, max_size, rule='geometric', time_limit=None, threads=None, order='index') -> "
       "list[SearchResult]\n\n"
       "solve for every row (origin, destination) of pairs, an (m, 2) integer array of 1-based vertex numbers, on "
-      "threads threads (None: every core this process may use), each query single-threaded and under its own "
+      "threads threads (None: every core this process may use; never more threads than those cores, beyond which a "
+      "thread adds memory and no speed), each query single-threaded and under its own "
       "time_limit (wall-clock seconds). The results are in the order of pairs, each the same as solve's. Ctrl-C "
       "stops every search (KeyboardInterrupt).\n\n"
       "Raises IndexError for a vertex outside 1..n (naming its row), ValueError as solve.");
@@ -622,7 +624,11 @@ PYBIND11_MODULE(mospp, m) {
       [](const PyGraph& graph, py::handle origin, bool with_routes, py::handle time_limit) {
         const int o = vertex_index(origin, "origin", graph.vertex_count());
         const double seconds = time_limit_seconds(time_limit);
-        const AllFrontsRun run = run_all_exact(graph.arcs, o, with_routes, seconds);
+        const auto begin = std::chrono::steady_clock::now();
+        // The routes as a tree: each stored once, read back as its array is
+        // made.
+        const AllFrontsRun run =
+            run_all_exact(graph.arcs, o, with_routes ? FrontRoutes::tree : FrontRoutes::none, seconds);
         const AllParetoFronts& fronts = run.result;
         PyAllFronts a;
         a.first = py::array_t<std::int64_t>(static_cast<py::ssize_t>(fronts.first.size()));
@@ -634,8 +640,17 @@ PYBIND11_MODULE(mospp, m) {
           *out++ = point.second;
         }
         if (with_routes) {
+          // The arrays can take longer than the search: the time limit and
+          // Ctrl-C hold here too, looked at every few thousand routes.
+          const auto deadline = seconds > 0.0 ? begin + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                                            std::chrono::duration<double>(seconds))
+                                              : std::chrono::steady_clock::time_point::max();
+          constexpr std::size_t poll_every = 4096;
           py::list paths;
-          for (const std::vector<int>& route : fronts.routes) {
+          std::vector<int> route;
+          for (std::size_t k = 0; k < fronts.points.size(); ++k) {
+            if (k % poll_every == poll_every - 1) poll_signals_and_deadline(deadline, "the routes of the exact fronts");
+            fronts.route(k, route);
             py::array_t<std::int64_t> vertices(static_cast<py::ssize_t>(route.size()));
             std::int64_t* v = vertices.mutable_data();
             for (const int vertex : route) *v++ = std::int64_t{vertex} + 1;

@@ -6,6 +6,7 @@
 #include <sched.h>
 #include <time.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -149,7 +150,12 @@ std::vector<BoundedRun> run_bounded_many(const ArcGraph& graph, const std::vecto
       finished.notify_all();
     };
     std::vector<std::thread> workers;
-    const std::size_t wanted = std::min(static_cast<std::size_t>(threads), queries.size());
+    // No more threads than the cores this process may run on: beyond them a
+    // thread adds no speed, only a search's memory, and a stop would wait
+    // for every one of them to be scheduled again (a stop of 512 threads took
+    // seconds). The results do not depend on the number of threads.
+    const std::size_t wanted =
+        std::min({static_cast<std::size_t>(threads), queries.size(), static_cast<std::size_t>(available_cores())});
     // Room for every worker at once, so that adding one throws nothing but
     // the failure to start its thread.
     workers.reserve(wanted);
@@ -268,18 +274,26 @@ FrontRun run_exact(std::shared_ptr<const ArcGraph> graph, Query query, double ti
   return std::move(*out);
 }
 
-AllFrontsRun run_all_exact(std::shared_ptr<const ArcGraph> graph, int origin, bool with_routes, double time_limit) {
+AllFrontsRun run_all_exact(std::shared_ptr<const ArcGraph> graph, int origin, FrontRoutes routes, double time_limit) {
   const auto out = std::make_shared<AllFrontsRun>();
   run_stoppable(
-      [graph, origin, with_routes, out](const std::atomic<bool>* stop) {
+      [graph, origin, routes, out](const std::atomic<bool>* stop) {
         const double cpu = thread_cpu_seconds();
         ParetoFrontSearch search(*graph);
         search.set_stop(stop);
-        out->result = search.run_all(origin, with_routes);
+        out->result = search.run_all(origin, routes);
         out->cpu_seconds = thread_cpu_seconds() - cpu;
       },
       time_limit);
   return std::move(*out);
+}
+
+void poll_signals_and_deadline(Clock::time_point deadline, const char* what) {
+  if (PyErr_CheckSignals() != 0) throw py::error_already_set();
+  if (Clock::now() >= deadline) {
+    PyErr_Format(PyExc_TimeoutError, "%s was not complete within the time limit; it was stopped", what);
+    throw py::error_already_set();
+  }
 }
 
 }  // namespace mospp_python

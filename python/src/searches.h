@@ -5,6 +5,7 @@
 
 #include <pybind11/pybind11.h>
 
+#include <chrono>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -40,7 +41,8 @@ using Query = std::pair<int, int>;
 BoundedRun run_bounded(const ArcGraph& graph, Query query, int max_size, const SearchOptions& options,
                        double time_limit);
 
-// The bounded searches of `queries` on `threads` threads (at least one), each
+// The bounded searches of `queries` on `threads` threads (at least one; never
+// more than the queries, nor than the cores this process may run on), each
 // query's search single-threaded and under its own time limit, the results
 // in the order of `queries`. A raising signal handler stops every search;
 // its exception is raised once they have all stopped; an exception of a
@@ -73,9 +75,14 @@ struct AllFrontsRun {
   double cpu_seconds = 0.0;
 };
 
-// pareto_fronts(graph, origin, with_routes), run as run_exact runs its
-// solver.
-AllFrontsRun run_all_exact(std::shared_ptr<const ArcGraph> graph, int origin, bool with_routes, double time_limit);
+// pareto_fronts(graph, origin, routes), run as run_exact runs its solver.
+AllFrontsRun run_all_exact(std::shared_ptr<const ArcGraph> graph, int origin, FrontRoutes routes, double time_limit);
+
+// Raises the exception of a signal handler that raised (Ctrl-C's
+// KeyboardInterrupt), or TimeoutError once `deadline` has passed, saying
+// that `what` was not complete in time; for long loops that hold the GIL.
+// Call with the GIL held.
+void poll_signals_and_deadline(std::chrono::steady_clock::time_point deadline, const char* what);
 
 // The CPU seconds the calling thread has used.
 double thread_cpu_seconds();

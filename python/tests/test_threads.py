@@ -113,6 +113,10 @@ try:
         mospp.solve(graph, 1, graph.vertex_count, -1)
     elif which == "solve_many":
         mospp.solve_many(graph, [[1, graph.vertex_count], [graph.vertex_count, 1]], -1, threads=2)
+    elif which == "solve_many_512":
+        # Far more threads than cores: each would hold a search's memory and
+        # wait its turn on a core before it saw the stop.
+        mospp.solve_many(graph, [[1, graph.vertex_count], [graph.vertex_count, 1]] * 256, -1, threads=512)
     else:
         mospp.pareto_front(graph, 1, graph.vertex_count)
 except KeyboardInterrupt:
@@ -123,7 +127,7 @@ sys.exit(1)
 """
 
 
-@pytest.mark.parametrize("which", ["solve", "solve_many", "pareto_front"])
+@pytest.mark.parametrize("which", ["solve", "solve_many", "solve_many_512", "pareto_front"])
 def test_ctrl_c_stops_a_long_search_within_a_second(which):
     environment = dict(os.environ, PYTHONPATH=str(pathlib.Path(mospp.__file__).parent))
     done = subprocess.run([sys.executable, "-c", INTERRUPTED, which], capture_output=True, text=True, timeout=120,

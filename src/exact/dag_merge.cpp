@@ -147,8 +147,9 @@ class DagMerge {
       : graph_(graph), reverse_(reverse), reach_(reach), destination_(destination), stop_(stop) {}
 
   // With `all`, no destination: every vertex's staircase is kept and given
-  // in `all` (routes with `with_routes`).
-  ParetoFrontResult run(const std::vector<int>& order, AllParetoFronts* all = nullptr, bool with_routes = false);
+  // in `all` (with routes in the form `routes`).
+  ParetoFrontResult run(const std::vector<int>& order, AllParetoFronts* all = nullptr,
+                        FrontRoutes routes = FrontRoutes::none);
 
  private:
   std::vector<int> route(std::uint32_t r) const {
@@ -164,7 +165,7 @@ class DagMerge {
   ParetoFrontStats stats_;
 };
 
-ParetoFrontResult DagMerge::run(const std::vector<int>& order, AllParetoFronts* all, bool with_routes) {
+ParetoFrontResult DagMerge::run(const std::vector<int>& order, AllParetoFronts* all, FrontRoutes routes) {
   const std::size_t n = static_cast<std::size_t>(graph_.vertex_count());
   // Final staircases, with the record of their first label, kept until the
   // last successor on a route to the destination has taken them.
@@ -184,19 +185,20 @@ ParetoFrontResult DagMerge::run(const std::vector<int>& order, AllParetoFronts* 
   std::vector<Label> out;
   std::uint64_t held = 0, most_held = 0;  // labels in the staircases kept
   std::vector<std::uint32_t> parents;
+  const auto stopped = [&] {
+    ParetoFrontResult result;
+    result.stats = stats_;
+    result.stats.stopped = true;
+    if (all) {
+      *all = {};
+      all->first.assign(n + 1, 0);
+      all->stats = result.stats;
+    }
+    return result;
+  };
   for (const int vertex : order) {
     // Once per vertex: its merge costs far more than the look.
-    if (stop_ && stop_->load(std::memory_order_relaxed)) {
-      ParetoFrontResult stopped;
-      stopped.stats = stats_;
-      stopped.stats.stopped = true;
-      if (all) {
-        *all = {};
-        all->first.assign(n + 1, 0);
-        all->stats = stopped.stats;
-      }
-      return stopped;
-    }
+    if (stop_ && stop_->load(std::memory_order_relaxed)) return stopped();
     const std::size_t v = static_cast<std::size_t>(vertex);
     out.clear();
     parents.clear();
@@ -282,11 +284,28 @@ ParetoFrontResult DagMerge::run(const std::vector<int>& order, AllParetoFronts* 
     all->points.clear();
     all->points.reserve(all->first[n]);
     all->routes.clear();
+    all->steps.clear();
+    if (routes == FrontRoutes::tree) all->steps.reserve(all->first[n]);
     for (std::size_t v = 0; v < n; ++v) {
       all->points.insert(all->points.end(), sets[v].begin(), sets[v].end());
-      if (with_routes)
-        for (std::size_t j = 0; j < sets[v].size(); ++j)
-          all->routes.push_back(route(base[v] + static_cast<std::uint32_t>(j)));
+      // Once per vertex, as in the merge: a vertex's routes can take longer.
+      if (routes == FrontRoutes::lists && stop_ && stop_->load(std::memory_order_relaxed)) return stopped();
+      for (std::size_t j = 0; j < sets[v].size(); ++j) {
+        const std::uint32_t link = base[v] + static_cast<std::uint32_t>(j);
+        if (routes == FrontRoutes::lists) {
+          all->routes.push_back(route(link));
+        } else if (routes == FrontRoutes::tree) {
+          // The link of a label at u is base[u] plus its place in u's
+          // staircase, as is its point after first[u].
+          const std::uint32_t parent = links_[link].parent;
+          std::uint32_t previous = AllParetoFronts::no_previous;
+          if (parent != no_link) {
+            const auto u = static_cast<std::size_t>(links_[parent].vertex);
+            previous = all->first[u] + (parent - base[u]);
+          }
+          all->steps.push_back({previous, static_cast<int>(v)});
+        }
+      }
     }
     all->stats = stats_;
     all->stats.peak_bytes = links_.size() * sizeof(RouteLink) + most_held * sizeof(Label);
@@ -296,13 +315,13 @@ ParetoFrontResult DagMerge::run(const std::vector<int>& order, AllParetoFronts* 
 
 }  // namespace
 
-bool dag_merge_all(const ArcGraph& graph, const Reverse& reverse, int origin, bool with_routes, AllParetoFronts& all,
+bool dag_merge_all(const ArcGraph& graph, const Reverse& reverse, int origin, FrontRoutes routes, AllParetoFronts& all,
                    const std::atomic<bool>* stop) {
   const std::vector<char> every(static_cast<std::size_t>(graph.vertex_count()), 1);
   const auto order = topological_order(graph, origin, every);
   if (!order) return false;
   DagMerge merge(graph, reverse, every, -1, stop);
-  merge.run(*order, &all, with_routes);
+  merge.run(*order, &all, routes);
   return true;
 }
 

@@ -26,9 +26,10 @@ ParetoFrontResult dag_merge_front(const ArcGraph& graph, const Reverse& reverse,
 
 // Every vertex's front from `origin` into `all`, when the vertices it reaches
 // hold no cycle (self-loops aside); false, and `all` untouched, otherwise.
-// Stopped by `stop`: true, with every front of `all` empty and
+// Stopped by `stop` (read before every vertex merged, and while the routes
+// are assembled): true, with every front of `all` empty and
 // all.stats.stopped set.
-bool dag_merge_all(const ArcGraph& graph, const Reverse& reverse, int origin, bool with_routes, AllParetoFronts& all,
+bool dag_merge_all(const ArcGraph& graph, const Reverse& reverse, int origin, FrontRoutes routes, AllParetoFronts& all,
                    const std::atomic<bool>* stop = nullptr);
 
 }  // namespace exact_front

@@ -57,6 +57,9 @@ class LabelSetting {
   std::vector<int> route(std::uint32_t link) const {
     return route_of(links_, link, [](int v) { return v; });
   }
+  // The link of the label that `link`'s label was extended from; no_link at
+  // the origin.
+  std::uint32_t parent_of(std::uint32_t link) const { return links_[link].parent; }
   const ParetoFrontStats& stats() const { return stats_; }
   // Read every stop_period labels settled; null: never stopped.
   void set_stop(const std::atomic<bool>* stop) { stop_ = stop; }

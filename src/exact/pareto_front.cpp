@@ -146,6 +146,10 @@ ParetoFrontResult pareto_front_search(const ArcGraph& graph, int origin, int des
 }
 
 AllParetoFronts ParetoFrontSearch::run_all(int origin, bool with_routes) {
+  return run_all(origin, with_routes ? FrontRoutes::lists : FrontRoutes::none);
+}
+
+AllParetoFronts ParetoFrontSearch::run_all(int origin, FrontRoutes routes) {
   const int n = impl_->graph.vertex_count();
   assert(origin >= 0 && origin < n);
   AllParetoFronts fronts;
@@ -153,34 +157,78 @@ AllParetoFronts ParetoFrontSearch::run_all(int origin, bool with_routes) {
   // the graph has none), the merge along a topological order.
   if (!impl_->components.any_cyclic ||
       !impl_->components.cyclic[impl_->components.of[static_cast<std::size_t>(origin)]])
-    if (exact_front::dag_merge_all(impl_->graph, impl_->reverse, origin, with_routes, fronts, impl_->stop))
-      return fronts;
+    if (exact_front::dag_merge_all(impl_->graph, impl_->reverse, origin, routes, fronts, impl_->stop)) return fronts;
   exact_front::LabelSetting<float>& search = impl_->single_search();
   const auto settled = search.run_all(origin);
   fronts.stats = search.stats();
-  if (fronts.stats.stopped) {
+  const auto stopped = [&] {
+    if (impl_->stop == nullptr || !impl_->stop->load(std::memory_order_relaxed)) return false;
     // Not every vertex's front: none is given.
+    fronts = {};
+    fronts.stats = search.stats();
+    fronts.stats.stopped = true;
+    fronts.first.assign(static_cast<std::size_t>(n) + 1, 0);
+    return true;
+  };
+  if (fronts.stats.stopped) {
     fronts.first.assign(static_cast<std::size_t>(n) + 1, 0);
     return fronts;
   }
+  // A stop that came after the last look of the search stops the assembly.
+  if (stopped()) return fronts;
   // Grouped by vertex, each vertex's points in the order settled.
   fronts.first.assign(static_cast<std::size_t>(n) + 1, 0);
   for (const auto& s : settled) ++fronts.first[static_cast<std::size_t>(s.vertex) + 1];
   for (std::size_t v = 0; v < static_cast<std::size_t>(n); ++v) fronts.first[v + 1] += fronts.first[v];
   std::vector<std::uint32_t> next(fronts.first.begin(), fronts.first.end() - 1);
   fronts.points.resize(settled.size());
-  if (with_routes) fronts.routes.resize(settled.size());
-  for (const auto& s : settled) {
+  if (routes == FrontRoutes::lists) fronts.routes.resize(settled.size());
+  // Every settled label has a link of its own, in the order settled: the
+  // point of a link is that of its label.
+  std::vector<std::uint32_t> point_of_link;
+  if (routes == FrontRoutes::tree) {
+    fronts.steps.resize(settled.size());
+    point_of_link.resize(settled.size());
+  }
+  constexpr std::size_t poll_every = 4096;
+  for (std::size_t i = 0; i < settled.size(); ++i) {
+    const auto& s = settled[i];
     const std::uint32_t at = next[static_cast<std::size_t>(s.vertex)]++;
     fronts.points[at] = {s.first, s.second};
-    if (with_routes) fronts.routes[at] = search.route(s.link);
+    if (routes == FrontRoutes::lists) {
+      // A route a point: the assembly can take longer than the search.
+      if (i % poll_every == poll_every - 1 && stopped()) return fronts;
+      fronts.routes[at] = search.route(s.link);
+    } else if (routes == FrontRoutes::tree) {
+      assert(s.link == i && "a settled label without its own link");
+      point_of_link[i] = at;
+      const std::uint32_t parent = search.parent_of(s.link);
+      fronts.steps[at] = {parent == exact_front::no_link ? AllParetoFronts::no_previous : point_of_link[parent],
+                          s.vertex};
+    }
   }
   return fronts;
+}
+
+void AllParetoFronts::route(std::size_t k, std::vector<int>& path) const {
+  path.clear();
+  if (!routes.empty()) {
+    path = routes[k];
+    return;
+  }
+  for (auto at = static_cast<std::uint32_t>(k); at != no_previous; at = steps[at].previous)
+    path.push_back(steps[at].vertex);
+  std::reverse(path.begin(), path.end());
 }
 
 AllParetoFronts pareto_fronts(const ArcGraph& graph, int origin, bool with_routes) {
   ParetoFrontSearch search(graph);
   return search.run_all(origin, with_routes);
+}
+
+AllParetoFronts pareto_fronts(const ArcGraph& graph, int origin, FrontRoutes routes) {
+  ParetoFrontSearch search(graph);
+  return search.run_all(origin, routes);
 }
 
 bool has_integer_costs(const ArcGraph& graph) {

@@ -51,6 +51,7 @@ class FileReader {
       if (end == std::string::npos) {
         end = pos;
         while (end < text.size() && text[end] != '\n' && text[end] != '\r') ++end;
+        bytes_left_ = static_cast<long long>(text.size() - end);
         line(std::string_view(text).substr(pos, end - pos));
       } else {
         ++line_;
@@ -106,7 +107,10 @@ class FileReader {
     file_.vertex_count = static_cast<int>(n);
     file_.declared_arcs = m;
     file_.problem_line = line_;
-    file_.arcs.reserve(static_cast<std::size_t>(std::min<long long>(m, 1 << 24)));
+    // Room for the declared arcs, but never for more than the rest of the
+    // file can hold ("a 1 2 0" and a line end, 8 bytes each).
+    constexpr long long least_arc_bytes = 8;
+    file_.arcs.reserve(static_cast<std::size_t>(std::min<long long>(m, bytes_left_ / least_arc_bytes + 1)));
   }
 
   void arc(const Tokens& line_tokens) {
@@ -178,6 +182,7 @@ class FileReader {
   std::istream& in_;
   const std::string& name_;
   std::int64_t line_ = 0;
+  long long bytes_left_ = 0;  // after the line being read
   DimacsFile file_;
 };
 

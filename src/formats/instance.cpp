@@ -164,13 +164,20 @@ struct GraphSink {
   static std::uint64_t bytes_per_vertex() { return vertex_bytes_for_maps(); }
   Graph graph;
   ReadNotes& notes;
+  std::uint64_t records = 0;
   void vertices(int n) { graph.resize(static_cast<std::size_t>(n)); }
   void arc(int from, int to, Label cost, std::int64_t line) {
+    ++records;
     if (!graph[static_cast<std::size_t>(from)].emplace(to, cost).second)
       note(notes.repeated_pair_records, notes.first_repeated_pair_line, line);
   }
-  // The benchmark's successor maps take any vertex count that fits.
-  std::optional<std::string> count_problem(std::string_view) const { return std::nullopt; }
+  // The successor maps of the benchmark and of mospp_compare are refused a
+  // vertex count far above their records' need as the tools' graphs are:
+  // every one of those vertices would cost each run its copy of the maps and
+  // the search's per-vertex state.
+  std::optional<std::string> count_problem(std::string_view count_text) const {
+    return vertex_count_far_above_arcs(count_text, graph.size(), records, "arc records");
+  }
 };
 
 // Arcs into one flat array: the records in file order, then ordered by tail
@@ -228,6 +235,22 @@ struct FlatSink {
   }
 };
 
+// The lines of `text` (ended by LF, CR LF or a CR alone) that hold a byte
+// other than a blank: at least as many as the records the text holds.
+std::size_t lines_with_text(std::string_view text) {
+  std::size_t lines = 0;
+  bool content = false;
+  for (const char c : text) {
+    if (c == '\n' || c == '\r') {
+      lines += content ? 1 : 0;
+      content = false;
+    } else if (c != ' ' && c != '\t' && c != '\v' && c != '\f') {
+      content = true;
+    }
+  }
+  return lines + (content ? 1 : 0);
+}
+
 }  // namespace
 
 Graph read_instance(std::istream& in, const std::string& name, ReadNotes* notes) {
@@ -248,10 +271,10 @@ ArcGraph instance_arcs_of_text(std::string text, const std::string& name, ReadNo
   ReadNotes own;
   ReadNotes& kept = notes != nullptr ? *notes : own;
   FlatSink sink{0, {}, kept};
-  // One record per line, mostly: room for them at once, not by doubling.
-  auto lines = std::count(text.begin(), text.end(), '\n');
-  if (lines == 0) lines = std::count(text.begin(), text.end(), '\r');
-  sink.records.reserve(static_cast<std::size_t>(lines));
+  // One record per line, mostly: room for them at once, not by doubling;
+  // but only for the lines that hold something, as every record begins on a
+  // line of its own, so that blank lines reserve nothing.
+  sink.records.reserve(lines_with_text(text));
   Reader(text, name, kept).read(sink);
   // The text goes before the flat form is built.
   std::string().swap(text);

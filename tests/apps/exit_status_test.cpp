@@ -357,18 +357,13 @@ INSTANTIATE_TEST_SUITE_P(
                              .args = "tiny.dat --exact --max-size -1",
                              .status = 2,
                              .err = "mospp_solve: --max-size excludes --exact\n"},
-                    ExitCase{.name = "exact_with_time_limit",
+                    // The exact front solver takes --time-limit (limits_test.cpp), but not for every vertex.
+                    ExitCase{.name = "to_all_with_time_limit",
                              .program = Program::solve,
-                             .args = "tiny.dat --time-limit 5 --exact",
+                             .args = "tiny.dat --to all --time-limit 5",
                              .status = 2,
-                             .err = "mospp_solve: --time-limit does not apply to --exact: the exact front solver "
-                                    "cannot be stopped\n"},
-                    ExitCase{.name = "default_with_time_limit",
-                             .program = Program::solve,
-                             .args = "tiny.dat --time-limit 5",
-                             .status = 2,
-                             .err = "mospp_solve: --time-limit does not apply to the exact front solver (without "
-                                    "--max-size K): the exact front solver cannot be stopped\n"},
+                             .err = "mospp_solve: --time-limit does not apply to --to all, which gives every vertex's "
+                                    "front or none\n"},
                     ExitCase{.name = "default_with_rule",
                              .program = Program::solve,
                              .args = "tiny.dat --rule hypervolume",

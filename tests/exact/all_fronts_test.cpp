@@ -3,6 +3,7 @@
 // vertex, and routes that sum to them.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,38 @@ TEST(AllFrontsTest, EveryVertexGetsItsPerDestinationFront) {
     }
     if (seed % 3 != 0) {
       EXPECT_TRUE(fronts.routes.empty());
+    }
+  }
+}
+
+// Routes stored once as a tree give every point the route the lists give,
+// on the merge (the seeded graphs without cycles) and on the label-setting
+// search (those with) alike; a stop set before the run gives no front in
+// either form.
+TEST(AllFrontsTest, RoutesAsATreeAreTheRoutesAsLists) {
+  for (std::uint64_t seed = 0; seed < 300; ++seed) {
+    const TestGraph t = random_test_graph(seed);
+    const ArcGraph flat = flatten(t.graph);
+    const int origin = static_cast<int>(seed % static_cast<std::uint64_t>(flat.vertex_count()));
+    SCOPED_TRACE(t.description + ", from " + std::to_string(origin));
+    const AllParetoFronts lists = pareto_fronts(flat, origin, FrontRoutes::lists);
+    const AllParetoFronts tree = pareto_fronts(flat, origin, FrontRoutes::tree);
+    ASSERT_EQ(tree.points, lists.points);
+    ASSERT_EQ(tree.first, lists.first);
+    ASSERT_TRUE(tree.routes.empty());
+    ASSERT_EQ(tree.steps.size(), tree.points.size());
+    std::vector<int> path;
+    for (std::size_t k = 0; k < tree.points.size(); ++k) {
+      tree.route(k, path);
+      ASSERT_EQ(path, lists.routes[k]) << "point " << k;
+    }
+    ParetoFrontSearch search(flat);
+    const std::atomic<bool> stop{true};
+    search.set_stop(&stop);
+    for (const FrontRoutes routes : {FrontRoutes::lists, FrontRoutes::tree}) {
+      const AllParetoFronts stopped = search.run_all(origin, routes);
+      EXPECT_TRUE(stopped.stats.stopped);
+      EXPECT_TRUE(stopped.points.empty() && stopped.routes.empty() && stopped.steps.empty());
     }
   }
 }
