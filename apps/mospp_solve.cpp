@@ -20,6 +20,7 @@
 #include "cli/record_columns.h"
 #include "cli/rule_option.h"
 #include "cli/run_record.h"
+#include "cli/single_precision.h"
 #include "cli/solve_batch.h"
 #include "cli/text.h"
 
@@ -115,8 +116,6 @@ std::optional<SolveOptions> parse_options(int argc, char** argv) {
     throw UsageError("--order does not apply to " + exact_solver + ": it is the order of the bounded search");
   if (options.integer_sums && !options.exact())
     throw UsageError("--sums integer needs the exact front solver (--exact, or no --max-size)");
-  if (options.integer_sums && !options.batch.queries.empty())
-    throw UsageError("--sums integer does not apply to --queries");
   if (options.query.to_all && (!options.exact() || options.integer_sums || options.best_subset > 0 ||
                                !options.batch.queries.empty() || options.format != DataFormat::csv))
     throw UsageError(
@@ -306,7 +305,14 @@ SolutionSet best_solutions(const SolutionSet& solutions, int k) {
 
 int run(const SolveOptions& options) {
   GraphSource source;
-  const ArcGraph graph = load_graph(options.query, program, options.quiet, &source);
+  std::vector<IntegerPoint> integer_costs;  // --sums integer on a DIMACS pair: its weights as read
+  const ArcGraph graph =
+      load_graph(options.query, program, options.quiet, &source, options.integer_sums ? &integer_costs : nullptr);
+  if (options.integer_sums) check_integer_costs(graph, integer_costs);
+  // Single-precision sums: a warning, once, when a cost read reaches 2^24
+  // (or, below, a sum formed).
+  const std::optional<std::string> large_arc = options.integer_sums ? std::nullopt : first_large_arc(graph);
+  if (large_arc) std::cerr << single_precision_warning(program, *large_arc, !options.exact());
   if (!options.batch.queries.empty()) {
     SolveBatchSettings settings{options.max_size.value_or(-1),
                                 options.exact(),
@@ -319,6 +325,9 @@ int run(const SolveOptions& options) {
                                 options.order,
                                 {},
                                 options.record};
+    settings.integer_sums = options.integer_sums;
+    settings.integer_costs = &integer_costs;
+    settings.warn_large_sums = !options.integer_sums && !large_arc;
     settings.record = batch_record(run_record(options.query, source, Query{0, 0}), options.batch.queries, settings);
     DataOutput data(options.output);
     const int status = run_solve_batch(graph, options.batch, settings, data.stream());
@@ -340,14 +349,11 @@ int run(const SolveOptions& options) {
   DataOutput data(options.output);
   const SearchWatch watch(program, options.long_run, options.long_run.progress || standard_error_is_terminal());
   if (options.integer_sums) {
-    if (!has_integer_costs(graph))
-      throw UsageError(
-          "--sums integer needs every arc cost a whole number, and no sum above 2^62; this graph has "
-          "another cost");
     const double begin = process_cpu_seconds();
     ExactStopClock clock(program, options.long_run.time_limit);
     ExactStopClock::Alarm& alarm = clock.alarm();
-    ParetoFrontSearch search(graph);
+    ParetoFrontSearch search =
+        integer_costs.empty() ? ParetoFrontSearch(graph) : ParetoFrontSearch(graph, integer_costs);
     if (options.long_run.time_limit > 0.0) search.set_stop(alarm.flag());
     clock.arm(alarm);
     const IntegerFrontResult front = search.run_integer(query.origin, query.destination);
@@ -371,6 +377,9 @@ int run(const SolveOptions& options) {
   const double cpu_seconds = process_cpu_seconds() - begin;
   const SolutionSet& solutions = result ? result->solutions : exact.result.solutions;
   const bool exact_stopped = !result && exact.result.stats.stopped;
+  if (!large_arc)
+    if (const std::optional<std::string> sum = first_large_sum(solutions))
+      std::cerr << single_precision_warning(program, *sum, !options.exact());
   if (result)
     warn_about(options, query, *result);
   else if (exact_stopped)

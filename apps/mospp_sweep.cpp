@@ -29,6 +29,7 @@
 #include "cli/query_options.h"
 #include "cli/rule_option.h"
 #include "cli/run_record.h"
+#include "cli/single_precision.h"
 #include "cli/sweep_batch.h"
 #include "cli/text.h"
 
@@ -164,8 +165,7 @@ std::optional<SweepOptions> parse_options(int argc, char** argv) {
   check_batch_options(app, options.batch);
   if (!options.batch.queries.empty() && !options.front.empty())
     throw UsageError("--front does not go with --queries: the exact front of every query is computed");
-  if (options.integer_sums && (!options.batch.queries.empty() || !options.front.empty()))
-    throw UsageError("--sums integer goes with neither --queries nor --front");
+  if (options.integer_sums && !options.front.empty()) throw UsageError("--sums integer does not go with --front");
   if (options.batch.queries.empty() && !options.summary.empty()) throw UsageError("--summary needs --queries FILE");
   options.limits = parse_limits(limits);
   return options;
@@ -336,9 +336,12 @@ std::optional<Label> first_undominated(const std::vector<Label>& found, const st
 
 // The exact front from the exact front solver, with the time it took.
 std::vector<Label> compute_exact_front(const SweepOptions& options, const Query& query, const ArcGraph& graph,
-                                       const SearchWatch& watch) {
+                                       const SearchWatch& watch, bool warn_large_sums) {
   if (!options.quiet) std::cerr << program << ": exact front ...\n";
   const ExactFront computed = watch.exact_front(graph, query, "exact front");
+  if (warn_large_sums)
+    if (const std::optional<std::string> sum = first_large_sum(computed.result.solutions))
+      std::cerr << single_precision_warning(program, *sum, false);
   std::vector<Label> exact = front_of(computed.result.solutions);
   if (!options.quiet) {
     char seconds[32];
@@ -352,14 +355,10 @@ std::vector<Label> compute_exact_front(const SweepOptions& options, const Query&
 }
 
 // The exact front of the integer sums (--sums integer).
-std::vector<IntegerPoint> compute_integer_front(const SweepOptions& options, const Query& query,
-                                                const ArcGraph& graph) {
-  if (!has_integer_costs(graph))
-    throw UsageError(
-        "--sums integer needs every arc cost a whole number, and no sum above 2^62; this graph has "
-        "another cost");
+std::vector<IntegerPoint> compute_integer_front(const SweepOptions& options, const Query& query, const ArcGraph& graph,
+                                                const std::vector<IntegerPoint>& given) {
   if (!options.quiet) std::cerr << program << ": exact front (integer sums) ...\n";
-  const IntegerFrontResult front = pareto_front_integer(graph, query.origin, query.destination);
+  const IntegerFrontResult front = integer_front(graph, given, query.origin, query.destination);
   std::vector<IntegerPoint> points;
   for (const IntegerSolution& s : front.solutions) points.push_back({s.first, s.second});
   if (!options.quiet) std::cerr << program << ": exact front: " << points.size() << " points\n";
@@ -369,17 +368,27 @@ std::vector<IntegerPoint> compute_integer_front(const SweepOptions& options, con
   return points;
 }
 
-// The integer sums along the routes of `solutions`.
-std::vector<IntegerPoint> integer_sums_of(const ArcGraph& graph, const SolutionSet& solutions) {
+// The integer sums along the routes of `solutions`, of the given costs or,
+// where they are empty, the graph's.
+std::vector<IntegerPoint> integer_sums_of(const ArcGraph& graph, const std::vector<IntegerPoint>& given,
+                                          const SolutionSet& solutions) {
   std::vector<IntegerPoint> points;
   points.reserve(solutions.size());
-  for (const auto& [label, route] : solutions) points.push_back(route_integer_sums(graph, route));
+  for (const auto& [label, route] : solutions)
+    points.push_back(given.empty() ? route_integer_sums(graph, route) : route_integer_sums(graph, given, route));
   return points;
 }
 
 int run(const SweepOptions& options) {
   GraphSource source;
-  const ArcGraph graph = load_graph(options.query, program, options.quiet, &source);
+  std::vector<IntegerPoint> integer_costs;  // --sums integer on a DIMACS pair: its weights as read
+  const ArcGraph graph =
+      load_graph(options.query, program, options.quiet, &source, options.integer_sums ? &integer_costs : nullptr);
+  if (options.integer_sums) check_integer_costs(graph, integer_costs);
+  // Single-precision sums: a warning, once, when a cost read reaches 2^24
+  // (or a sum of the exact front, below).
+  const std::optional<std::string> large_arc = options.integer_sums ? std::nullopt : first_large_arc(graph);
+  if (large_arc) std::cerr << single_precision_warning(program, *large_arc, false);
   if (!options.batch.queries.empty()) {
     SweepBatchSettings settings{options.limits,
                                 options.rules,
@@ -393,6 +402,8 @@ int run(const SweepOptions& options) {
                                 options.quiet,
                                 {}};
     settings.record = run_record(options.query, source, Query{0, 0});
+    settings.integer_sums = options.integer_sums;
+    settings.integer_costs = &integer_costs;
     DataOutput data(options.output);
     const int status = run_sweep_batch(graph, options.batch, settings, data.stream());
     data.finish();
@@ -409,11 +420,12 @@ int run(const SweepOptions& options) {
   bool stopped = false;
   // The time limit applies to the timed calls only: the exact front solver
   // cannot be stopped.
-  const std::vector<Label> exact = given || options.integer_sums ? std::move(given).value_or(std::vector<Label>{})
-                                                                 : compute_exact_front(options, query, graph, watch);
+  const std::vector<Label> exact = given || options.integer_sums
+                                       ? std::move(given).value_or(std::vector<Label>{})
+                                       : compute_exact_front(options, query, graph, watch, !large_arc);
   // With --sums integer, the exact front of the integer sums in place of `exact`.
   std::vector<IntegerPoint> integer_exact;
-  if (options.integer_sums) integer_exact = compute_integer_front(options, query, graph);
+  if (options.integer_sums) integer_exact = compute_integer_front(options, query, graph, integer_costs);
 
   RowWriter rows(data.stream(), options, record, options.integer_sums ? integer_exact.size() : exact.size());
   rows.begin();
@@ -454,9 +466,10 @@ int run(const SweepOptions& options) {
                                              : "'" + options.front + "'") +
                       " holds no point that weakly dominates (" + float_text(a->first) + ", " + float_text(a->second) +
                       "), which the search with " + what + " found: it is not the exact front of this query");
-    const Quality quality = options.integer_sums
-                                ? measure_quality_integer(integer_sums_of(graph, kept->solutions), integer_exact)
-                                : measure_quality(found, exact);
+    const Quality quality =
+        options.integer_sums
+            ? measure_quality_integer(integer_sums_of(graph, integer_costs, kept->solutions), integer_exact)
+            : measure_quality(found, exact);
     // The ceiling: the best that any max_size points of E reach.
     const std::optional<double> best_ratio =
         options.integer_sums ? best_hypervolume_ratio_integer(integer_exact, static_cast<std::size_t>(max_size))

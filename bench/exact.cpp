@@ -14,7 +14,11 @@
 // reported as such, with the ratio as a lower bound. --runs: runs of each solver per case, the median is
 // reported (default 3; the exact solver repeats only while a run takes under
 // 10 s, the bounded search under 1 s). --cases: only these cases (see --list).
-// --data: real maps with query sets instead (exact_maps.h).
+// --sums both: the exact solver also with exact integer sums
+// (run_integer) in a child of its own, its time, memory and the ratios to the
+// float sums beside them, and its front compared with the float front
+// (equal where no sum reaches 2^24); --sums integer: in place of the float
+// sums. --data: real maps with query sets instead (exact_maps.h).
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -239,7 +243,7 @@ std::vector<std::string> split(const std::string& list) {
 
 const char* const usage =
     "usage: mospp_exact_bench [INSTANCE] [--bounded-budget SECONDS] [--runs N]\n"
-    "                         [--cases NAME,...] [--list]\n"
+    "                         [--cases NAME,...] [--sums float|integer|both] [--list]\n"
     "       mospp_exact_bench --data DIRECTORY\n";
 
 const char* const help =
@@ -248,7 +252,7 @@ const char* const help =
     "label by label. Each solver runs in a child process of its own.\n"
     "\n"
     "usage: mospp_exact_bench [INSTANCE] [--bounded-budget SECONDS] [--runs N]\n"
-    "                         [--cases NAME,...] [--list]\n"
+    "                         [--cases NAME,...] [--sums float|integer|both] [--list]\n"
     "       mospp_exact_bench --data DIRECTORY\n"
     "\n"
     "  INSTANCE                 the shipped instance (default: the source tree's)\n"
@@ -257,6 +261,12 @@ const char* const help =
     "  --runs N                 runs per solver and case, the median reported\n"
     "                           (default 3)\n"
     "  --cases NAME,...         only these cases\n"
+    "  --sums float|integer|both how the exact solver sums: in single precision\n"
+    "                           (default), in 64-bit integers, or both side by\n"
+    "                           side (columns int_s, int_MB, the ratios int/flt of\n"
+    "                           time and memory, and int_front: the integer front\n"
+    "                           against the float front, equal, or >=2^24 where\n"
+    "                           sums reach 2^24 and single precision rounds)\n"
     "  --list                   list the cases and exit\n"
     "  --data DIRECTORY         real maps instead: every NAME.queries there with\n"
     "                           its DIMACS pair NAME.d.gr, NAME.t.gr; one row per\n"
@@ -281,6 +291,7 @@ int main(int argc, char** argv) {
   std::vector<std::string> selected;
   bool list = false;
   std::string data;
+  std::string sums = "float";
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     const auto value = [&]() -> std::string {
@@ -296,6 +307,12 @@ int main(int argc, char** argv) {
       runs = std::max(1, std::atoi(value().c_str()));
     } else if (arg == "--cases") {
       selected = split(value());
+    } else if (arg == "--sums") {
+      sums = value();
+      if (sums != "float" && sums != "integer" && sums != "both") {
+        std::cerr << "mospp_exact_bench: --sums: '" << sums << "' is not float, integer or both\n";
+        return 2;
+      }
     } else if (arg == "--list") {
       list = true;
     } else if (arg == "--data") {
@@ -342,8 +359,11 @@ int main(int argc, char** argv) {
       return 2;
     }
 
-  std::printf("%-16s %8s %9s %7s %7s %6s %10s %7s %10s %8s %10s %8s %9s %s\n", "case", "vertices", "arcs", "from", "to",
-              "front", "settled", "B/label", "exact_s", "exact_MB", "bounded_s", "bound_MB", "ratio", "fronts");
+  const bool both = sums == "both";
+  std::printf("%-16s %8s %9s %7s %7s %6s %10s %7s %10s %8s", "case", "vertices", "arcs", "from", "to", "front",
+              "settled", "B/label", "exact_s", "exact_MB");
+  if (both) std::printf(" %10s %8s %9s %9s %9s", "int_s", "int_MB", "int/flt_s", "int/flt_MB", "int_front");
+  std::printf(" %10s %8s %9s %s\n", "bounded_s", "bound_MB", "ratio", "fronts");
   bool all_equal = true;
   for (const Case& c : all) {
     if (!selected.empty() && std::find(selected.begin(), selected.end(), c.name) == selected.end()) continue;
@@ -359,7 +379,39 @@ int main(int argc, char** argv) {
     const int origin = c.origin > 0 ? c.origin - 1 : 0;
     const int destination = c.destination > 0 ? c.destination - 1 : n - 1;
     std::cerr << c.name << ": exact solver\n";
-    const Outcome exact = median_of([&] { return pareto_front_search(graph, origin, destination); }, -1, runs, 10.0);
+    // Integer sums, their points as floats for the comparisons (exact below
+    // 2^24).
+    const auto integer_front = [&] {
+      const IntegerFrontResult r = pareto_front_integer(graph, origin, destination);
+      ParetoFrontResult out;
+      out.stats = r.stats;
+      for (const IntegerSolution& p : r.solutions)
+        out.solutions.insert({{static_cast<float>(p.first), static_cast<float>(p.second)}, {}});
+      return out;
+    };
+    const Outcome exact =
+        sums == "integer" ? median_of(integer_front, -1, runs, 10.0)
+                          : median_of([&] { return pareto_front_search(graph, origin, destination); }, -1, runs, 10.0);
+    Outcome integer;
+    std::string integer_fronts = "-";
+    if (both) {
+      std::cerr << c.name << ": exact solver, integer sums\n";
+      integer = median_of(integer_front, -1, runs, 10.0);
+      if (integer.status == Outcome::Status::failed)
+        std::cerr << c.name << ": exact solver, integer sums: " << integer.problem << '\n';
+      if (exact.status == Outcome::Status::done && integer.status == Outcome::Status::done) {
+        // Where a sum reaches 2^24 the float front may round; the fronts
+        // must agree only below.
+        const auto reaches = [](const std::vector<Label>& labels) {
+          return std::any_of(labels.begin(), labels.end(),
+                             [](const Label& l) { return l.first >= 0x1p24f || l.second >= 0x1p24f; });
+        };
+        const bool equal = exact.labels == integer.labels;
+        const bool large = reaches(exact.labels) || reaches(integer.labels);
+        integer_fronts = equal ? "equal" : large ? ">=2^24" : "DIFFERENT";
+        all_equal = all_equal && (equal || large);
+      }
+    }
     Outcome bounded;
     std::string ratio = "-";
     std::string fronts = "not compared";
@@ -395,10 +447,22 @@ int main(int argc, char** argv) {
     const double per_label = exact.labels_settled == 0
                                  ? 0.0
                                  : static_cast<double>(exact.peak_bytes) / static_cast<double>(exact.labels_settled);
-    std::printf("%-16s %8d %9zu %7d %7d %6zu %10llu %7.1f %10s %8s %10s %8s %9s %s\n", c.name.c_str(), n,
-                graph.arcs.size(), origin + 1, destination + 1, exact.labels.size(),
-                static_cast<unsigned long long>(exact.labels_settled), per_label, seconds_text(exact).c_str(),
-                megabytes_text(exact).c_str(), timed ? seconds_text(bounded).c_str() : "-",
+    std::printf("%-16s %8d %9zu %7d %7d %6zu %10llu %7.1f %10s %8s", c.name.c_str(), n, graph.arcs.size(), origin + 1,
+                destination + 1, exact.labels.size(), static_cast<unsigned long long>(exact.labels_settled), per_label,
+                seconds_text(exact).c_str(), megabytes_text(exact).c_str());
+    if (both) {
+      const bool compared = exact.status == Outcome::Status::done && integer.status == Outcome::Status::done;
+      char time_ratio[32] = "-", memory_ratio[32] = "-";
+      if (compared) {
+        std::snprintf(time_ratio, sizeof time_ratio, "%.2f", integer.seconds / std::max(exact.seconds, 1e-6));
+        std::snprintf(
+            memory_ratio, sizeof memory_ratio, "%.2f",
+            static_cast<double>(integer.peak_kilobytes) / static_cast<double>(std::max(exact.peak_kilobytes, 1L)));
+      }
+      std::printf(" %10s %8s %9s %9s %9s", seconds_text(integer).c_str(), megabytes_text(integer).c_str(), time_ratio,
+                  memory_ratio, integer_fronts.c_str());
+    }
+    std::printf(" %10s %8s %9s %s\n", timed ? seconds_text(bounded).c_str() : "-",
                 timed ? megabytes_text(bounded).c_str() : "-", ratio.c_str(), fronts.c_str());
     std::fflush(stdout);
   }

@@ -148,7 +148,9 @@ std::string input_name(const std::string& path) { return path == "-" ? standard_
 
 }  // namespace
 
-ArcGraph load_graph(const QueryOptions& options, std::string_view program, bool quiet, GraphSource* source) {
+ArcGraph load_graph(const QueryOptions& options, std::string_view program, bool quiet, GraphSource* source,
+                    std::vector<std::pair<std::int64_t, std::int64_t>>* integer_costs) {
+  if (integer_costs != nullptr) integer_costs->clear();
   if (!options.dimacs.empty()) {
     const std::string& first = options.dimacs.at(0);
     const std::string& second = options.dimacs.at(1);
@@ -156,7 +158,10 @@ ArcGraph load_graph(const QueryOptions& options, std::string_view program, bool 
       throw UsageError("--dimacs: only one of the two files can be standard input ('-')");
     InputFile first_in(first), second_in(second);
     ArcGraph graph =
-        read_dimacs_pair_arcs(first_in.stream(), input_name(first), second_in.stream(), input_name(second));
+        integer_costs != nullptr
+            ? read_dimacs_pair_integer_arcs(first_in.stream(), input_name(first), second_in.stream(),
+                                            input_name(second), *integer_costs)
+            : read_dimacs_pair_arcs(first_in.stream(), input_name(first), second_in.stream(), input_name(second));
     report_reading(program, input_name(first) + " and " + input_name(second), ReadNotes{}, graph.vertex_count(),
                    graph.arcs.size(), quiet);
     if (source != nullptr) source->sha256 = {first_in.sha256(), second_in.sha256()};

@@ -4,10 +4,12 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <mospp/instance.h>
@@ -60,7 +62,11 @@ bool parse_query_command_line(CLI::App& app, const QueryOptions& options, int ar
 struct GraphSource {
   std::vector<std::string> sha256;  // 64 hex digits: one for an instance, two for a DIMACS pair
 };
-ArcGraph load_graph(const QueryOptions& options, std::string_view program, bool quiet, GraphSource* source = nullptr);
+// With `integer_costs` (--sums integer), the weights of a DIMACS pair are read
+// as integers into it, one pair per arc (read_dimacs_pair_integer_arcs); an
+// instance or binary file leaves it empty, its costs being the graph's.
+ArcGraph load_graph(const QueryOptions& options, std::string_view program, bool quiet, GraphSource* source = nullptr,
+                    std::vector<std::pair<std::int64_t, std::int64_t>>* integer_costs = nullptr);
 // The graph's name for the output: the instance path, or both DIMACS paths
 // separated by a space.
 std::string graph_name(const QueryOptions& options);

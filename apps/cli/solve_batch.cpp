@@ -1,6 +1,7 @@
 // The batch of mospp_solve: one search per query, the answers in order.
 #include "solve_batch.h"
 
+#include <atomic>
 #include <chrono>
 #include <iostream>
 #include <nlohmann/json.hpp>
@@ -8,6 +9,7 @@
 #include <mospp/pareto_front.h>
 #include "cpu_clock.h"
 #include "long_run.h"
+#include "single_precision.h"
 #include "text.h"
 
 namespace {
@@ -16,6 +18,7 @@ using Json = nlohmann::ordered_json;
 
 struct Answered {
   SolutionSet solutions;
+  std::vector<IntegerSolution> integer_solutions;  // --sums integer
   double cpu_seconds = 0.0;
   std::uint64_t labels_settled = 0;  // exact
   bool exact_stopped = false;        // exact, at the time limit
@@ -37,8 +40,9 @@ std::string csv_header(const SolveBatchSettings& settings) {
 // `tail` (the record's cells, or nothing).
 std::string csv_rows(const SolveBatchSettings& settings, const NumberedQuery& q, const Answered& a,
                      const std::string& tail) {
+  const std::size_t size = settings.integer_sums ? a.integer_solutions.size() : a.solutions.size();
   std::string head = std::to_string(q.number) + ',' + std::to_string(q.query.origin + 1) + ',' +
-                     std::to_string(q.query.destination + 1) + ',' + std::to_string(a.solutions.size()) + ',' +
+                     std::to_string(q.query.destination + 1) + ',' + std::to_string(size) + ',' +
                      seconds_text(a.cpu_seconds) + ',';
   if (settings.exact)
     head += std::to_string(a.labels_settled) + ',' +
@@ -46,8 +50,10 @@ std::string csv_rows(const SolveBatchSettings& settings, const NumberedQuery& q,
   else
     head += std::to_string(a.stats.vertices_taken) + ',' + std::to_string(a.stats.offers) + ',' +
             (a.stats.cycled ? "true" : "false") + ',' + (a.stats.stopped ? "true" : "false") + ',';
-  if (a.solutions.empty()) return head + ",," + tail + '\n';
+  if (size == 0) return head + ",," + tail + '\n';
   std::string rows;
+  for (const IntegerSolution& s : a.integer_solutions)
+    rows += head + std::to_string(s.first) + ',' + std::to_string(s.second) + ',' + path_text(s.route) + '\n';
   for (const auto& [label, path] : a.solutions)
     rows += head + float_text(label.first) + ',' + float_text(label.second) + ',' + path_text(path) + tail + '\n';
   return rows;
@@ -58,7 +64,7 @@ std::string json_line(const SolveBatchSettings& settings, const NumberedQuery& q
   doc["query"] = q.number;
   doc["from"] = q.query.origin + 1;
   doc["to"] = q.query.destination + 1;
-  doc["front_size"] = a.solutions.size();
+  doc["front_size"] = settings.integer_sums ? a.integer_solutions.size() : a.solutions.size();
   doc["cpu_seconds"] = number_of(seconds_text(a.cpu_seconds));
   if (settings.exact) {
     doc["labels_settled"] = a.labels_settled;
@@ -77,6 +83,11 @@ std::string json_line(const SolveBatchSettings& settings, const NumberedQuery& q
                              {"second", number_of(float_text(label.second))},
                              {"path", vertices}});
   }
+  for (const IntegerSolution& s : a.integer_solutions) {
+    Json vertices = Json::array();
+    for (const int v : s.route) vertices.push_back(v + 1);
+    solutions.push_back(Json{{"first", s.first}, {"second", s.second}, {"path", vertices}});
+  }
   doc["solutions"] = solutions;
   return json_text(doc) + '\n';
 }
@@ -94,7 +105,7 @@ std::string messages(const SolveBatchSettings& settings, const NumberedQuery& q,
             " s; its solutions are the points of the front it had found, not the whole front\n";
   if (a.stats.cycled)
     text += which + "the search came back to a state it had been in and was finished under the rule of a limit of 1\n";
-  if (a.solutions.empty() && !a.stats.stopped && !a.exact_stopped)
+  if (a.solutions.empty() && a.integer_solutions.empty() && !a.stats.stopped && !a.exact_stopped)
     text += which + "vertex " + std::to_string(q.query.destination + 1) + " cannot be reached from vertex " +
             std::to_string(q.query.origin + 1) + "; there is no solution\n";
   return text;
@@ -107,6 +118,7 @@ RecordJson batch_record(RecordJson single_run, const std::string& queries, const
   single_run.erase("to");
   single_run["queries"] = queries;
   single_run["solver"] = settings.exact ? "exact" : "bounded";
+  if (settings.integer_sums) single_run["sums"] = "integer";
   if (!settings.exact) {
     single_run["max_size"] = settings.max_size;
     single_run["rule"] = rule_name(settings.rule);
@@ -134,16 +146,28 @@ int run_solve_batch(const ArcGraph& graph, const BatchOptions& batch, const Solv
   }
   // The exact solver's time limit: an alarm for each thread's search.
   ExactStopClock clock(settings.program, settings.exact ? settings.time_limit : 0.0);
+  std::atomic<std::size_t> first_large{queries.size()};  // the least query with a sum at or above 2^24
   const auto make_worker = [&]() -> QueryWorker {
     // The exact solver's per-graph state, made once per thread.
-    auto exact = settings.exact ? std::make_shared<ParetoFrontSearch>(graph) : nullptr;
+    const bool given = settings.integer_sums && settings.integer_costs && !settings.integer_costs->empty();
+    auto exact = !settings.exact ? nullptr
+                 : given         ? std::make_shared<ParetoFrontSearch>(graph, *settings.integer_costs)
+                                 : std::make_shared<ParetoFrontSearch>(graph);
     ExactStopClock::Alarm* alarm = exact_may_stop(settings) ? &clock.alarm() : nullptr;
     if (alarm) exact->set_stop(alarm->flag());
     return [&, exact, alarm](std::size_t i) {
       const NumberedQuery& q = queries[i];
       Answered a;
       const double begin = thread_cpu_seconds();
-      if (exact) {
+      if (exact && settings.integer_sums) {
+        if (alarm) clock.arm(*alarm);
+        IntegerFrontResult result = exact->run_integer(q.query.origin, q.query.destination);
+        if (alarm) clock.disarm(*alarm);
+        a.cpu_seconds = thread_cpu_seconds() - begin;
+        a.exact_stopped = result.stats.stopped;
+        a.integer_solutions = std::move(result.solutions);
+        a.labels_settled = result.stats.labels_settled;
+      } else if (exact) {
         if (alarm) clock.arm(*alarm);
         ParetoFrontResult result = exact->run(q.query.origin, q.query.destination);
         if (alarm) clock.disarm(*alarm);
@@ -165,6 +189,12 @@ int run_solve_batch(const ArcGraph& graph, const BatchOptions& batch, const Solv
         a.solutions = std::move(result.solutions);
         a.stats = result.stats;
       }
+      if (settings.warn_large_sums && first_large_sum(a.solutions)) {
+        // The least such query, whichever thread answers first.
+        std::size_t seen = first_large.load(std::memory_order_relaxed);
+        while (i < seen && !first_large.compare_exchange_weak(seen, i, std::memory_order_relaxed)) {
+        }
+      }
       QueryAnswer answer;
       answer.data = settings.format == DataFormat::csv ? csv_rows(settings, q, a, record_columns.cells)
                                                        : json_line(settings, q, a);
@@ -174,5 +204,12 @@ int run_solve_batch(const ArcGraph& graph, const BatchOptions& batch, const Solv
     };
   };
   const bool stopped = run_batch(queries.size(), threads, make_worker, out, settings.program);
+  if (const std::size_t i = first_large.load(); i < queries.size()) {
+    const NumberedQuery& q = queries[i];
+    std::cerr << single_precision_warning(
+        settings.program,
+        "query " + std::to_string(q.number) + " (line " + std::to_string(q.query.line) + ") has a sum of its front",
+        !settings.exact);
+  }
   return stopped ? stopped_exit_status : 0;
 }

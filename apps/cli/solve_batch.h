@@ -3,8 +3,11 @@
 // order.
 #pragma once
 
+#include <cstdint>
 #include <ostream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <mospp/mospp.h>
 #include "data_output.h"
@@ -28,6 +31,13 @@ struct SolveBatchSettings {
   RecordJson record;
   // How the CSV carries the record: columns after the data, or comment lines.
   RecordPlacement record_placement = RecordPlacement::columns;
+  // --sums integer: the exact front in 64-bit integer sums, over the given
+  // costs (by arc) or, where they are empty, the graph's.
+  bool integer_sums = false;
+  const std::vector<std::pair<std::int64_t, std::int64_t>>* integer_costs = nullptr;
+  // Warn, once after the batch, naming the first query (in the file's
+  // order) whose front holds a sum at or above 2^24.
+  bool warn_large_sums = false;
 };
 
 // The record of a batch: that of run_record without the query, then

@@ -250,15 +250,27 @@ int run_sweep_batch(const ArcGraph& graph, const BatchOptions& batch, const Swee
   const std::size_t per_query = settings.limits.size() * settings.rules.size() * settings.orders.size();
   std::vector<SweepRowFacts> facts(queries.size() * per_query);
   const auto make_worker = [&]() -> QueryWorker {
-    auto exact = std::make_shared<ParetoFrontSearch>(graph);
-    return [&, exact](std::size_t i) {
+    const std::vector<IntegerPoint>* given =
+        settings.integer_sums && settings.integer_costs && !settings.integer_costs->empty() ? settings.integer_costs
+                                                                                            : nullptr;
+    auto exact =
+        given ? std::make_shared<ParetoFrontSearch>(graph, *given) : std::make_shared<ParetoFrontSearch>(graph);
+    return [&, exact, given](std::size_t i) {
       const NumberedQuery& q = queries[i];
       const double exact_begin = thread_cpu_seconds();
-      const ParetoFrontResult exact_result = exact->run(q.query.origin, q.query.destination);
+      // With --sums integer, integer_front in place of front.
+      std::vector<Label> front;
+      std::vector<IntegerPoint> integer_front;
+      if (settings.integer_sums) {
+        for (const IntegerSolution& s : exact->run_integer(q.query.origin, q.query.destination).solutions)
+          integer_front.push_back({s.first, s.second});
+      } else {
+        front = front_of(exact->run(q.query.origin, q.query.destination).solutions);
+      }
       const double exact_seconds = thread_cpu_seconds() - exact_begin;
-      const std::vector<Label> front = front_of(exact_result.solutions);
+      const std::size_t front_size = settings.integer_sums ? integer_front.size() : front.size();
       QueryAnswer answer;
-      if (front.empty())
+      if (front_size == 0)
         answer.messages += settings.program + ": warning: query " + std::to_string(q.number) + " (line " +
                            std::to_string(q.query.line) + "): vertex " + std::to_string(q.query.destination + 1) +
                            " cannot be reached from vertex " + std::to_string(q.query.origin + 1) +
@@ -298,8 +310,19 @@ int run_sweep_batch(const ArcGraph& graph, const BatchOptions& batch, const Swee
             double wall_seconds = 0.0;
             for (const double x : call_wall) wall_seconds += x;
             wall_seconds /= static_cast<double>(call_wall.size());
-            const Quality quality = measure_quality(front_of(kept->solutions), front);
-            const std::optional<double> best = best_hypervolume_ratio(front, static_cast<std::size_t>(max_size));
+            Quality quality;
+            std::optional<double> best;
+            if (settings.integer_sums) {
+              std::vector<IntegerPoint> found;
+              for (const Solution& s : kept->solutions)
+                found.push_back(given ? route_integer_sums(graph, *given, s.second)
+                                      : route_integer_sums(graph, s.second));
+              quality = measure_quality_integer(found, integer_front);
+              best = best_hypervolume_ratio_integer(integer_front, static_cast<std::size_t>(max_size));
+            } else {
+              quality = measure_quality(front_of(kept->solutions), front);
+              best = best_hypervolume_ratio(front, static_cast<std::size_t>(max_size));
+            }
             SweepRowFacts& f = facts[row++];
             f.rule = name;
             f.order = order_text;
@@ -323,7 +346,7 @@ int run_sweep_batch(const ArcGraph& graph, const BatchOptions& batch, const Swee
                              std::to_string(q.query.destination + 1) + ',' + std::to_string(max_size) + ',' + name +
                              ',' + order_text + ',' + seconds_text(cpu_seconds) + ',' + seconds_text(exact_seconds) +
                              ',' + measure_text(f.time_ratio) + ',' + std::to_string(kept->solutions.size()) + ',' +
-                             std::to_string(front.size()) + ',' + measure_text(quality.hypervolume_ratio) + ',' +
+                             std::to_string(front_size) + ',' + measure_text(quality.hypervolume_ratio) + ',' +
                              measure_text(best) + ',' + measure_text(quality.epsilon_additive) + ',' +
                              measure_text(quality.epsilon_multiplicative) + ',' + std::to_string(kept->stats.offers) +
                              ',' + (kept->stats.cycled ? "true" : "false") + ',' +
@@ -345,7 +368,7 @@ int run_sweep_batch(const ArcGraph& graph, const BatchOptions& batch, const Swee
               o["exact_cpu_seconds"] = number_of(seconds_text(exact_seconds));
               o["time_ratio"] = json_number(f.time_ratio);
               o["solutions"] = kept->solutions.size();
-              o["exact_front_size"] = front.size();
+              o["exact_front_size"] = front_size;
               o["hypervolume_ratio"] = json_number(quality.hypervolume_ratio);
               o["best_hypervolume_ratio"] = json_number(best);
               o["epsilon_additive"] = json_number(quality.epsilon_additive);

@@ -3,10 +3,12 @@
 // summary per limit and rule over the queries.
 #pragma once
 
+#include <cstdint>
 #include <istream>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <mospp/mospp.h>
@@ -29,6 +31,11 @@ struct SweepBatchSettings {
   // version, commit and instance_sha256 of run_record: the columns of
   // every row, as in the single sweep's rows.
   RecordJson record;
+  // --sums integer: the exact front in 64-bit integer sums (over the given
+  // costs by arc, or the graph's where they are empty), and each limit's
+  // solutions summed again in integers along their routes.
+  bool integer_sums = false;
+  const std::vector<std::pair<std::int64_t, std::int64_t>>* integer_costs = nullptr;
 };
 
 // What the summary needs of one row.

@@ -4,9 +4,12 @@
 // skipped. A line ends with LF, CR LF or a CR alone.
 #pragma once
 
+#include <cstdint>
 #include <istream>
 #include <ostream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <mospp/instance.h>
 #include <mospp/mospp.h>
@@ -37,6 +40,20 @@ Graph read_dimacs_pair_files(const std::string& first_path, const std::string& s
 ArcGraph read_dimacs_pair_arcs(std::istream& first, const std::string& first_name, std::istream& second,
                                const std::string& second_name);
 ArcGraph read_dimacs_pair_arcs_files(const std::string& first_path, const std::string& second_path);
+
+// The same pair with its weights read exactly as integers (each a decimal
+// integer in 0..2^62), for exact integer sums (pareto_front_integer with
+// given costs): `costs` receives the integer costs of every arc (first,
+// second), parallel to the graph's arcs, whose float costs are those
+// integers rounded to single precision. Parallel arcs are kept as
+// read_dimacs_pair_arcs keeps them, dominance judged on the integers. A
+// weight that is no such integer (a fraction, an exponent) is refused,
+// naming it.
+ArcGraph read_dimacs_pair_integer_arcs(std::istream& first, const std::string& first_name, std::istream& second,
+                                       const std::string& second_name,
+                                       std::vector<std::pair<std::int64_t, std::int64_t>>& costs);
+ArcGraph read_dimacs_pair_integer_arcs_files(const std::string& first_path, const std::string& second_path,
+                                             std::vector<std::pair<std::int64_t, std::int64_t>>& costs);
 
 // Writes `graph` as a DIMACS pair: "p sp N M", then "a U V W" for every arc
 // in the graph's order, the first cost to `first` and the second to

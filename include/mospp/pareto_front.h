@@ -125,16 +125,37 @@ struct IntegerFrontResult {
 // largest stays below 2^62, so that no sum the exact front forms overflows.
 bool has_integer_costs(const ArcGraph& graph);
 
+// Integer costs given beside the graph, one pair (first, second) per arc,
+// parallel to graph.arcs: costs that single precision cannot hold (from
+// 2^24 + 1 on), as read_dimacs_pair_integer_arcs reads them. The graph's
+// float costs are then those integers rounded to single precision, and the
+// integer searches below read only the integers. Every function that takes
+// them has the preconditions of the one without, and costs.size() equal to
+// graph.arcs.size().
+using IntegerPoint = std::pair<std::int64_t, std::int64_t>;
+
+// True when every given cost is non-negative and n times the largest stays
+// below 2^62.
+bool has_integer_costs(const ArcGraph& graph, const std::vector<IntegerPoint>& costs);
+
 // The costs of a route (vertices, origin first) summed exactly in 64-bit
 // integers, each step along the cheapest arc (by its float costs,
 // lexicographically) to the next vertex. Preconditions: has_integer_costs,
 // and every step an arc of the graph.
 std::pair<std::int64_t, std::int64_t> route_integer_sums(const ArcGraph& graph, const std::vector<int>& route);
+// The same over given integer costs, each step along the cheapest arc by
+// those costs.
+std::pair<std::int64_t, std::int64_t> route_integer_sums(const ArcGraph& graph, const std::vector<IntegerPoint>& costs,
+                                                         const std::vector<int>& route);
 
 // The non-dominated costs of the routes from `origin` to `destination`,
 // summed exactly in 64-bit integers, each with one route. Preconditions as
 // for pareto_front; throws std::domain_error when !has_integer_costs(graph).
 IntegerFrontResult pareto_front_integer(const ArcGraph& graph, int origin, int destination);
+// The same over given integer costs; throws std::domain_error when
+// !has_integer_costs(graph, costs).
+IntegerFrontResult pareto_front_integer(const ArcGraph& graph, const std::vector<IntegerPoint>& costs, int origin,
+                                        int destination);
 
 // The exact front for one query after another on one graph. What depends on
 // the graph alone (its reverse arcs, its cycles, the exactness limits of its
@@ -152,6 +173,10 @@ IntegerFrontResult pareto_front_integer(const ArcGraph& graph, int origin, int d
 class ParetoFrontSearch {
  public:
   explicit ParetoFrontSearch(const ArcGraph& graph);
+  // With integer costs given beside the graph, which run_integer sums
+  // (run and run_all sum the graph's float costs); `integer_costs` must
+  // outlive the object and not change while it exists.
+  ParetoFrontSearch(const ArcGraph& graph, const std::vector<IntegerPoint>& integer_costs);
   ParetoFrontSearch(ParetoFrontSearch&&) noexcept;
   ParetoFrontSearch& operator=(ParetoFrontSearch&&) noexcept;
   ~ParetoFrontSearch();

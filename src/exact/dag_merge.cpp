@@ -20,6 +20,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <stdexcept>
+#include <type_traits>
+#include <utility>
 
 #include "exact/route_links.h"
 
@@ -64,19 +66,23 @@ std::optional<std::vector<int>> topological_order(const ArcGraph& graph, int ori
 
 namespace {
 
-// The staircase of a predecessor shifted by the costs of its arc.
+// The staircase of a predecessor shifted by the costs of its arc: Point is
+// Label for single-precision sums (each shifted cost rounded as the bounded
+// search rounds it) or a pair of 64-bit integers for exact sums.
+template <class Point>
 struct Stream {
-  const Label* labels;
+  using Cost = typename Point::first_type;
+  const Point* labels;
   std::uint32_t size;
   std::uint32_t next;  // the label waiting in the heap
-  Label cost;
+  Point cost;
   std::uint32_t base;  // the record of labels[0]
 
-  Label at(std::uint32_t j) const { return {labels[j].first + cost.first, labels[j].second + cost.second}; }
+  Point at(std::uint32_t j) const { return {labels[j].first + cost.first, labels[j].second + cost.second}; }
 
   // The first label from `next` on whose shifted second is below `best`;
   // size when there is none.
-  std::uint32_t first_below(float best) const {
+  std::uint32_t first_below(Cost best) const {
     std::uint32_t lo = next;
     if (lo >= size || at(lo).second < best) return lo;
     // at(lo) is not below best; gallop, then halve.
@@ -97,27 +103,34 @@ struct Stream {
   }
 };
 
+template <class Point>
 struct Waiting {
-  Label label;
+  Point label;
   std::uint32_t stream;
 };
 
-inline bool waits_longer(const Waiting& a, const Waiting& b) { return b.label < a.label; }
+template <class Point>
+inline bool waits_longer(const Waiting<Point>& a, const Waiting<Point>& b) {
+  return b.label < a.label;
+}
 
 // A binary min-heap of waiting labels whose top can be replaced in place.
+template <class Point>
 class StreamHeap {
+  using Item = Waiting<Point>;
+
  public:
   void clear() { items_.clear(); }
-  void push(const Waiting& w) { items_.push_back(w); }
-  void build() { std::make_heap(items_.begin(), items_.end(), waits_longer); }
+  void push(const Item& w) { items_.push_back(w); }
+  void build() { std::make_heap(items_.begin(), items_.end(), waits_longer<Point>); }
   bool empty() const { return items_.empty(); }
-  const Waiting& top() const { return items_.front(); }
+  const Item& top() const { return items_.front(); }
   void pop() {
     items_.front() = items_.back();
     items_.pop_back();
     if (!items_.empty()) sift_down();
   }
-  void replace_top(const Waiting& w) {
+  void replace_top(const Item& w) {
     items_.front() = w;
     sift_down();
   }
@@ -126,7 +139,7 @@ class StreamHeap {
   void sift_down() {
     const std::size_t n = items_.size();
     std::size_t i = 0;
-    const Waiting moving = items_[0];
+    const Item moving = items_[0];
     for (;;) {
       std::size_t child = 2 * i + 1;
       if (child >= n) break;
@@ -137,19 +150,28 @@ class StreamHeap {
     }
     items_[i] = moving;
   }
-  std::vector<Waiting> items_;
+  std::vector<Item> items_;
 };
 
+// The merge over the staircases of Point (Label, or IntegerPoint for exact
+// integer sums); `cost(k)` gives the costs of reverse arc k as a Point.
+template <class Point, class ReverseCost>
 class DagMerge {
- public:
-  DagMerge(const ArcGraph& graph, const Reverse& reverse, const std::vector<char>& reach, int destination,
-           const std::atomic<bool>* stop)
-      : graph_(graph), reverse_(reverse), reach_(reach), destination_(destination), stop_(stop) {}
+  using Cost = typename Point::first_type;
+  static constexpr bool single = std::is_same_v<Point, Label>;
 
-  // With `all`, no destination: every vertex's staircase is kept and given
-  // in `all` (with routes in the form `routes`).
-  ParetoFrontResult run(const std::vector<int>& order, AllParetoFronts* all = nullptr,
-                        FrontRoutes routes = FrontRoutes::none);
+ public:
+  DagMerge(const ArcGraph& graph, const Reverse& reverse, ReverseCost cost, const std::vector<char>& reach,
+           int destination, const std::atomic<bool>* stop)
+      : graph_(graph), reverse_(reverse), cost_(cost), reach_(reach), destination_(destination), stop_(stop) {}
+
+  // The front at the destination, ascending in first, each point with its
+  // route; with `all` (single precision only), no destination: every
+  // vertex's staircase is kept and given in `all` (with routes in the form
+  // `routes`).
+  std::vector<std::pair<Point, std::vector<int>>> run(const std::vector<int>& order, AllParetoFronts* all = nullptr,
+                                                      FrontRoutes routes = FrontRoutes::none);
+  const ParetoFrontStats& stats() const { return stats_; }
 
  private:
   std::vector<int> route(std::uint32_t r) const {
@@ -158,6 +180,7 @@ class DagMerge {
 
   const ArcGraph& graph_;
   const Reverse& reverse_;
+  ReverseCost cost_;
   const std::vector<char>& reach_;
   int destination_;
   const std::atomic<bool>* stop_;
@@ -165,11 +188,14 @@ class DagMerge {
   ParetoFrontStats stats_;
 };
 
-ParetoFrontResult DagMerge::run(const std::vector<int>& order, AllParetoFronts* all, FrontRoutes routes) {
+template <class Point, class ReverseCost>
+std::vector<std::pair<Point, std::vector<int>>> DagMerge<Point, ReverseCost>::run(const std::vector<int>& order,
+                                                                                  AllParetoFronts* all,
+                                                                                  FrontRoutes routes) {
   const std::size_t n = static_cast<std::size_t>(graph_.vertex_count());
   // Final staircases, with the record of their first label, kept until the
   // last successor on a route to the destination has taken them.
-  std::vector<std::vector<Label>> sets(n);
+  std::vector<std::vector<Point>> sets(n);
   std::vector<std::uint32_t> base(n, 0);
   std::vector<std::uint32_t> waiting_successors(n, 0);
   std::vector<char> taken(n, 0);
@@ -180,21 +206,20 @@ ParetoFrontResult DagMerge::run(const std::vector<int>& order, AllParetoFronts* 
       if (w != v && reach_[w]) ++waiting_successors[v];
     }
   }
-  std::vector<Stream> streams;
-  StreamHeap heap;
-  std::vector<Label> out;
+  std::vector<Stream<Point>> streams;
+  StreamHeap<Point> heap;
+  std::vector<Point> out;
   std::uint64_t held = 0, most_held = 0;  // labels in the staircases kept
   std::vector<std::uint32_t> parents;
-  const auto stopped = [&] {
-    ParetoFrontResult result;
-    result.stats = stats_;
-    result.stats.stopped = true;
-    if (all) {
-      *all = {};
-      all->first.assign(n + 1, 0);
-      all->stats = result.stats;
-    }
-    return result;
+  const auto stopped = [&]() -> std::vector<std::pair<Point, std::vector<int>>> {
+    stats_.stopped = true;
+    if constexpr (single)
+      if (all) {
+        *all = {};
+        all->first.assign(n + 1, 0);
+        all->stats = stats_;
+      }
+    return {};
   };
   for (const int vertex : order) {
     // Once per vertex: its merge costs far more than the look.
@@ -203,7 +228,7 @@ ParetoFrontResult DagMerge::run(const std::vector<int>& order, AllParetoFronts* 
     out.clear();
     parents.clear();
     if (vertex == order.front()) {
-      out.push_back({0.0f, 0.0f});
+      out.push_back({Cost(0), Cost(0)});
       parents.push_back(no_link);
     } else {
       streams.clear();
@@ -211,18 +236,18 @@ ParetoFrontResult DagMerge::run(const std::vector<int>& order, AllParetoFronts* 
       for (std::uint32_t k = reverse_.first_in[v]; k < reverse_.first_in[v + 1]; ++k) {
         const std::size_t u = static_cast<std::size_t>(reverse_.tail[k]);
         if (u == v || !taken[u]) continue;
-        const std::vector<Label>& from = sets[u];
-        streams.push_back({from.data(), static_cast<std::uint32_t>(from.size()), 0, reverse_.cost[k], base[u]});
+        const std::vector<Point>& from = sets[u];
+        streams.push_back({from.data(), static_cast<std::uint32_t>(from.size()), 0, cost_(k), base[u]});
         stats_.labels_queued += from.size();
       }
       for (std::uint32_t s = 0; s < streams.size(); ++s)
         if (streams[s].size > 0) heap.push({streams[s].at(0), s});
       heap.build();
       bool any = false;
-      float best = 0.0f;
+      Cost best = Cost(0);
       while (!heap.empty()) {
-        const Waiting top = heap.top();
-        Stream& stream = streams[top.stream];
+        const Waiting<Point> top = heap.top();
+        Stream<Point>& stream = streams[top.stream];
         if (any && !(top.label.second < best)) {
           // Beaten since it was put in the heap: skip to the stream's next
           // label that can survive.
@@ -267,51 +292,70 @@ ParetoFrontResult DagMerge::run(const std::vector<int>& order, AllParetoFronts* 
     for (const std::uint32_t parent : parents) links_.push_back({parent, vertex});
     taken[v] = 1;
     if (vertex == destination_) {
-      ParetoFrontResult result;
+      std::vector<std::pair<Point, std::vector<int>>> front;
+      front.reserve(out.size());
       for (std::size_t j = 0; j < out.size(); ++j)
-        result.solutions.insert({out[j], route(base[v] + static_cast<std::uint32_t>(j))});
-      result.stats = stats_;
-      result.stats.peak_bytes = links_.size() * sizeof(RouteLink) + (most_held + out.size()) * sizeof(Label);
-      return result;
+        front.emplace_back(out[j], route(base[v] + static_cast<std::uint32_t>(j)));
+      stats_.peak_bytes = links_.size() * sizeof(RouteLink) + (most_held + out.size()) * sizeof(Point);
+      return front;
     }
     sets[v] = out;
     held += out.size();
     most_held = std::max(most_held, held);
   }
-  if (all) {
-    all->first.assign(n + 1, 0);
-    for (std::size_t v = 0; v < n; ++v) all->first[v + 1] = all->first[v] + static_cast<std::uint32_t>(sets[v].size());
-    all->points.clear();
-    all->points.reserve(all->first[n]);
-    all->routes.clear();
-    all->steps.clear();
-    if (routes == FrontRoutes::tree) all->steps.reserve(all->first[n]);
-    for (std::size_t v = 0; v < n; ++v) {
-      all->points.insert(all->points.end(), sets[v].begin(), sets[v].end());
-      // Once per vertex, as in the merge: a vertex's routes can take longer.
-      if (routes == FrontRoutes::lists && stop_ && stop_->load(std::memory_order_relaxed)) return stopped();
-      for (std::size_t j = 0; j < sets[v].size(); ++j) {
-        const std::uint32_t link = base[v] + static_cast<std::uint32_t>(j);
-        if (routes == FrontRoutes::lists) {
-          all->routes.push_back(route(link));
-        } else if (routes == FrontRoutes::tree) {
-          // The link of a label at u is base[u] plus its place in u's
-          // staircase, as is its point after first[u].
-          const std::uint32_t parent = links_[link].parent;
-          std::uint32_t previous = AllParetoFronts::no_previous;
-          if (parent != no_link) {
-            const auto u = static_cast<std::size_t>(links_[parent].vertex);
-            previous = all->first[u] + (parent - base[u]);
+  if constexpr (single)
+    if (all) {
+      all->first.assign(n + 1, 0);
+      for (std::size_t v = 0; v < n; ++v)
+        all->first[v + 1] = all->first[v] + static_cast<std::uint32_t>(sets[v].size());
+      all->points.clear();
+      all->points.reserve(all->first[n]);
+      all->routes.clear();
+      all->steps.clear();
+      if (routes == FrontRoutes::tree) all->steps.reserve(all->first[n]);
+      for (std::size_t v = 0; v < n; ++v) {
+        all->points.insert(all->points.end(), sets[v].begin(), sets[v].end());
+        // Once per vertex, as in the merge: a vertex's routes can take longer.
+        if (routes == FrontRoutes::lists && stop_ && stop_->load(std::memory_order_relaxed)) return stopped();
+        for (std::size_t j = 0; j < sets[v].size(); ++j) {
+          const std::uint32_t link = base[v] + static_cast<std::uint32_t>(j);
+          if (routes == FrontRoutes::lists) {
+            all->routes.push_back(route(link));
+          } else if (routes == FrontRoutes::tree) {
+            // The link of a label at u is base[u] plus its place in u's
+            // staircase, as is its point after first[u].
+            const std::uint32_t parent = links_[link].parent;
+            std::uint32_t previous = AllParetoFronts::no_previous;
+            if (parent != no_link) {
+              const auto u = static_cast<std::size_t>(links_[parent].vertex);
+              previous = all->first[u] + (parent - base[u]);
+            }
+            all->steps.push_back({previous, static_cast<int>(v)});
           }
-          all->steps.push_back({previous, static_cast<int>(v)});
         }
       }
+      all->stats = stats_;
+      all->stats.peak_bytes = links_.size() * sizeof(RouteLink) + most_held * sizeof(Label);
     }
-    all->stats = stats_;
-    all->stats.peak_bytes = links_.size() * sizeof(RouteLink) + most_held * sizeof(Label);
-  }
   return {};  // reached only without a destination: it is the last vertex of the order
 }
+
+// The float costs of the reverse arcs.
+struct FloatCosts {
+  const Label* cost;
+  Label operator()(std::uint32_t k) const { return cost[k]; }
+};
+
+// Integer costs: given by arc, or the graph's float costs when they are the
+// integers (has_integer_costs).
+struct IntegerCosts {
+  const IntegerPoint* given;
+  const Label* cost;
+  IntegerPoint operator()(std::uint32_t k) const {
+    if (given) return given[k];
+    return {static_cast<std::int64_t>(cost[k].first), static_cast<std::int64_t>(cost[k].second)};
+  }
+};
 
 }  // namespace
 
@@ -320,15 +364,31 @@ bool dag_merge_all(const ArcGraph& graph, const Reverse& reverse, int origin, Fr
   const std::vector<char> every(static_cast<std::size_t>(graph.vertex_count()), 1);
   const auto order = topological_order(graph, origin, every);
   if (!order) return false;
-  DagMerge merge(graph, reverse, every, -1, stop);
+  DagMerge<Label, FloatCosts> merge(graph, reverse, FloatCosts{reverse.cost.data()}, every, -1, stop);
   merge.run(*order, &all, routes);
   return true;
 }
 
 ParetoFrontResult dag_merge_front(const ArcGraph& graph, const Reverse& reverse, const std::vector<char>& reach,
                                   int destination, const std::vector<int>& order, const std::atomic<bool>* stop) {
-  DagMerge merge(graph, reverse, reach, destination, stop);
-  return merge.run(order);
+  DagMerge<Label, FloatCosts> merge(graph, reverse, FloatCosts{reverse.cost.data()}, reach, destination, stop);
+  ParetoFrontResult result;
+  for (auto& [point, route] : merge.run(order)) result.solutions.insert({point, std::move(route)});
+  result.stats = merge.stats();
+  return result;
+}
+
+IntegerFrontResult dag_merge_integer_front(const ArcGraph& graph, const Reverse& reverse,
+                                           const IntegerPoint* reverse_costs, const std::vector<char>& reach,
+                                           int destination, const std::vector<int>& order,
+                                           const std::atomic<bool>* stop) {
+  DagMerge<IntegerPoint, IntegerCosts> merge(graph, reverse, IntegerCosts{reverse_costs, reverse.cost.data()}, reach,
+                                             destination, stop);
+  IntegerFrontResult result;
+  for (auto& [point, route] : merge.run(order))
+    result.solutions.push_back({point.first, point.second, std::move(route)});
+  result.stats = merge.stats();
+  return result;
 }
 
 }  // namespace exact_front

@@ -10,6 +10,7 @@
 #include <mospp/pareto_front.h>
 
 #include "exact/bounds.h"
+#include "exact/integer_arcs.h"
 
 namespace exact_front {
 
@@ -29,6 +30,14 @@ ParetoFrontResult dag_merge_front(const ArcGraph& graph, const Reverse& reverse,
 // Stopped by `stop` (read before every vertex merged, and while the routes
 // are assembled): true, with every front of `all` empty and
 // all.stats.stopped set.
+// The same with exact integer sums: `reverse_costs` gives the integer costs
+// of the reverse arcs (parallel to reverse.tail), or null where the graph's
+// float costs are those integers.
+IntegerFrontResult dag_merge_integer_front(const ArcGraph& graph, const Reverse& reverse,
+                                           const IntegerPoint* reverse_costs, const std::vector<char>& reach,
+                                           int destination, const std::vector<int>& order,
+                                           const std::atomic<bool>* stop = nullptr);
+
 bool dag_merge_all(const ArcGraph& graph, const Reverse& reverse, int origin, FrontRoutes routes, AllParetoFronts& all,
                    const std::atomic<bool>* stop = nullptr);
 

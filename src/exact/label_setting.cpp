@@ -24,8 +24,10 @@
 namespace exact_front {
 
 template <class Cost>
-LabelSetting<Cost>::LabelSetting(const ArcGraph& graph, const Reverse& reverse, ExactnessLimits limits)
+LabelSetting<Cost>::LabelSetting(const ArcGraph& graph, const Reverse& reverse, ExactnessLimits limits,
+                                 const std::pair<std::int64_t, std::int64_t>* costs)
     : graph_(graph),
+      costs_(costs),
       limit_first_(single ? Cost(limits.first) : Cost(Sums<std::int64_t>::limit)),
       limit_second_(single ? Cost(limits.second) : Cost(Sums<std::int64_t>::limit)),
       factor_(single ? relative_factor(graph.vertex_count()) : 0.0),
@@ -239,8 +241,18 @@ void LabelSetting<Cost>::search(int origin, std::vector<std::pair<std::pair<Cost
     if constexpr (all) settled.push_back({vertex, g1, g2, here});
     const ArcGraph::Arc* const end = arcs + first_out[e.vertex + 1];
     for (const ArcGraph::Arc* a = arcs + first_out[e.vertex]; a != end; ++a) {
-      const Cost h1 = Sums<Cost>::add(g1, a->cost.first);
-      const Cost h2 = Sums<Cost>::add(g2, a->cost.second);
+      Cost h1, h2;
+      if constexpr (single) {
+        h1 = Sums<Cost>::add(g1, a->cost.first);
+        h2 = Sums<Cost>::add(g2, a->cost.second);
+      } else if (costs_) {
+        const std::pair<std::int64_t, std::int64_t>& c = costs_[a - arcs];
+        h1 = g1 + c.first;
+        h2 = g2 + c.second;
+      } else {
+        h1 = Sums<Cost>::add(g1, a->cost.first);
+        h2 = Sums<Cost>::add(g2, a->cost.second);
+      }
       const Bits b2 = Sums<Cost>::bits(h2);
       VertexState& w = states_[static_cast<std::size_t>(a->head)];
       if (b2 >= w.best) continue;

@@ -38,8 +38,12 @@ class LabelSetting {
   static constexpr Bits nothing = std::numeric_limits<Bits>::max();
 
  public:
-  // `graph` and `reverse` must outlive the search.
-  LabelSetting(const ArcGraph& graph, const Reverse& reverse, ExactnessLimits limits);
+  // `graph` and `reverse` must outlive the search. Integer sums take the
+  // integer costs of the arcs from `costs` (parallel to graph.arcs) where it
+  // is not null, with `reverse` holding float costs at most those integers;
+  // otherwise from the graph's float costs, which are integers then.
+  LabelSetting(const ArcGraph& graph, const Reverse& reverse, ExactnessLimits limits,
+               const std::pair<std::int64_t, std::int64_t>* costs = nullptr);
 
   // The front from `origin` to `destination`; empty when the origin does not
   // reach the destination.
@@ -106,7 +110,8 @@ class LabelSetting {
   [[gnu::always_inline]] std::uint32_t link(std::uint32_t parent, int v);
 
   const ArcGraph& graph_;
-  const Cost limit_first_;  // T of each member (2^53 for integer sums)
+  const std::pair<std::int64_t, std::int64_t>* const costs_;  // integer sums only
+  const Cost limit_first_;                                    // T of each member (2^53 for integer sums)
   const Cost limit_second_;
   const double factor_;      // of the relative bound, single precision only
   DistancesTo first_to_;     // first member, settled up to the origin

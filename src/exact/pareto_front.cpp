@@ -27,6 +27,7 @@
 #include "exact/bounds.h"
 #include "exact/cycles.h"
 #include "exact/dag_merge.h"
+#include "exact/integer_arcs.h"
 #include "exact/label_setting.h"
 
 namespace {
@@ -50,12 +51,23 @@ namespace {
 }  // namespace
 
 struct ParetoFrontSearch::Impl {
-  explicit Impl(const ArcGraph& g)
+  Impl(const ArcGraph& g, const std::vector<IntegerPoint>* given)
       : graph(g),
         reverse(exact_front::reverse_of(g)),
         components(exact_front::strong_components(g, reverse)),
         limits(exact_front::exactness_limits(g)),
-        integer_costs(has_integer_costs(g)) {}
+        given_costs(given),
+        integer_costs(given ? has_integer_costs(g, *given) : has_integer_costs(g)) {}
+
+  // The integer costs of the reverse arcs, when given: made for the first
+  // integer query.
+  const exact_front::IntegerArcs* given_arcs() {
+    if (!given_costs) return nullptr;
+    if (!integer_arcs)
+      integer_arcs =
+          std::make_unique<exact_front::IntegerArcs>(exact_front::integer_arcs(graph, reverse, *given_costs));
+    return integer_arcs.get();
+  }
 
   template <class Cost>
   std::vector<exact_front::FoundPoint<Cost>> label_setting(int origin, int destination, ParetoFrontStats& stats) {
@@ -65,7 +77,15 @@ struct ParetoFrontSearch::Impl {
       else
         return integer;
     }();
-    if (!search) search = std::make_unique<exact_front::LabelSetting<Cost>>(graph, reverse, limits);
+    if (!search) {
+      if constexpr (std::is_same_v<Cost, float>) {
+        search = std::make_unique<exact_front::LabelSetting<Cost>>(graph, reverse, limits);
+      } else {
+        const exact_front::IntegerArcs* given = given_arcs();
+        search = std::make_unique<exact_front::LabelSetting<Cost>>(graph, given ? given->bounds : reverse, limits,
+                                                                   given ? given_costs->data() : nullptr);
+      }
+    }
     search->set_stop(stop);
     std::vector<exact_front::FoundPoint<Cost>> front = search->run(origin, destination);
     stats = search->stats();
@@ -89,7 +109,9 @@ struct ParetoFrontSearch::Impl {
   const exact_front::Reverse reverse;
   const exact_front::StrongComponents components;
   const exact_front::ExactnessLimits limits;
+  const std::vector<IntegerPoint>* const given_costs;
   const bool integer_costs;
+  std::unique_ptr<exact_front::IntegerArcs> integer_arcs;
   const std::atomic<bool>* stop = nullptr;
   // Made for the first query that needs them.
   std::unique_ptr<exact_front::LabelSetting<float>> single;
@@ -98,7 +120,13 @@ struct ParetoFrontSearch::Impl {
 
 ParetoFrontSearch::ParetoFrontSearch(const ArcGraph& graph) {
   assert(valid_input(graph) && "a successor outside the graph, or a negative or NaN cost");
-  impl_ = std::make_unique<Impl>(graph);
+  impl_ = std::make_unique<Impl>(graph, nullptr);
+}
+ParetoFrontSearch::ParetoFrontSearch(const ArcGraph& graph, const std::vector<IntegerPoint>& integer_costs) {
+  assert(valid_input(graph) && "a successor outside the graph, or a negative or NaN cost");
+  if (integer_costs.size() != graph.arcs.size())
+    throw std::invalid_argument("the integer costs are not one pair per arc of the graph");
+  impl_ = std::make_unique<Impl>(graph, &integer_costs);
 }
 ParetoFrontSearch::ParetoFrontSearch(ParetoFrontSearch&&) noexcept = default;
 ParetoFrontSearch& ParetoFrontSearch::operator=(ParetoFrontSearch&&) noexcept = default;
@@ -125,19 +153,34 @@ ParetoFrontResult ParetoFrontSearch::run(int origin, int destination) {
   return impl_->single_label_setting(origin, destination);
 }
 
-// Integer sums take the label-setting search on every graph: it is exact on
-// graphs without cycles too.
+// Integer sums take the same two searches as float sums: the merge where the
+// vertices between origin and destination hold no cycle (integer sums are
+// monotone as float sums are), the label-setting search elsewhere.
 IntegerFrontResult ParetoFrontSearch::run_integer(int origin, int destination) {
+  using namespace exact_front;
   if (!impl_->integer_costs)
     throw std::domain_error(
         "exact integer sums need every arc cost a non-negative integer, small enough not to overflow");
   const int n = impl_->graph.vertex_count();
   assert(origin >= 0 && origin < n && destination >= 0 && destination < n);
   (void)n;
-  IntegerFrontResult result;
-  for (auto& p : impl_->label_setting<std::int64_t>(origin, destination, result.stats))
-    result.solutions.push_back({p.first, p.second, std::move(p.route)});
-  return result;
+  const auto label_setting = [&] {
+    IntegerFrontResult result;
+    for (auto& p : impl_->label_setting<std::int64_t>(origin, destination, result.stats))
+      result.solutions.push_back({p.first, p.second, std::move(p.route)});
+    return result;
+  };
+  const StrongComponents& c = impl_->components;
+  const std::uint32_t component = c.of[static_cast<std::size_t>(origin)];
+  if (component == c.of[static_cast<std::size_t>(destination)] && c.cyclic[component]) return label_setting();
+  const std::vector<char> reach = reaching(impl_->reverse, destination);
+  if (!reach[static_cast<std::size_t>(origin)]) return {};
+  if (const auto order = topological_order(impl_->graph, origin, reach)) {
+    const IntegerArcs* given = impl_->given_arcs();
+    return dag_merge_integer_front(impl_->graph, impl_->reverse, given ? given->reverse.data() : nullptr, reach,
+                                   destination, *order, impl_->stop);
+  }
+  return label_setting();
 }
 
 ParetoFrontResult pareto_front_search(const ArcGraph& graph, int origin, int destination) {
@@ -241,6 +284,32 @@ bool has_integer_costs(const ArcGraph& graph) {
   return static_cast<double>(largest) * static_cast<double>(graph.vertex_count()) < 0x1p62;
 }
 
+bool has_integer_costs(const ArcGraph& graph, const std::vector<IntegerPoint>& costs) {
+  if (costs.size() != graph.arcs.size()) return false;
+  std::int64_t largest = 0;
+  for (const IntegerPoint& c : costs) {
+    if (c.first < 0 || c.second < 0) return false;
+    largest = std::max({largest, c.first, c.second});
+  }
+  return static_cast<double>(largest) * static_cast<double>(graph.vertex_count()) < 0x1p62;
+}
+
+std::pair<std::int64_t, std::int64_t> route_integer_sums(const ArcGraph& graph, const std::vector<IntegerPoint>& costs,
+                                                         const std::vector<int>& route) {
+  std::pair<std::int64_t, std::int64_t> sum{0, 0};
+  for (std::size_t i = 0; i + 1 < route.size(); ++i) {
+    const std::size_t v = static_cast<std::size_t>(route[i]);
+    const IntegerPoint* best = nullptr;
+    for (std::uint32_t k = graph.first_out[v]; k < graph.first_out[v + 1]; ++k)
+      if (graph.arcs[k].head == route[i + 1] && (!best || costs[k] < *best)) best = &costs[k];
+    assert(best && "a step of the route is no arc");
+    if (!best) break;
+    sum.first += best->first;
+    sum.second += best->second;
+  }
+  return sum;
+}
+
 std::pair<std::int64_t, std::int64_t> route_integer_sums(const ArcGraph& graph, const std::vector<int>& route) {
   std::pair<std::int64_t, std::int64_t> sum{0, 0};
   for (std::size_t i = 0; i + 1 < route.size(); ++i) {
@@ -260,6 +329,12 @@ std::pair<std::int64_t, std::int64_t> route_integer_sums(const ArcGraph& graph, 
 
 IntegerFrontResult pareto_front_integer(const ArcGraph& graph, int origin, int destination) {
   ParetoFrontSearch search(graph);
+  return search.run_integer(origin, destination);
+}
+
+IntegerFrontResult pareto_front_integer(const ArcGraph& graph, const std::vector<IntegerPoint>& costs, int origin,
+                                        int destination) {
+  ParetoFrontSearch search(graph, costs);
   return search.run_integer(origin, destination);
 }
 

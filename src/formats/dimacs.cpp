@@ -10,6 +10,8 @@
 #include <optional>
 #include <stdexcept>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include <mospp/number_text.h>
@@ -37,11 +39,15 @@ struct DimacsFile {
   std::int64_t declared_arcs = 0;
   std::int64_t problem_line = 0;  // 0: none seen
   std::vector<DimacsArc> arcs;
+  // Read as integers (read_dimacs_pair_integer_arcs): each arc's weight
+  // exactly, parallel to `arcs`; empty otherwise.
+  std::vector<std::int64_t> integers;
 };
 
 class FileReader {
  public:
-  FileReader(std::istream& in, const std::string& name) : in_(in), name_(name) {}
+  FileReader(std::istream& in, const std::string& name, bool integers = false)
+      : in_(in), name_(name), integers_(integers) {}
 
   DimacsFile read() {
     const std::string text = read_all(in_, name_);
@@ -119,6 +125,15 @@ class FileReader {
     if (line_tokens.count != 4) fail(line_, "an arc line must read 'a U V W'");
     const int from = vertex(tokens[1]), to = vertex(tokens[2]);
     const std::string_view w = tokens[3];
+    if (integers_) {
+      const std::optional<long long> whole = whole_integer<long long>(w);
+      if (!whole || *whole > largest_integer)
+        fail(line_, "the weight " + quoted(w) + " is not a whole number in 0..2^62 (weights read as integers)");
+      if (*whole < 0) fail(line_, "the weight " + quoted(w) + " is negative");
+      file_.arcs.push_back(DimacsArc{from, to, static_cast<float>(*whole), saturated_line(line_)});
+      file_.integers.push_back(*whole);
+      return;
+    }
     const FloatToken weight = float_token(w);
     if (weight.error == std::errc::result_out_of_range)
       fail(line_, "the weight " + quoted(w) + " is too large for a 32-bit float");
@@ -156,7 +171,15 @@ class FileReader {
     blanks();
     if (w.empty() || (i < text.size() && text[i] != '\n' && text[i] != '\r')) return no;
     float weight = 0.0f;
-    if (w.size() <= 7 && std::all_of(w.begin(), w.end(), is_digit)) {
+    if (integers_) {
+      // Exact integers: up to 18 digits here, anything else the general way.
+      if (w.size() > 18 || !std::all_of(w.begin(), w.end(), is_digit)) return no;
+      std::int64_t value = 0;
+      for (const char c : w) value = value * 10 + (c - '0');
+      if (value > largest_integer) return no;
+      file_.integers.push_back(value);
+      weight = static_cast<float>(value);
+    } else if (w.size() <= 7 && std::all_of(w.begin(), w.end(), is_digit)) {
       // Below 2^24: exact, as std::from_chars gives it.
       std::int32_t value = 0;
       for (const char c : w) value = value * 10 + (c - '0');
@@ -179,8 +202,13 @@ class FileReader {
     return static_cast<int>(*v);
   }
 
+  // Weights read as integers stay below 2^62, so that the sums of the exact
+  // solver, n times the largest, can be checked against 2^62.
+  static constexpr std::int64_t largest_integer = std::int64_t{1} << 62;
+
   std::istream& in_;
   const std::string& name_;
+  const bool integers_;
   std::int64_t line_ = 0;
   long long bytes_left_ = 0;  // after the line being read
   DimacsFile file_;
@@ -203,11 +231,20 @@ std::vector<std::uint32_t> by_end_vertices(const std::vector<DimacsArc>& arcs, i
 // Reads both files, matches their arcs, calls `vertices(n)` and hands the
 // arcs to `arc(from, to, cost)` (0-based) ordered by end vertices, the arcs
 // of one pair in file order.
+// With `integers`, the weights are read as integers, and `arc` gets them as
+// a fourth argument (first, second).
 template <class VertexSink, class ArcSink>
 void read_matched_arcs(std::istream& first, const std::string& first_name, std::istream& second,
-                       const std::string& second_name, VertexSink&& vertices, ArcSink&& arc) {
-  const DimacsFile a = FileReader(first, first_name).read();
-  const DimacsFile b = FileReader(second, second_name).read();
+                       const std::string& second_name, VertexSink&& vertices, ArcSink&& arc, bool integers = false) {
+  const DimacsFile a = FileReader(first, first_name, integers).read();
+  const DimacsFile b = FileReader(second, second_name, integers).read();
+  const auto give = [&](std::size_t i, std::size_t j) {
+    const DimacsArc& x = a.arcs[i];
+    if constexpr (std::is_invocable_v<ArcSink, int, int, Label, std::pair<std::int64_t, std::int64_t>>)
+      arc(x.from - 1, x.to - 1, Label{x.weight, b.arcs[j].weight}, std::pair{a.integers[i], b.integers[j]});
+    else
+      arc(x.from - 1, x.to - 1, Label{x.weight, b.arcs[j].weight});
+  };
   if (a.vertex_count != b.vertex_count)
     throw InstanceError(second_name, b.problem_line,
                         "the problem line declares " + std::to_string(b.vertex_count) + " vertices, but '" +
@@ -221,8 +258,7 @@ void read_matched_arcs(std::istream& first, const std::string& first_name, std::
                                                                          return x.from == y.from && x.to == y.to;
                                                                        });
   if (same_order) {
-    for (const std::uint32_t k : by_end_vertices(a.arcs, a.vertex_count))
-      arc(a.arcs[k].from - 1, a.arcs[k].to - 1, Label{a.arcs[k].weight, b.arcs[k].weight});
+    for (const std::uint32_t k : by_end_vertices(a.arcs, a.vertex_count)) give(k, k);
     return;
   }
   const std::vector<std::uint32_t> order_a = by_end_vertices(a.arcs, a.vertex_count);
@@ -243,7 +279,7 @@ void read_matched_arcs(std::istream& first, const std::string& first_name, std::
       no_counterpart(*y, occurrence, second_name, first_name);
     }
     previous = key(x);
-    arc(x->from - 1, x->to - 1, Label{x->weight, y->weight});
+    give(order_a[i], order_b[j]);
     ++i;
     ++j;
   }
@@ -314,6 +350,69 @@ ArcGraph read_dimacs_pair_arcs_files(const std::string& first_path, const std::s
   std::ifstream first = open_input_file(first_path);
   std::ifstream second = open_input_file(second_path);
   return read_dimacs_pair_arcs(first, first_path, second, second_path);
+}
+
+ArcGraph read_dimacs_pair_integer_arcs(std::istream& first, const std::string& first_name, std::istream& second,
+                                       const std::string& second_name,
+                                       std::vector<std::pair<std::int64_t, std::int64_t>>& costs) {
+  using Cost = std::pair<std::int64_t, std::int64_t>;
+  struct IntegerArc {
+    int head;
+    Cost cost;
+  };
+  ArcGraph graph;
+  costs.clear();
+  std::vector<IntegerArc> arcs;
+  int n = 0;
+  int tail = -1, head = -1;  // of the arcs from pair_begin on
+  std::size_t pair_begin = 0;
+  // The staircase of one pair of vertices, by the integers.
+  const auto keep = [&arcs](std::size_t begin) {
+    const auto from = arcs.begin() + static_cast<std::ptrdiff_t>(begin);
+    if (arcs.end() - from < 2) return;
+    std::sort(from, arcs.end(), [](const IntegerArc& x, const IntegerArc& y) { return x.cost < y.cost; });
+    auto kept = from + 1;
+    for (auto a = from + 1; a != arcs.end(); ++a)
+      if (a->cost.second < (kept - 1)->cost.second) *kept++ = *a;
+    arcs.erase(kept, arcs.end());
+  };
+  const auto start_tails_up_to = [&graph, &arcs](int v) {
+    while (graph.first_out.size() <= static_cast<std::size_t>(v))
+      graph.first_out.push_back(static_cast<std::uint32_t>(arcs.size()));
+  };
+  read_matched_arcs(
+      first, first_name, second, second_name,
+      [&](int vertices) {
+        n = vertices;
+        graph.first_out.reserve(static_cast<std::size_t>(n) + 1);
+      },
+      [&](int from, int to, Label, Cost cost) {
+        if (from != tail || to != head) {
+          keep(pair_begin);
+          start_tails_up_to(from);
+          tail = from;
+          head = to;
+          pair_begin = arcs.size();
+        }
+        arcs.push_back({to, cost});
+      },
+      true);
+  keep(pair_begin);
+  start_tails_up_to(n);
+  graph.arcs.reserve(arcs.size());
+  costs.reserve(arcs.size());
+  for (const IntegerArc& a : arcs) {
+    graph.arcs.push_back({a.head, {static_cast<float>(a.cost.first), static_cast<float>(a.cost.second)}});
+    costs.push_back(a.cost);
+  }
+  return graph;
+}
+
+ArcGraph read_dimacs_pair_integer_arcs_files(const std::string& first_path, const std::string& second_path,
+                                             std::vector<std::pair<std::int64_t, std::int64_t>>& costs) {
+  std::ifstream first = open_input_file(first_path);
+  std::ifstream second = open_input_file(second_path);
+  return read_dimacs_pair_integer_arcs(first, first_path, second, second_path, costs);
 }
 
 void write_dimacs_pair(std::ostream& first, std::ostream& second, const ArcGraph& graph, const std::string& comment) {
