@@ -2,6 +2,7 @@
 // instance files, both ways; OpenStreetMap extracts to DIMACS pairs; either
 // text format to a binary graph).
 #include <CLI/CLI.hpp>
+#include <cmath>
 #include <cstdlib>
 #include <iostream>
 #include <optional>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include <mospp/binary_graph.h>
+#include <mospp/dimacs.h>
 #include <mospp/number_text.h>
 #ifdef MOSPP_HAVE_OSMIUM
 #include "cli/osm_output.h"
@@ -27,7 +29,7 @@ namespace {
 constexpr const char* program = "mospp_convert";
 constexpr const char* usage =
     "Usage: mospp_convert dimacs DISTANCE.gr TIME.gr [-o FILE] [--nearest] [--quiet]\n"
-    "       mospp_convert instance INSTANCE --output PREFIX [--quiet]\n"
+    "       mospp_convert instance INSTANCE --output PREFIX [--round | --fractions] [--quiet]\n"
     "       mospp_convert osm EXTRACT --output PREFIX [--all-nodes] [--quiet]\n"
     "       mospp_convert binary (INSTANCE | --dimacs DISTANCE.gr TIME.gr) --output FILE [--quiet]\n"
     "Run 'mospp_convert --help' or 'mospp_convert COMMAND --help' for more information.\n";
@@ -39,6 +41,8 @@ struct ConvertOptions {
   std::string instance;             // instance: the instance file; osm: the extract
   std::string output;               // dimacs: -o FILE (empty: standard output); instance: the PREFIX
   bool nearest = false;             // dimacs: write the nearest length where none is exact
+  bool round = false;               // instance: round weights that are not integers
+  bool fractions = false;           // instance: write them as decimal fractions
   bool all_nodes = false;           // osm: keep every node of a way as a vertex
   bool quiet = false;
 };
@@ -78,7 +82,20 @@ std::optional<ConvertOptions> parse_options(int argc, char** argv) {
   instance->add_option("--output", options.output, "PREFIX of PREFIX.d.gr (first cost) and PREFIX.t.gr (second)")
       ->required()
       ->type_name("PREFIX");
-  instance->footer("Every instance file converts exactly: a DIMACS pair holds both costs as they stand.");
+  CLI::Option* round =
+      instance->add_flag("--round", options.round,
+                         "Write a cost that is not an integer as the nearest integer, with a warning, instead of "
+                         "refusing");
+  instance
+      ->add_flag("--fractions", options.fractions,
+                 "Write a cost that is not an integer as a decimal fraction, with a warning: this toolkit reads "
+                 "such a pair exactly, other DIMACS solvers misread it")
+      ->excludes(round);
+  instance->footer(
+      "DIMACS weights are integers in plain digits, and other solvers read them so: every integral cost is written "
+      "in digits, exactly (up to 2^63 - 1, the most that readers of 64-bit integers take; costs above 2^31 - 1 get "
+      "a warning, for readers of 32 bits). An instance with a cost that is not an integer is refused, naming the "
+      "arc, and nothing is written, unless --round or --fractions is given.");
 
   CLI::App* osm = app.add_subcommand(
       "osm", "An OpenStreetMap extract to the road network of cars: PREFIX.d.gr, .t.gr, .co and .ids");
@@ -165,10 +182,56 @@ void convert_dimacs(const ConvertOptions& options) {
   out.finish();
 }
 
+std::string weight_place(const DimacsWeightProblem& problem, const ArcGraph& graph) {
+  return "the arc " + std::to_string(problem.first_tail + 1) + " -> " +
+         std::to_string(graph.arcs[problem.first_arc].head + 1) + " has the " +
+         (problem.first_cost == 0 ? "first" : "second") + " cost " + float_text(problem.first_weight);
+}
+
+std::string more_arcs(const DimacsWeightProblem& problem) {
+  if (problem.arcs < 2) return "";
+  return " (" + std::to_string(problem.arcs - 1) + (problem.arcs == 2 ? " more arc is" : " more arcs are") +
+         " like it)";
+}
+
+// Refuses (OutputError) the weights a DIMACS pair cannot hold as other
+// readers take it, or rounds them or warns as the options say.
+void make_weights_dimacs(ArcGraph& graph, const ConvertOptions& options) {
+  const DimacsWeightCheck check = check_dimacs_weights(graph);
+  if (check.too_large.arcs > 0)
+    throw OutputError("a DIMACS pair cannot hold this graph: " + weight_place(check.too_large, graph) +
+                      ", above 2^63 - 1, the largest integer that DIMACS readers take" + more_arcs(check.too_large) +
+                      "; nothing was written");
+  if (check.not_integer.arcs > 0) {
+    const std::string what =
+        weight_place(check.not_integer, graph) + ", which is not an integer" + more_arcs(check.not_integer);
+    if (options.fractions) {
+      std::cerr << program << ": warning: " << what
+                << "; written as a decimal fraction, which this toolkit reads as it stands but other DIMACS "
+                   "solvers, which read integers, misread\n";
+    } else if (options.round) {
+      const DimacsRounding rounding = round_dimacs_weights(graph);
+      std::cerr << program << ": warning: rounded the costs of " << rounding.arcs
+                << (rounding.arcs == 1 ? " arc" : " arcs") << " to the nearest integers; the largest change is "
+                << double_text(rounding.largest_change) << " (" << weight_place(rounding.first, graph)
+                << ", written as " << dimacs_weight_text(std::round(rounding.first.first_weight)) << ")\n";
+    } else {
+      throw OutputError("DIMACS weights are integers: " + what +
+                        "; nothing was written (--round writes the nearest integers, --fractions decimal fractions "
+                        "that other DIMACS solvers misread)");
+    }
+  }
+  if (check.above_32_bits.arcs > 0)
+    std::cerr << program << ": warning: " << weight_place(check.above_32_bits, graph)
+              << ", above 2^31 - 1: DIMACS readers that hold weights in 32-bit integers misread it"
+              << more_arcs(check.above_32_bits) << '\n';
+}
+
 void convert_instance(const ConvertOptions& options) {
   QueryOptions source;
   source.instance = options.instance;
-  const ArcGraph graph = load_graph(source, program, options.quiet);
+  ArcGraph graph = load_graph(source, program, options.quiet);
+  make_weights_dimacs(graph, options);
   OutputFiles files;
   std::ostream& first = files.open(options.output + ".d.gr");
   std::ostream& second = files.open(options.output + ".t.gr");

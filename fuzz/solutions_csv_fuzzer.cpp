@@ -1,7 +1,7 @@
 // Fuzz target: arbitrary bytes as a solutions CSV read back as a front, for
 // a graph whose vertex count the first byte picks (2..257), from its first
 // vertex to its last. Every input must either give points whose costs are
-// non-negative numbers, with every comment line's key and value as the
+// non-negative finite numbers (never -0), with every comment line's key and value as the
 // format allows, or end in an InstanceError naming the input and a line;
 // any other outcome is a finding.
 #include <cmath>
@@ -34,6 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::vector<Label> points = read_solutions_csv(in, "fuzz", n, 0, n - 1, &comments);
     for (const Label& point : points) {
       if (!(point.first >= 0) || !(point.second >= 0)) finding("a cost that is negative or not a number");
+      if (!std::isfinite(point.first) || !std::isfinite(point.second)) finding("a cost that is not finite");
+      if (std::signbit(point.first) || std::signbit(point.second)) finding("a cost of -0");
     }
     for (const SolutionsCsvComment& comment : comments) {
       if (comment.key.empty() || comment.key.find(": ") != std::string::npos)

@@ -5,6 +5,7 @@
 
 #include "search/engine.h"
 #include "search/lexicographic.h"
+#include "vertex_check.h"
 
 using bounded_search::label_sets_under;
 using bounded_search::search_under;
@@ -14,10 +15,11 @@ namespace {
 // The rule of the instance compiled here.
 constexpr ReplacementRule default_rule = replacement_rules.front();
 
-void assert_vertex(int vertex_count, int v) {
-  (void)vertex_count;
-  (void)v;
-  assert(v >= 0 && v < vertex_count && "vertex outside the graph");
+// Every label limit is one: a negative limit sets none, 0 keeps no label
+// but the origin's. The vertices are checked.
+void check_query(const char* entry_point, int vertex_count, int origin, int destination) {
+  check_vertex_in_graph(entry_point, "origin", origin, vertex_count);
+  check_vertex_in_graph(entry_point, "destination", destination, vertex_count);
 }
 
 // An arc cost is NaN.
@@ -41,9 +43,8 @@ SearchResult mospp_search(const ArcGraph& graph, int origin, int destination, in
 
 SearchResult mospp_search(const ArcGraph& graph, int origin, int destination, int max_size, ReplacementRule rule,
                           const SearchBudget& budget) {
+  check_query("mospp_search", graph.vertex_count(), origin, destination);
   assert(is_well_formed(graph) && "the graph breaks the rules of ArcGraph or has a negative cost");
-  assert_vertex(graph.vertex_count(), origin);
-  assert_vertex(graph.vertex_count(), destination);
   if (rule == default_rule) return search_under<default_rule>(graph, origin, destination, max_size, budget);
   return bounded_search::search_under_other_rule(rule, graph, origin, destination, max_size, budget);
 }
@@ -70,9 +71,9 @@ std::vector<LabelSet> search_label_sets(const Graph& graph, int origin, int max_
 
 std::vector<LabelSet> search_label_sets(const Graph& graph, int origin, int max_size, ReplacementRule rule,
                                         SearchStats* stats) {
+  check_vertex_in_graph("search_label_sets", "origin", origin, static_cast<int>(graph.size()));
   const ArcGraph flat = flatten(graph);
   assert(is_well_formed(flat) && "the graph has a successor outside it or a negative cost");
-  assert_vertex(flat.vertex_count(), origin);
   if (rule == default_rule) return label_sets_under<default_rule>(flat, origin, max_size, stats);
   return bounded_search::label_sets_under_other_rule(rule, flat, origin, max_size, stats);
 }
@@ -91,10 +92,9 @@ SearchResult mospp_search(const ArcGraph& graph, int origin, int destination, in
                           const SearchOptions& options, const SearchBudget& budget) {
   if (options.order == SearchOrder::index)
     return mospp_search(graph, origin, destination, max_size, options.rule, budget);
+  check_query("mospp_search", graph.vertex_count(), origin, destination);
   assert(is_well_formed(graph) && "the graph breaks the rules of ArcGraph or has a negative cost");
   assert(!has_nan_cost(graph) && "the lexicographic order needs costs without NaN");
-  assert_vertex(graph.vertex_count(), origin);
-  assert_vertex(graph.vertex_count(), destination);
   return bounded_search::lexicographic_search(graph, origin, destination, max_size, options.rule, budget);
 }
 
@@ -104,11 +104,10 @@ SearchResult mospp_search(const Graph& graph, int origin, int destination, int m
 
 std::vector<LabelSet> search_label_sets(const Graph& graph, int origin, int destination, int max_size,
                                         const SearchOptions& options, SearchStats* stats) {
+  check_query("search_label_sets", static_cast<int>(graph.size()), origin, destination);
   if (options.order == SearchOrder::index) return search_label_sets(graph, origin, max_size, options.rule, stats);
   const ArcGraph flat = flatten(graph);
   assert(is_well_formed(flat) && "the graph has a successor outside it or a negative cost");
   assert(!has_nan_cost(flat) && "the lexicographic order needs costs without NaN");
-  assert_vertex(flat.vertex_count(), origin);
-  assert_vertex(flat.vertex_count(), destination);
   return bounded_search::lexicographic_label_sets(flat, origin, destination, max_size, options.rule, stats);
 }

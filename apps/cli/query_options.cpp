@@ -157,11 +157,16 @@ ArcGraph load_graph(const QueryOptions& options, std::string_view program, bool 
     if (first == "-" && second == "-")
       throw UsageError("--dimacs: only one of the two files can be standard input ('-')");
     InputFile first_in(first), second_in(second);
-    ArcGraph graph =
-        integer_costs != nullptr
-            ? read_dimacs_pair_integer_arcs(first_in.stream(), input_name(first), second_in.stream(),
-                                            input_name(second), *integer_costs)
-            : read_dimacs_pair_arcs(first_in.stream(), input_name(first), second_in.stream(), input_name(second));
+    DimacsNotes notes;
+    ArcGraph graph = integer_costs != nullptr
+                         ? read_dimacs_pair_integer_arcs(first_in.stream(), input_name(first), second_in.stream(),
+                                                         input_name(second), *integer_costs)
+                         : read_dimacs_pair_arcs(first_in.stream(), input_name(first), second_in.stream(),
+                                                 input_name(second), &notes);
+    // Advice about the files rather than a doubt about what was read: this
+    // reader takes such weights exactly, so --quiet leaves it out.
+    if (const std::string warning = dimacs_notes_warning(notes); !warning.empty() && !quiet)
+      std::cerr << program << ": warning: " << warning << '\n';
     report_reading(program, input_name(first) + " and " + input_name(second), ReadNotes{}, graph.vertex_count(),
                    graph.arcs.size(), quiet);
     if (source != nullptr) source->sha256 = {first_in.sha256(), second_in.sha256()};

@@ -4,6 +4,7 @@
 // skipped. A line ends with LF, CR LF or a CR alone.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <istream>
 #include <ostream>
@@ -14,6 +15,22 @@
 #include <mospp/instance.h>
 #include <mospp/mospp.h>
 
+// What a reader met that it read but other DIMACS readers would misread:
+// weights not in plain decimal digits (a fraction such as "4.5", an
+// exponent such as "2e+05", a sign). This reader takes them as the numbers
+// they denote; readers that take integers read "2e+05" as 2. The first such
+// weight and how many there are in both files together.
+struct DimacsNotes {
+  std::int64_t weights_not_in_digits = 0;
+  std::string first_file;  // the name of its file
+  std::int64_t first_line = 0;
+  std::string first_weight;  // its text, at most 40 characters
+};
+
+// The warning of `notes` ("FILE:LINE: ..."), or "" when there is nothing to
+// say.
+std::string dimacs_notes_warning(const DimacsNotes& notes);
+
 // Reads a pair of files that describe the same arcs and gives the graph whose
 // arc U-1 -> V-1 has the costs (W in `first`, W in `second`). Both files must
 // declare the same vertex count and hold the same arcs, matched by their end
@@ -21,11 +38,12 @@
 // occurrence in one matching the k-th in the other. The successor maps hold
 // one arc a pair of vertices: the first, as in the instance files (the flat
 // form of read_dimacs_pair_arcs keeps them all). Weights are non-negative
-// decimal numbers that fit a 32-bit float.
+// decimal numbers that fit a 32-bit float; "-0" reads as 0. Weights not in
+// plain digits are counted in `notes` where given.
 // Throws InstanceError ("NAME:LINE: what is wrong") on bad content or when
 // the files do not match; std::bad_alloc when memory runs out.
 Graph read_dimacs_pair(std::istream& first, const std::string& first_name, std::istream& second,
-                       const std::string& second_name);
+                       const std::string& second_name, DimacsNotes* notes = nullptr);
 
 // Opens both files and reads them. Throws InstanceOpenError when one cannot
 // be opened.
@@ -38,7 +56,7 @@ Graph read_dimacs_pair_files(const std::string& first_path, const std::string& s
 // parallel arcs, and a route along any of them may be Pareto-optimal. Throws
 // as read_dimacs_pair does.
 ArcGraph read_dimacs_pair_arcs(std::istream& first, const std::string& first_name, std::istream& second,
-                               const std::string& second_name);
+                               const std::string& second_name, DimacsNotes* notes = nullptr);
 ArcGraph read_dimacs_pair_arcs_files(const std::string& first_path, const std::string& second_path);
 
 // The same pair with its weights read exactly as integers (each a decimal
@@ -57,6 +75,45 @@ ArcGraph read_dimacs_pair_integer_arcs_files(const std::string& first_path, cons
 
 // Writes `graph` as a DIMACS pair: "p sp N M", then "a U V W" for every arc
 // in the graph's order, the first cost to `first` and the second to
-// `second`, each weight as the shortest text that reads back to the same
-// float. `comment` (one line, may be empty) opens each file as a "c" line.
+// `second`, each weight as dimacs_weight_text gives it. `comment` (one line,
+// may be empty) opens each file as a "c" line. A weight that is not an
+// integer is written as a decimal fraction, which only this toolkit's reader
+// takes as it stands: see check_dimacs_weights and round_dimacs_weights.
 void write_dimacs_pair(std::ostream& first, std::ostream& second, const ArcGraph& graph, const std::string& comment);
+
+// The text of a DIMACS weight: an integer in plain decimal digits, exactly,
+// whatever its size ("200000", never "2e+05"; "0" for -0); any other weight
+// as the shortest decimal text that reads back to the same float.
+std::string dimacs_weight_text(float weight);
+
+// Weights of one kind that a DIMACS pair cannot hold as other readers take
+// it: how many arcs have one, and the first of them (its index in
+// graph.arcs, its tail, which cost: 0 the first, 1 the second, and the
+// weight).
+struct DimacsWeightProblem {
+  std::size_t arcs = 0;
+  std::size_t first_arc = 0;
+  int first_tail = 0;
+  int first_cost = 0;
+  float first_weight = 0.0f;
+};
+// DIMACS weights are integers, read as 64-bit integers by the readers that
+// take the most: a weight above 2^63 - 1 does not fit them, and one above
+// 2^31 - 1 does not fit the many that take 32 bits.
+inline constexpr double largest_dimacs_weight = 9223372036854775807.0;
+inline constexpr double largest_32_bit_dimacs_weight = 2147483647.0;
+struct DimacsWeightCheck {
+  DimacsWeightProblem not_integer;  // a fraction, NaN or infinity
+  DimacsWeightProblem too_large;    // above largest_dimacs_weight
+  DimacsWeightProblem above_32_bits;
+};
+DimacsWeightCheck check_dimacs_weights(const ArcGraph& graph);
+
+// Rounds every weight that is not an integer to the nearest integer (halves
+// away from zero). How many arcs changed, and the largest change of a weight.
+struct DimacsRounding {
+  std::size_t arcs = 0;
+  double largest_change = 0.0;
+  DimacsWeightProblem first;  // the arc with the largest change, as it was
+};
+DimacsRounding round_dimacs_weights(ArcGraph& graph);

@@ -50,9 +50,11 @@ struct ParetoFrontResult {
 // destination, -1) returns; each label comes with one route of the graph
 // that sums to it exactly (any one when several do). Empty when the
 // destination cannot be reached; ((0, 0), [origin]) when it is the origin.
-// Preconditions (asserted in debug builds): origin, destination and every
-// successor lie in 0..n-1; arc costs are non-negative (infinity allowed, NaN
-// not). Throws std::length_error beyond 2^32 - 1 settled labels.
+// Throws std::out_of_range, with the values, when origin or destination lies
+// outside 0..n-1 (so do pareto_fronts, pareto_front_integer and the runs of
+// ParetoFrontSearch). Preconditions (asserted in debug builds): every
+// successor lies in 0..n-1; arc costs are non-negative (infinity allowed,
+// NaN not). Throws std::length_error beyond 2^32 - 1 settled labels.
 SolutionSet pareto_front(const ArcGraph& graph, int origin, int destination);
 SolutionSet pareto_front(const Graph& graph, int origin, int destination);
 
@@ -140,8 +142,9 @@ bool has_integer_costs(const ArcGraph& graph, const std::vector<IntegerPoint>& c
 
 // The costs of a route (vertices, origin first) summed exactly in 64-bit
 // integers, each step along the cheapest arc (by its float costs,
-// lexicographically) to the next vertex. Preconditions: has_integer_costs,
-// and every step an arc of the graph.
+// lexicographically) to the next vertex. Throws std::out_of_range for a
+// vertex outside the graph. Preconditions: has_integer_costs, and every step
+// an arc of the graph.
 std::pair<std::int64_t, std::int64_t> route_integer_sums(const ArcGraph& graph, const std::vector<int>& route);
 // The same over given integer costs, each step along the cheapest arc by
 // those costs.

@@ -90,9 +90,11 @@ struct SearchResult {
 // origin's; a negative value sets no limit. When `destination` is `origin`
 // the result is ((0, 0), [origin]). The result does not depend on the order
 // of a vertex's arcs.
-// Preconditions (asserted in debug builds): origin and destination lie in
-// 0..n-1, and the graph keeps the rules of is_well_formed (every successor
-// in 0..n-1, no negative arc cost).
+// Throws std::out_of_range, with the values, when origin or destination lies
+// outside 0..n-1 (as every entry point of the search does, search_label_sets
+// included), checked once before the search. Precondition (asserted in
+// debug builds): the graph keeps the rules of is_well_formed (every
+// successor in 0..n-1, no negative arc cost).
 SolutionSet mospp(ArcGraph graph, int origin, int destination, int max_size);
 SolutionSet mospp(Graph graph, int origin, int destination, int max_size);
 

@@ -29,6 +29,7 @@
 #include "exact/dag_merge.h"
 #include "exact/integer_arcs.h"
 #include "exact/label_setting.h"
+#include "vertex_check.h"
 
 namespace {
 
@@ -137,8 +138,8 @@ void ParetoFrontSearch::set_stop(const std::atomic<bool>* stop) { impl_->stop = 
 ParetoFrontResult ParetoFrontSearch::run(int origin, int destination) {
   using namespace exact_front;
   const int n = impl_->graph.vertex_count();
-  assert(origin >= 0 && origin < n && destination >= 0 && destination < n);
-  (void)n;
+  check_vertex_in_graph("pareto_front", "origin", origin, n);
+  check_vertex_in_graph("pareto_front", "destination", destination, n);
   // Origin and destination on one cycle: the vertices on routes between
   // them hold a cycle, so the label-setting search runs without a look at
   // the rest of the graph.
@@ -162,8 +163,8 @@ IntegerFrontResult ParetoFrontSearch::run_integer(int origin, int destination) {
     throw std::domain_error(
         "exact integer sums need every arc cost a non-negative integer, small enough not to overflow");
   const int n = impl_->graph.vertex_count();
-  assert(origin >= 0 && origin < n && destination >= 0 && destination < n);
-  (void)n;
+  check_vertex_in_graph("pareto_front_integer", "origin", origin, n);
+  check_vertex_in_graph("pareto_front_integer", "destination", destination, n);
   const auto label_setting = [&] {
     IntegerFrontResult result;
     for (auto& p : impl_->label_setting<std::int64_t>(origin, destination, result.stats))
@@ -194,7 +195,7 @@ AllParetoFronts ParetoFrontSearch::run_all(int origin, bool with_routes) {
 
 AllParetoFronts ParetoFrontSearch::run_all(int origin, FrontRoutes routes) {
   const int n = impl_->graph.vertex_count();
-  assert(origin >= 0 && origin < n);
+  check_vertex_in_graph("pareto_fronts", "origin", origin, n);
   AllParetoFronts fronts;
   // Without cycles among the vertices the origin reaches (known at once when
   // the graph has none), the merge along a topological order.
@@ -312,6 +313,7 @@ std::pair<std::int64_t, std::int64_t> route_integer_sums(const ArcGraph& graph, 
 
 std::pair<std::int64_t, std::int64_t> route_integer_sums(const ArcGraph& graph, const std::vector<int>& route) {
   std::pair<std::int64_t, std::int64_t> sum{0, 0};
+  for (const int v : route) check_vertex_in_graph("route_integer_sums", "route's vertex", v, graph.vertex_count());
   for (std::size_t i = 0; i + 1 < route.size(); ++i) {
     const std::size_t v = static_cast<std::size_t>(route[i]);
     const ArcGraph::Arc* best = nullptr;

@@ -93,8 +93,9 @@ class BinaryReader {
     const char* at = bytes_.data() + header_size + 4 * (n + 1);
     for (ArcGraph::Arc& arc : graph.arcs) {
       arc.head = little_endian(load<std::int32_t>(at));
-      arc.cost.first = little_endian(load<float>(at + 4));
-      arc.cost.second = little_endian(load<float>(at + 8));
+      // -0 is 0, as in the text formats.
+      arc.cost.first = little_endian(load<float>(at + 4)) + 0.0f;
+      arc.cost.second = little_endian(load<float>(at + 8)) + 0.0f;
       at += arc_size;
     }
     check(graph);

@@ -3,6 +3,7 @@
 #include <mospp/dimacs.h>
 
 #include <algorithm>
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -46,8 +47,8 @@ struct DimacsFile {
 
 class FileReader {
  public:
-  FileReader(std::istream& in, const std::string& name, bool integers = false)
-      : in_(in), name_(name), integers_(integers) {}
+  FileReader(std::istream& in, const std::string& name, DimacsNotes* notes, bool integers = false)
+      : in_(in), name_(name), notes_(notes), integers_(integers) {}
 
   DimacsFile read() {
     const std::string text = read_all(in_, name_);
@@ -135,12 +136,21 @@ class FileReader {
       return;
     }
     const FloatToken weight = float_token(w);
-    if (weight.error == std::errc::result_out_of_range)
+    if (weight.complete && weight.error == std::errc::result_out_of_range) {
+      // Out of range either way: beyond the largest float, or a number
+      // other than 0 nearer to 0 than the smallest.
+      if (is_real_text(w) && nearest_float(w) == 0.0f)
+        fail(line_, "the weight " + quoted(w) +
+                        " is too small for a 32-bit float: not 0, but nearer to 0 than the smallest positive float "
+                        "(about 1.4e-45); DIMACS weights are integers");
       fail(line_, "the weight " + quoted(w) + " is too large for a 32-bit float");
+    }
     if (!weight.complete || weight.error != std::errc() || !std::isfinite(weight.value))
       fail(line_, "the weight " + quoted(w) + " is not a number");
     if (weight.value < 0.0f) fail(line_, "the weight " + quoted(w) + " is negative");
-    file_.arcs.push_back(DimacsArc{from, to, weight.value, saturated_line(line_)});
+    note_form(w, line_);
+    // -0 is 0.
+    file_.arcs.push_back(DimacsArc{from, to, weight.value + 0.0f, saturated_line(line_)});
   }
 
   // An arc line "a U V W" at `pos` of `text`, with blanks or tabs between
@@ -187,13 +197,24 @@ class FileReader {
     } else {
       const FloatToken token = float_token(w);
       if (!token.complete || token.error != std::errc() || !std::isfinite(token.value) || token.value < 0.0f) return no;
-      weight = token.value;
+      note_form(w, line_ + 1);
+      weight = token.value + 0.0f;  // -0 is 0
     }
     file_.arcs.push_back(DimacsArc{static_cast<int>(from), static_cast<int>(to), weight, saturated_line(line_ + 1)});
     return i;
   }
 
   static bool is_blank(char c) { return c == ' ' || c == '\t'; }
+
+  // Counts a weight that is read but not in plain digits.
+  void note_form(std::string_view w, std::int64_t line) {
+    if (notes_ == nullptr || std::all_of(w.begin(), w.end(), is_digit)) return;
+    if (notes_->weights_not_in_digits++ == 0) {
+      notes_->first_file = name_;
+      notes_->first_line = line;
+      notes_->first_weight = std::string(w.substr(0, 40));
+    }
+  }
 
   int vertex(std::string_view t) const {
     const std::optional<long long> v = whole_integer<long long>(t);
@@ -208,6 +229,7 @@ class FileReader {
 
   std::istream& in_;
   const std::string& name_;
+  DimacsNotes* notes_;
   const bool integers_;
   std::int64_t line_ = 0;
   long long bytes_left_ = 0;  // after the line being read
@@ -235,9 +257,10 @@ std::vector<std::uint32_t> by_end_vertices(const std::vector<DimacsArc>& arcs, i
 // a fourth argument (first, second).
 template <class VertexSink, class ArcSink>
 void read_matched_arcs(std::istream& first, const std::string& first_name, std::istream& second,
-                       const std::string& second_name, VertexSink&& vertices, ArcSink&& arc, bool integers = false) {
-  const DimacsFile a = FileReader(first, first_name, integers).read();
-  const DimacsFile b = FileReader(second, second_name, integers).read();
+                       const std::string& second_name, DimacsNotes* notes, VertexSink&& vertices, ArcSink&& arc,
+                       bool integers = false) {
+  const DimacsFile a = FileReader(first, first_name, notes, integers).read();
+  const DimacsFile b = FileReader(second, second_name, notes, integers).read();
   const auto give = [&](std::size_t i, std::size_t j) {
     const DimacsArc& x = a.arcs[i];
     if constexpr (std::is_invocable_v<ArcSink, int, int, Label, std::pair<std::int64_t, std::int64_t>>)
@@ -300,10 +323,10 @@ void keep_staircase(std::vector<ArcGraph::Arc>& arcs, std::size_t begin) {
 }  // namespace
 
 Graph read_dimacs_pair(std::istream& first, const std::string& first_name, std::istream& second,
-                       const std::string& second_name) {
+                       const std::string& second_name, DimacsNotes* notes) {
   Graph graph;
   read_matched_arcs(
-      first, first_name, second, second_name, [&graph](int n) { graph.resize(static_cast<std::size_t>(n)); },
+      first, first_name, second, second_name, notes, [&graph](int n) { graph.resize(static_cast<std::size_t>(n)); },
       [&graph](int from, int to, Label cost) { graph[static_cast<std::size_t>(from)].emplace(to, cost); });
   return graph;
 }
@@ -315,7 +338,7 @@ Graph read_dimacs_pair_files(const std::string& first_path, const std::string& s
 }
 
 ArcGraph read_dimacs_pair_arcs(std::istream& first, const std::string& first_name, std::istream& second,
-                               const std::string& second_name) {
+                               const std::string& second_name, DimacsNotes* notes) {
   ArcGraph graph;
   int n = 0;
   int tail = -1, head = -1;  // of the arcs from pair_begin on
@@ -326,7 +349,7 @@ ArcGraph read_dimacs_pair_arcs(std::istream& first, const std::string& first_nam
       graph.first_out.push_back(static_cast<std::uint32_t>(graph.arcs.size()));
   };
   read_matched_arcs(
-      first, first_name, second, second_name,
+      first, first_name, second, second_name, notes,
       [&](int vertices) {
         n = vertices;
         graph.first_out.reserve(static_cast<std::size_t>(n) + 1);
@@ -381,7 +404,7 @@ ArcGraph read_dimacs_pair_integer_arcs(std::istream& first, const std::string& f
       graph.first_out.push_back(static_cast<std::uint32_t>(arcs.size()));
   };
   read_matched_arcs(
-      first, first_name, second, second_name,
+      first, first_name, second, second_name, nullptr,
       [&](int vertices) {
         n = vertices;
         graph.first_out.reserve(static_cast<std::size_t>(n) + 1);
@@ -435,10 +458,90 @@ void write_dimacs_pair(std::ostream& first, std::ostream& second, const ArcGraph
     for (std::uint32_t i = graph.first_out[v]; i < graph.first_out[v + 1]; ++i) {
       const ArcGraph::Arc& arc = graph.arcs[i];
       const std::string ends = "a " + std::to_string(v + 1) + ' ' + std::to_string(arc.head + 1) + ' ';
-      a += ends + float_text(arc.cost.first) + '\n';
-      b += ends + float_text(arc.cost.second) + '\n';
+      a += ends + dimacs_weight_text(arc.cost.first) + '\n';
+      b += ends + dimacs_weight_text(arc.cost.second) + '\n';
       flush(block);
     }
   }
   flush(0);
+}
+
+std::string dimacs_notes_warning(const DimacsNotes& notes) {
+  if (notes.weights_not_in_digits == 0) return "";
+  const std::int64_t k = notes.weights_not_in_digits;
+  return notes.first_file + ":" + std::to_string(notes.first_line) + ": the weight " + ::quoted(notes.first_weight) +
+         " is not written in plain digits; it is read here as the number it denotes, but DIMACS weights are "
+         "integers in digits and other DIMACS solvers misread such a file (one that takes integers reads '2e+05' "
+         "as 2); " +
+         std::to_string(k) + (k == 1 ? " such weight" : " such weights") + " in all";
+}
+
+std::string dimacs_weight_text(float weight) {
+  if (!std::isfinite(weight) || std::trunc(weight) != weight) return float_text(weight);
+  if (std::fabs(weight) < 0x1p63f) return std::to_string(static_cast<std::int64_t>(weight));
+  // Every float at or above 2^63 is an integer: its exact digits.
+  char buffer[64];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, weight, std::chars_format::fixed, 0);
+  return std::string(buffer, result.ptr);
+}
+
+namespace {
+
+void count_problem(DimacsWeightProblem& problem, std::size_t arc, int tail, int cost, float weight) {
+  if (problem.arcs++ == 0) problem = {1, arc, tail, cost, weight};
+}
+
+}  // namespace
+
+DimacsWeightCheck check_dimacs_weights(const ArcGraph& graph) {
+  DimacsWeightCheck check;
+  for (int v = 0; v < graph.vertex_count(); ++v) {
+    for (std::uint32_t i = graph.first_out[v]; i < graph.first_out[v + 1]; ++i) {
+      const Label cost = graph.arcs[i].cost;
+      bool fraction = false, large = false, above_32 = false;
+      int fraction_cost = 0, large_cost = 0, above_32_cost = 0;
+      for (int k = 1; k >= 0; --k) {  // the first cost named where both are alike
+        const float w = k == 0 ? cost.first : cost.second;
+        if (!std::isfinite(w) || std::trunc(w) != w) {
+          fraction = true;
+          fraction_cost = k;
+        } else if (std::fabs(static_cast<double>(w)) > largest_dimacs_weight) {
+          large = true;
+          large_cost = k;
+        } else if (std::fabs(static_cast<double>(w)) > largest_32_bit_dimacs_weight) {
+          above_32 = true;
+          above_32_cost = k;
+        }
+      }
+      const auto weight = [&](int k) { return k == 0 ? cost.first : cost.second; };
+      if (fraction) count_problem(check.not_integer, i, v, fraction_cost, weight(fraction_cost));
+      if (large) count_problem(check.too_large, i, v, large_cost, weight(large_cost));
+      if (above_32) count_problem(check.above_32_bits, i, v, above_32_cost, weight(above_32_cost));
+    }
+  }
+  return check;
+}
+
+DimacsRounding round_dimacs_weights(ArcGraph& graph) {
+  DimacsRounding rounding;
+  for (int v = 0; v < graph.vertex_count(); ++v) {
+    for (std::uint32_t i = graph.first_out[v]; i < graph.first_out[v + 1]; ++i) {
+      bool changed = false;
+      for (int k = 0; k < 2; ++k) {
+        float& w = k == 0 ? graph.arcs[i].cost.first : graph.arcs[i].cost.second;
+        if (!std::isfinite(w) || std::trunc(w) == w) continue;
+        const float rounded = std::round(w);
+        const double change = std::fabs(static_cast<double>(rounded) - static_cast<double>(w));
+        if (change > rounding.largest_change) {
+          rounding.largest_change = change;
+          rounding.first = {0, i, v, k, w};
+        }
+        w = rounded + 0.0f;
+        changed = true;
+      }
+      if (changed) ++rounding.arcs;
+    }
+  }
+  rounding.first.arcs = rounding.arcs;
+  return rounding;
 }

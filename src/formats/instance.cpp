@@ -35,7 +35,7 @@ std::optional<float> cost_value(std::string_view t) {
   if (!is_real_text(t)) return std::nullopt;
   const float value = nearest_float(t);
   if (!std::isfinite(value) || value < 0.0f) return std::nullopt;
-  return value;
+  return value + 0.0f;  // -0 is 0
 }
 
 // The second cost of the arc from -> to: length * |to - from| in single
@@ -317,9 +317,10 @@ void InstanceWriter::record(int from, int to, float distance, float length) {
   buffer_ += ' ';
   buffer_ += std::to_string(to);
   buffer_ += ' ';
-  buffer_ += float_text(distance);
+  // Never "-0", which other readers may take for a negative cost.
+  buffer_ += float_text(distance + 0.0f);
   buffer_ += ' ';
-  buffer_ += float_text(length);
+  buffer_ += float_text(length + 0.0f);
   buffer_ += '\n';
   flush_if_full();
 }

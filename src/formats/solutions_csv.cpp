@@ -50,8 +50,11 @@ class RowReader {
       fail("the cost " + quoted(text) + " in the field '" + field + "' is out of the range of a 32-bit float");
     if (!value.complete || value.error != std::errc() || std::isnan(value.value))
       fail("the field '" + std::string(field) + "' is not a number: " + quoted(text));
-    if (std::signbit(value.value)) fail("the cost " + quoted(text) + " in the field '" + field + "' is negative");
-    return value.value;
+    if (std::isinf(value.value))
+      fail("the cost " + quoted(text) + " in the field '" + field +
+           "' is not finite: no route costs infinity, and no quality figure can be measured against it");
+    if (value.value < 0.0f) fail("the cost " + quoted(text) + " in the field '" + field + "' is negative");
+    return value.value + 0.0f;  // -0 is 0
   }
 
   // Vertex numbers 1..n separated by single spaces, from the origin to the

@@ -49,8 +49,8 @@ ArcGraph dimacs_graph(const std::string& first, const std::string& second) {
 }
 
 // Generated instances of several families, and the shared tiny one with
-// fractional costs, go to a DIMACS pair and back without a change to any
-// cost; the pair reads as the same graph as the instance.
+// fractional costs (with --fractions), go to a DIMACS pair and back without
+// a change to any cost; the pair reads as the same graph as the instance.
 class ConvertRoundTripTest : public ConvertTest, public testing::WithParamInterface<std::vector<std::string>> {};
 
 TEST_P(ConvertRoundTripTest, InstanceToDimacsAndBackKeepsEveryCost) {
@@ -61,7 +61,10 @@ TEST_P(ConvertRoundTripTest, InstanceToDimacsAndBackKeepsEveryCost) {
     text = instance_text(parsed.options);
   }
   write_file(file("in.dat"), text);
-  const ProgramRun there = convert("instance in.dat --output pair");
+  // The tiny instance's fractional costs go into the pair as they stand only
+  // when asked for: DIMACS weights are integers (dimacs_weights_test.cpp).
+  const ProgramRun there =
+      convert(std::string("instance in.dat --output pair") + (GetParam().empty() ? " --fractions" : ""));
   ASSERT_EQ(there.status, 0) << there.err;
   EXPECT_EQ(there.out, "");
   const ArcGraph original = instance_graph(text);
@@ -146,7 +149,7 @@ TEST_F(ConvertTest, BadInputOrOutputLeavesNoFile) {
   EXPECT_EQ(listing(), (std::vector<std::string>{"bad.dat", "old.d.gr"}));
 
   write_file(file("ok.dat"), tiny_instance);
-  const ProgramRun unwritable = convert("instance ok.dat --output missing/dir/pair");
+  const ProgramRun unwritable = convert("instance ok.dat --output missing/dir/pair --fractions");
   EXPECT_EQ(unwritable.status, 1);
   EXPECT_NE(unwritable.err.find("cannot open 'missing/dir/pair.d.gr' for writing"), std::string::npos)
       << unwritable.err;

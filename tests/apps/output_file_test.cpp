@@ -248,12 +248,13 @@ TEST_P(ConvertOutputsTest, LeaveEveryOutputAsItWasAndNoTemporaryFile) {
   }
   const std::vector<std::string> before = names_in(dir.path());
   if (c.signal == 0) {
-    const ProgramRun run =
-        run_program("{ '" + std::string(MOSPP_CONVERT_PROGRAM) + "' instance tiny.dat --output out -q; }", dir.path());
+    const ProgramRun run = run_program(
+        "{ '" + std::string(MOSPP_CONVERT_PROGRAM) + "' instance tiny.dat --output out --fractions -q; }", dir.path());
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find("cannot open 'out.t.gr' for writing: Is a directory"), std::string::npos) << run.err;
   } else {
-    const pid_t pid = start({MOSPP_CONVERT_PROGRAM, "instance", "tiny.dat", "--output", "out", "-q"}, dir.path());
+    const pid_t pid =
+        start({MOSPP_CONVERT_PROGRAM, "instance", "tiny.dat", "--output", "out", "--fractions", "-q"}, dir.path());
     ASSERT_GT(pid, 0);
     bool writing = false;
     for (int i = 0; i < 2000 && !writing; ++i) {
