@@ -8,6 +8,7 @@
 
 #include <mospp/mospp.h>
 #include "data_output.h"
+#include "formats/coordinates.h"
 #include "query_batch.h"
 #include "run_record.h"
 
@@ -25,6 +26,8 @@ struct SolveBatchSettings {
   // the query file, the solver and its settings): the CSV's comment lines,
   // the first members of every JSON line.
   RecordJson record;
+  // With --format geojson: the position of every vertex.
+  const std::vector<VertexPosition>* positions = nullptr;
 };
 
 // The record of a batch: that of run_record without the query, then
