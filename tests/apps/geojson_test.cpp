@@ -1,13 +1,18 @@
 // mospp_solve --format geojson: the routes of a front as a GeoJSON
 // FeatureCollection, on a road-like network converted to a DIMACS pair with
-// made-up positions. Each feature is checked against the JSON output of the
-// same query and against the positions: every point of a LineString is the
-// position of the route's vertex at that place, longitude first.
+// made-up positions, and on Debian's West Oakland extract converted by
+// mospp_convert osm. Each feature is checked against the JSON output of the
+// same query (or the map's arcs) and against the positions: every point of
+// a LineString is the position of the route's vertex at that place,
+// longitude first.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cli/generator_arguments.h"
@@ -150,6 +155,75 @@ TEST_F(GeoJsonTest, PositionsAreFoundByNameOrRefused) {
   EXPECT_NE(bad.err.find("short.co:2: no position for vertex 2"), std::string::npos) << bad.err;
   const ProgramRun not_geojson = solve("--coordinates elsewhere.co");
   EXPECT_EQ(not_geojson.status, 2) << not_geojson.err;
+}
+
+// Every route between any two vertices of a real map: each LineString runs
+// along arcs of the map through the positions of its vertices, inside the
+// extract's box (longitude about -122.3, latitude about 37.8: an exchange
+// of the two shows), and its costs are the sums of its arcs' weights.
+TEST(GeoJsonRealMapTest, WestOaklandRoutesFollowTheStreets) {
+  const std::string extract = "/usr/share/doc/python-osmnx-doc/examples/tests/input_data/West-Oakland.osm.bz2";
+  if (!std::filesystem::exists(extract)) GTEST_SKIP() << extract << " is not installed (scripts/setup osm)";
+  const ScratchDirectory dir;
+  const ProgramRun converted =
+      run_program("'" + convert_program + "' osm '" + extract + "' --output oak -q", dir.path());
+  if (converted.status != 0 && converted.err.find("libosmium") != std::string::npos)
+    GTEST_SKIP() << "mospp_convert osm is not built: " << converted.err;
+  ASSERT_EQ(converted.status, 0) << converted.err;
+  // The map read back on its own: positions and both weights of each arc.
+  std::map<int, std::pair<double, double>> degrees;
+  std::map<std::pair<int, int>, std::pair<double, double>> arcs;
+  std::istringstream co(read_file(dir.path() / "oak.co")), d(read_file(dir.path() / "oak.d.gr")),
+      t(read_file(dir.path() / "oak.t.gr"));
+  for (std::string line; std::getline(co, line);) {
+    std::istringstream fields(line);
+    std::string kind;
+    long v = 0, x = 0, y = 0;
+    if (fields >> kind >> v >> x >> y && kind == "v") degrees[static_cast<int>(v)] = {x / 1e6, y / 1e6};
+  }
+  for (std::string a, b; std::getline(d, a) && std::getline(t, b);) {
+    std::istringstream fa(a), fb(b);
+    std::string kind;
+    int u = 0, v = 0;
+    double wa = 0, wb = 0;
+    if (fa >> kind >> u >> v >> wa && kind == "a" && fb >> kind >> u >> v >> wb) arcs[{u, v}] = {wa, wb};
+  }
+  const int n = static_cast<int>(degrees.size());
+  ASSERT_GT(n, 20);
+  std::string queries;
+  for (int o = 1; o <= n; ++o)
+    for (int e = 1; e <= n; ++e) queries += std::to_string(o) + ' ' + std::to_string(e) + '\n';
+  write_file(dir.path() / "all.queries", queries);
+  const ProgramRun map = run_program(
+      "'" + solve_program + "' --dimacs oak.d.gr oak.t.gr --queries all.queries --format geojson -q", dir.path());
+  ASSERT_EQ(map.status, 0) << map.err;
+  const Json collection = Json::parse(map.out);
+  EXPECT_EQ(collection["record"]["coordinates"], "oak.co");
+  std::size_t lines = 0;
+  for (const Json& feature : collection["features"]) {
+    const Json& path = feature["properties"]["path"];
+    const Json& points = feature["geometry"]["coordinates"];
+    if (path.size() == 1) continue;
+    ++lines;
+    ASSERT_EQ(feature["geometry"]["type"], "LineString");
+    ASSERT_EQ(points.size(), path.size());
+    float first = 0.0f, second = 0.0f;
+    for (std::size_t i = 0; i < path.size(); ++i) {
+      const int v = path[i];
+      EXPECT_EQ(points[i][0].get<double>(), degrees.at(v).first);
+      EXPECT_EQ(points[i][1].get<double>(), degrees.at(v).second);
+      EXPECT_NEAR(points[i][0].get<double>(), -122.3, 0.05);
+      EXPECT_NEAR(points[i][1].get<double>(), 37.8, 0.05);
+      if (i == 0) continue;
+      const auto arc = arcs.find({path[i - 1].get<int>(), v});
+      ASSERT_NE(arc, arcs.end()) << "no arc " << path[i - 1] << " -> " << v;
+      first += static_cast<float>(arc->second.first);
+      second += static_cast<float>(arc->second.second);
+    }
+    EXPECT_EQ(feature["properties"]["first"].get<double>(), first);
+    EXPECT_EQ(feature["properties"]["second"].get<double>(), second);
+  }
+  EXPECT_GT(lines, static_cast<std::size_t>(n * (n - 1)));  // every pair, some with several routes
 }
 
 }  // namespace
