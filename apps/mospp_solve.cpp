@@ -14,6 +14,7 @@
 #include "cli/cpu_clock.h"
 #include "cli/data_output.h"
 #include "cli/exit_status.h"
+#include "cli/geojson.h"
 #include "cli/long_run.h"
 #include "cli/order_option.h"
 #include "cli/query_options.h"
@@ -29,10 +30,12 @@ namespace {
 constexpr const char* program = "mospp_solve";
 constexpr const char* usage =
     "Usage: mospp_solve (INSTANCE | --dimacs DISTANCE.gr TIME.gr) [--from V] [--to V] [--max-size K | --exact] "
-    "[--format csv|json] [--best-subset K] [--rule NAME] [--order index|lexicographic] [-o FILE] [--time-limit "
+    "[--format csv|json|geojson] [--coordinates FILE.co] [--best-subset K] [--rule NAME] [--order index|lexicographic] "
+    "[-o FILE] [--time-limit "
     "SECONDS] [--progress] [--quiet]\n"
     "       mospp_solve (INSTANCE | --dimacs DISTANCE.gr TIME.gr) --queries FILE [--threads N] [--shard I/N] "
-    "[--max-size K | --exact] [--format csv|json] [--rule NAME] [--order index|lexicographic] [-o FILE] "
+    "[--max-size K | --exact] [--format csv|json|geojson] [--coordinates FILE.co] [--rule NAME] [--order "
+    "index|lexicographic] [-o FILE] "
     "[--time-limit SECONDS] [--quiet]\n"
     "Run 'mospp_solve --help' for more information.\n";
 
@@ -48,6 +51,7 @@ struct SolveOptions {
   RecordPlacement record = RecordPlacement::columns;  // --record: how a CSV carries the record
   int best_subset = 0;                                // positive: print only the K solutions of the largest hypervolume
   std::string output;                                 // -o FILE; empty: standard output
+  std::string coordinates;                            // --coordinates FILE.co, for --format geojson
   LongRunOptions long_run;
   bool quiet = false;  // no line on what was read
   ReplacementRule rule = ReplacementRule::geometric;
@@ -81,8 +85,16 @@ std::optional<SolveOptions> parse_options(int argc, char** argv) {
       ->check(CLI::IsMember({"float", "integer"}))
       ->type_name("float|integer")
       ->default_str("float");
-  add_format_option(app, options.format, "Output format: CSV, or JSON Lines (one object a line)");
+  add_format_option(app, options.format,
+                    "Output format: CSV, JSON Lines (one object a line), or geojson: a FeatureCollection of the "
+                    "routes on the map, one LineString each, with its rank along the front and both costs (needs "
+                    "the vertices' positions)",
+                    true);
   add_record_option(app, options.record);
+  app.add_option("--coordinates", options.coordinates,
+                 "With --format geojson: the DIMACS coordinate file of the graph ('v ID LONGITUDE LATITUDE' in "
+                 "millionths of a degree) [default: X.co beside the DIMACS pair X.d.gr X.t.gr]")
+      ->type_name("FILE.co");
   add_integer_option(
       app, "--best-subset", [&options](int k) { options.best_subset = k; }, 1, INT_MAX,
       "Print only the K solutions that together reach the largest hypervolume, normalised by all "
@@ -120,7 +132,11 @@ std::optional<SolveOptions> parse_options(int argc, char** argv) {
                                !options.batch.queries.empty() || options.format != DataFormat::csv))
     throw UsageError(
         "--to all needs the exact front solver (--exact, or no --max-size), and takes none of --sums integer, "
-        "--best-subset, --queries, --format json");
+        "--best-subset, --queries, --format json, --format geojson");
+  if (!options.coordinates.empty() && options.format != DataFormat::geojson)
+    throw UsageError("--coordinates needs --format geojson");
+  if (options.format == DataFormat::geojson && options.integer_sums)
+    throw UsageError("--format geojson does not go with --sums integer");
   if (options.sizes && !options.query.to_all) throw UsageError("--sizes needs --to all");
   if (options.integer_sums && options.best_subset > 0)
     throw UsageError("--best-subset does not apply to --sums integer");
@@ -303,6 +319,24 @@ SolutionSet best_solutions(const SolutionSet& solutions, int k) {
   return best;
 }
 
+// The position of every vertex, read for --format geojson from the file
+// coordinate_file finds. Throws UsageError when there is none,
+// InstanceOpenError or InstanceError for a file that cannot be read.
+std::vector<VertexPosition> read_positions(const SolveOptions& options, int vertex_count, std::string& file_name) {
+  const std::optional<std::string> file = coordinate_file(options.coordinates, options.query);
+  if (!file)
+    throw UsageError(
+        "--format geojson needs the vertices' positions: --coordinates FILE.co, or X.co beside the DIMACS pair "
+        "X.d.gr X.t.gr");
+  file_name = *file;
+  return read_coordinates_file(*file, vertex_count);
+}
+
+RecordJson with_coordinates(RecordJson record, const std::string& coordinates) {
+  record["coordinates"] = coordinates;
+  return record;
+}
+
 int run(const SolveOptions& options) {
   GraphSource source;
   std::vector<IntegerPoint> integer_costs;  // --sums integer on a DIMACS pair: its weights as read
@@ -313,6 +347,9 @@ int run(const SolveOptions& options) {
   // (or, below, a sum formed).
   const std::optional<std::string> large_arc = options.integer_sums ? std::nullopt : first_large_arc(graph);
   if (large_arc) std::cerr << single_precision_warning(program, *large_arc, !options.exact());
+  std::vector<VertexPosition> positions;
+  std::string coordinates;  // the file of the positions
+  if (options.format == DataFormat::geojson) positions = read_positions(options, graph.vertex_count(), coordinates);
   if (!options.batch.queries.empty()) {
     SolveBatchSettings settings{options.max_size.value_or(-1),
                                 options.exact(),
@@ -329,6 +366,8 @@ int run(const SolveOptions& options) {
     settings.integer_costs = &integer_costs;
     settings.warn_large_sums = !options.integer_sums && !large_arc;
     settings.record = batch_record(run_record(options.query, source, Query{0, 0}), options.batch.queries, settings);
+    settings.positions = &positions;
+    if (options.format == DataFormat::geojson) settings.record["coordinates"] = coordinates;
     DataOutput data(options.output);
     const int status = run_solve_batch(graph, options.batch, settings, data.stream());
     data.finish();
@@ -393,6 +432,9 @@ int run(const SolveOptions& options) {
     for (const auto& [label, path] : shown)
       rows.push_back(float_text(label.first) + ',' + float_text(label.second) + ',' + path_text(path));
     write_csv(data.stream(), record, options.record, rows);
+  } else if (options.format == DataFormat::geojson) {
+    data.stream() << geojson_head(with_coordinates(record, coordinates))
+                  << geojson_features(shown, positions, RecordJson(), true) << geojson_tail;
   } else {
     write_json(data.stream(), record, result, exact.result.stats, shown, cpu_seconds);
   }

@@ -3,14 +3,20 @@
 
 #include <CLI/CLI.hpp>
 
-void add_format_option(CLI::App& app, DataFormat& format, const std::string& description) {
+void add_format_option(CLI::App& app, DataFormat& format, const std::string& description, bool geojson) {
   app.add_option_function<std::string>(
          "--format",
-         [&format](const std::string& text) { format = text == "json" ? DataFormat::json : DataFormat::csv; },
+         [&format](const std::string& text) {
+           format = text == "json" ? DataFormat::json : text == "geojson" ? DataFormat::geojson : DataFormat::csv;
+         },
          description)
       ->check(CLI::Validator(
-          [](const std::string& text) { return text == "csv" || text == "json" ? std::string() : "not csv or json"; },
+          [geojson](const std::string& text) {
+            return text == "csv" || text == "json" || (geojson && text == "geojson") ? std::string()
+                   : geojson                                                         ? "not csv, json or geojson"
+                                                                                     : "not csv or json";
+          },
           ""))
       ->default_str("csv")
-      ->type_name("csv|json");
+      ->type_name(geojson ? "csv|json|geojson" : "csv|json");
 }

@@ -10,8 +10,9 @@ class App;
 }
 
 // What a tool writes its data as.
-enum class DataFormat { csv, json };
+enum class DataFormat { csv, json, geojson };
 
-// Registers --format csv|json on `app` (default csv), writing into `format`,
-// which must outlive the parsing; any other value is a usage error.
-void add_format_option(CLI::App& app, DataFormat& format, const std::string& description);
+// Registers --format csv|json on `app` (default csv), or csv|json|geojson
+// with `geojson`, writing into `format`, which must outlive the parsing; any
+// other value is a usage error.
+void add_format_option(CLI::App& app, DataFormat& format, const std::string& description, bool geojson = false);

@@ -8,6 +8,7 @@
 
 #include <mospp/pareto_front.h>
 #include "cpu_clock.h"
+#include "geojson.h"
 #include "long_run.h"
 #include "single_precision.h"
 #include "text.h"
@@ -92,6 +93,42 @@ std::string json_line(const SolveBatchSettings& settings, const NumberedQuery& q
   return json_text(doc) + '\n';
 }
 
+// The features of one query, each with the query's number and vertices.
+std::string geojson_rows(const SolveBatchSettings& settings, const NumberedQuery& q, const Answered& a) {
+  const RecordJson which{{"query", q.number}, {"from", q.query.origin + 1}, {"to", q.query.destination + 1}};
+  return geojson_features(a.solutions, *settings.positions, which, false);
+}
+
+// A stream onto another that leaves out the first character written: the
+// features of a batch each begin with their separator, and the first of
+// the collection, whichever query it comes from, must not.
+class FirstDropped : public std::streambuf {
+ public:
+  explicit FirstDropped(std::ostream& out) : out_(out) {}
+
+ protected:
+  int_type overflow(int_type c) override {
+    if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+    const char ch = traits_type::to_char_type(c);
+    xsputn(&ch, 1);
+    return c;
+  }
+  std::streamsize xsputn(const char* s, std::streamsize n) override {
+    if (n > 0 && !dropped_) {
+      dropped_ = true;
+      out_.write(s + 1, n - 1);
+    } else {
+      out_.write(s, n);
+    }
+    return out_ ? n : 0;
+  }
+  int sync() override { return out_.flush() ? 0 : -1; }
+
+ private:
+  std::ostream& out_;
+  bool dropped_ = false;
+};
+
 // Warnings of one query, each naming it and its line.
 std::string messages(const SolveBatchSettings& settings, const NumberedQuery& q, const Answered& a) {
   const std::string which = settings.program + ": warning: query " + std::to_string(q.number) + " (line " +
@@ -147,6 +184,7 @@ int run_solve_batch(const ArcGraph& graph, const BatchOptions& batch, const Solv
   // The exact solver's time limit: an alarm for each thread's search.
   ExactStopClock clock(settings.program, settings.exact ? settings.time_limit : 0.0);
   std::atomic<std::size_t> first_large{queries.size()};  // the least query with a sum at or above 2^24
+  if (settings.format == DataFormat::geojson) out << geojson_head(settings.record);
   const auto make_worker = [&]() -> QueryWorker {
     // The exact solver's per-graph state, made once per thread.
     const bool given = settings.integer_sums && settings.integer_costs && !settings.integer_costs->empty();
@@ -196,14 +234,23 @@ int run_solve_batch(const ArcGraph& graph, const BatchOptions& batch, const Solv
         }
       }
       QueryAnswer answer;
-      answer.data = settings.format == DataFormat::csv ? csv_rows(settings, q, a, record_columns.cells)
-                                                       : json_line(settings, q, a);
+      answer.data = settings.format == DataFormat::csv    ? csv_rows(settings, q, a, record_columns.cells)
+                    : settings.format == DataFormat::json ? json_line(settings, q, a)
+                                                          : geojson_rows(settings, q, a);
       answer.messages = messages(settings, q, a);
       answer.stopped = a.stats.stopped || a.exact_stopped;
       return answer;
     };
   };
-  const bool stopped = run_batch(queries.size(), threads, make_worker, out, settings.program);
+  bool stopped = false;
+  if (settings.format != DataFormat::geojson) {
+    stopped = run_batch(queries.size(), threads, make_worker, out, settings.program);
+  } else {
+    FirstDropped features(out);
+    std::ostream features_out(&features);
+    stopped = run_batch(queries.size(), threads, make_worker, features_out, settings.program);
+    out << geojson_tail;
+  }
   if (const std::size_t i = first_large.load(); i < queries.size()) {
     const NumberedQuery& q = queries[i];
     std::cerr << single_precision_warning(

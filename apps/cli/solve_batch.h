@@ -11,6 +11,7 @@
 
 #include <mospp/mospp.h>
 #include "data_output.h"
+#include "formats/coordinates.h"
 #include "query_batch.h"
 #include "record_columns.h"
 #include "run_record.h"
@@ -38,6 +39,8 @@ struct SolveBatchSettings {
   // Warn, once after the batch, naming the first query (in the file's
   // order) whose front holds a sum at or above 2^24.
   bool warn_large_sums = false;
+  // With --format geojson: the position of every vertex.
+  const std::vector<VertexPosition>* positions = nullptr;
 };
 
 // The record of a batch: that of run_record without the query, then

@@ -124,6 +124,20 @@ make-plots-dimacs)
   "$scripts/make_plots.sh" --dimacs pair.d.gr "$bin" none 2>/dev/null || status=$?
   [ "$status" = 2 ] || fail "status $status for a DIMACS option without its second file, not 2"
   ;;
+map-routes)
+  # The routes of mospp_solve --format geojson on their network, a DIMACS
+  # pair with its coordinates beside it; a file that is no GeoJSON fails.
+  printf 'p sp 4 5\na 1 2 1\na 2 4 1\na 1 3 2\na 3 4 2\na 1 4 5\n' >map.d.gr
+  printf 'p sp 4 5\na 1 2 4\na 2 4 4\na 1 3 2\na 3 4 2\na 1 4 1\n' >map.t.gr
+  printf 'p aux sp co 4\nv 1 8400000 49000000\nv 2 8401000 49001000\nv 3 8401000 48999000\nv 4 8402000 49000000\n' >map.co
+  "$bin/mospp_solve" --dimacs map.d.gr map.t.gr --format geojson -q -o routes.geojson 2>log || fail "status $?: $(cat log)"
+  "$scripts/plot_map" routes.geojson map.png 2>log || fail "plot_map: status $?: $(cat log)"
+  test -s map.png || fail "no map.png"
+  status=0
+  echo 'p sp 4 5' >not.geojson
+  "$scripts/plot_map" not.geojson none.png 2>log || status=$?
+  [ "$status" = 1 ] && grep -q "not.geojson" log && [ ! -e none.png ] || fail "status $status for a file that is no GeoJSON: $(cat log)"
+  ;;
 orders-both-orders)
   # Rows of mospp_sweep --queries --order all (two queries, two rules, two
   # orders, three limits), its columns in another order and one it does not
