@@ -11,11 +11,11 @@
 
 namespace {
 
-// Writes the instance of `parsed`. Throws OutputError.
+// Writes the instance of `parsed`, a road network as it is made. Throws
+// OutputError.
 void write(const ParsedArguments& parsed) {
-  const GeneratedInstance instance = generate(parsed.options);
   DataOutput out(parsed.output_path);
-  write_instance(out.stream(), instance);
+  write_generated(out.stream(), parsed.options, parsed.binary);
   out.finish();
 }
 

@@ -2,6 +2,8 @@
 // instance file, a DIMACS pair and a binary graph of the same graph, each
 // read from a file (in the page cache after the first run) into the flat form
 // the tools search.
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -20,8 +22,10 @@ namespace {
 
 constexpr const char* usage =
     "Usage: mospp_read_bench [--runs N] INSTANCE DISTANCE.gr TIME.gr BINARY\n"
+    "       mospp_read_bench [--runs N] --file GRAPH\n"
     "Reads each form of one graph N times (default 11) and prints, per form, the median, smallest and largest\n"
-    "CPU seconds and the median wall seconds of one read, as CSV. Make the files with\n"
+    "CPU seconds and the median wall seconds of one read, as CSV; with --file, one graph file as the tools read\n"
+    "an INSTANCE (an instance file or a binary graph), and the process's peak resident memory. Make the files with\n"
     "  mospp_generate random --vertices 100000 --arcs 400000 -o r.dat\n"
     "  mospp_convert instance r.dat --output r && mospp_convert binary r.dat --output r.bin\n";
 
@@ -56,6 +60,21 @@ int main(int argc, char** argv) {
   if (args.size() >= 2 && args[0] == "--runs") {
     runs = std::atoi(args[1].c_str());
     args.erase(args.begin(), args.begin() + 2);
+  }
+  if (args.size() == 2 && args[0] == "--file" && runs >= 1) {
+    try {
+      const Timing t = time_reads(runs, [&] { return read_graph_arcs_file(args[1]).arcs.size(); });
+      rusage usage{};
+      getrusage(RUSAGE_SELF, &usage);
+      std::cout << "file,median_cpu_seconds,min_cpu_seconds,max_cpu_seconds,median_wall_seconds,peak_rss_kib\n";
+      std::printf("%s,%.6f,%.6f,%.6f,%.6f,%ld\n", args[1].c_str(), median(t.cpu),
+                  *std::min_element(t.cpu.begin(), t.cpu.end()), *std::max_element(t.cpu.begin(), t.cpu.end()),
+                  median(t.wall), usage.ru_maxrss);
+    } catch (const std::exception& e) {
+      std::cerr << "mospp_read_bench: " << e.what() << '\n';
+      return 1;
+    }
+    return 0;
   }
   if (args.size() != 4 || runs < 1) {
     std::cerr << usage;

@@ -5,6 +5,7 @@
 #include <array>
 #include <climits>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <numeric>
 #include <random>
@@ -12,6 +13,7 @@
 #include <stdexcept>
 #include <unordered_set>
 
+#include <mospp/binary_graph.h>
 #include <mospp/instance.h>
 #include <mospp/number_text.h>
 
@@ -267,65 +269,19 @@ struct Components {
   }
 };
 
-GeneratedInstance road(const RoadOptions& o, Draw& draw) {
-  const int w = o.width, h = o.height, n = w * h;
-  std::vector<std::pair<std::int64_t, std::int64_t>> at(static_cast<std::size_t>(n));
-  for (int v = 0; v < n; ++v) {
-    const std::int64_t dx = draw.between(-road_jitter, road_jitter);
-    const std::int64_t dy = draw.between(-road_jitter, road_jitter);
-    at[static_cast<std::size_t>(v)] = {std::int64_t{v % w} * road_spacing + dx,
-                                       std::int64_t{v / w} * road_spacing + dy};
-  }
-  // Streets from vertex v (0-based) to its right (across) and lower (down)
-  // neighbour, in the order of v; the draws decide which local ones stay out.
-  struct Street {
-    int from, to;
-    int speed;
-    bool kept;
-  };
-  std::vector<Street> streets;
-  streets.reserve(static_cast<std::size_t>(2) * static_cast<std::size_t>(n));
-  for (int v = 0; v < n; ++v) {
-    const int x = v % w, y = v / w;
-    if (x + 1 < w) streets.push_back({v, v + 1, road_speed(y), true});
-    if (y + 1 < h) streets.push_back({v, v + w, road_speed(x), true});
-  }
-  for (Street& street : streets)
-    if (street.speed == road_slowest_speed) street.kept = !draw.chance(o.removed_percent);
-  // Streets left out that join two parts of the kept network come back.
-  Components parts(n);
-  for (const Street& street : streets)
-    if (street.kept) parts.join(street.from, street.to);
-  for (Street& street : streets)
-    if (!street.kept && parts.join(street.from, street.to)) street.kept = true;
+// The bits of RoadNetwork::streets_.
+constexpr std::uint8_t street_right = 1;  // the street to the right (across) is kept
+constexpr std::uint8_t street_down = 2;   // the street down is kept
 
-  // Arcs of every vertex in ascending order of the neighbour: up, left,
-  // right, down.
-  std::vector<std::array<std::int64_t, 4>> arc_of(static_cast<std::size_t>(n), {-1, -1, -1, -1});
-  for (std::size_t i = 0; i < streets.size(); ++i) {
-    if (!streets[i].kept) continue;
-    const bool across = streets[i].to == streets[i].from + 1;
-    arc_of[static_cast<std::size_t>(streets[i].from)][across ? 2 : 3] = static_cast<std::int64_t>(i);
-    arc_of[static_cast<std::size_t>(streets[i].to)][across ? 1 : 0] = static_cast<std::int64_t>(i);
-  }
+GeneratedInstance road(const GeneratorOptions& options) {
+  const RoadNetwork network(options.road, options.seed);
   GeneratedInstance instance;
-  instance.vertex_count = n;
-  for (int v = 0; v < n; ++v) {
-    for (std::size_t d = 0; d < 4; ++d) {
-      const std::int64_t i = arc_of[static_cast<std::size_t>(v)][d];
-      if (i < 0) continue;
-      const Street& street = streets[static_cast<std::size_t>(i)];
-      const int to = street.from == v ? street.to : street.from;
-      const auto [ax, ay] = at[static_cast<std::size_t>(street.from)];
-      const auto [bx, by] = at[static_cast<std::size_t>(street.to)];
-      const double metres = std::hypot(static_cast<double>(bx - ax), static_cast<double>(by - ay));
-      const std::int64_t distance = std::max<std::int64_t>(1, std::llround(metres));
-      const std::int64_t seconds = std::max<std::int64_t>(1, std::llround(metres * 3.6 / street.speed));
-      // As in the grid: the reader multiplies `length` by |to - from|, 1
-      // across and w down or up, so every arc's second cost is w * seconds.
-      const bool across = d == 1 || d == 2;
-      instance.arcs.push_back(ArcRecord{v + 1, to + 1, distance, across ? seconds * w : seconds});
-    }
+  instance.vertex_count = network.vertex_count();
+  instance.arcs.reserve(static_cast<std::size_t>(network.arc_count()));
+  std::array<ArcRecord, 4> arcs{};
+  for (int v = 0; v < network.vertex_count(); ++v) {
+    const int count = network.arcs_of(v, arcs);
+    instance.arcs.insert(instance.arcs.end(), arcs.begin(), arcs.begin() + count);
   }
   return instance;
 }
@@ -333,6 +289,86 @@ GeneratedInstance road(const RoadOptions& o, Draw& draw) {
 // ------------------------------------------------------ the command it records
 
 }  // namespace
+
+RoadNetwork::RoadNetwork(const RoadOptions& options, std::uint64_t seed) : width_(options.width) {
+  GeneratorOptions all;
+  all.family = Family::road;
+  all.road = options;
+  const std::string error = options_error(all);
+  if (!error.empty()) throw std::invalid_argument(error);
+  const int w = options.width, h = options.height;
+  const int n = w * h;
+  Draw draw(seed);
+  jitter_.resize(2 * static_cast<std::size_t>(n));
+  for (std::size_t i = 0; i < jitter_.size(); ++i)
+    jitter_[i] = static_cast<std::int8_t>(draw.between(-road_jitter, road_jitter));
+  // Streets from vertex v to its right (across) and lower (down) neighbour,
+  // in the order of v, right before down; the draws decide which local ones
+  // stay out.
+  streets_.assign(static_cast<std::size_t>(n), 0);
+  for (int v = 0; v < n; ++v) {
+    const int x = v % w, y = v / w;
+    std::uint8_t& kept = streets_[static_cast<std::size_t>(v)];
+    if (x + 1 < w && (road_speed(y) != road_slowest_speed || !draw.chance(options.removed_percent)))
+      kept |= street_right;
+    if (y + 1 < h && (road_speed(x) != road_slowest_speed || !draw.chance(options.removed_percent)))
+      kept |= street_down;
+  }
+  // Streets left out that join two parts of the kept network come back, in
+  // the same order.
+  Components parts(n);
+  for (int v = 0; v < n; ++v) {
+    const std::uint8_t kept = streets_[static_cast<std::size_t>(v)];
+    if (kept & street_right) parts.join(v, v + 1);
+    if (kept & street_down) parts.join(v, v + w);
+  }
+  for (int v = 0; v < n; ++v) {
+    const int x = v % w, y = v / w;
+    std::uint8_t& kept = streets_[static_cast<std::size_t>(v)];
+    if (x + 1 < w && !(kept & street_right) && parts.join(v, v + 1)) kept |= street_right;
+    if (y + 1 < h && !(kept & street_down) && parts.join(v, v + w)) kept |= street_down;
+  }
+  for (int v = 0; v < n; ++v) arc_count_ += out_degree(v);
+}
+
+int RoadNetwork::out_degree(int v) const {
+  const std::size_t i = static_cast<std::size_t>(v);
+  int degree = 0;
+  if (v >= width_ && (streets_[i - static_cast<std::size_t>(width_)] & street_down)) ++degree;
+  if (v % width_ > 0 && (streets_[i - 1] & street_right)) ++degree;
+  if (streets_[i] & street_right) ++degree;
+  if (streets_[i] & street_down) ++degree;
+  return degree;
+}
+
+int RoadNetwork::arcs_of(int v, std::array<ArcRecord, 4>& arcs) const {
+  const int w = width_;
+  const auto point = [this, w](int u) {
+    const std::size_t i = 2 * static_cast<std::size_t>(u);
+    return std::pair<std::int64_t, std::int64_t>{std::int64_t{u % w} * road_spacing + jitter_[i],
+                                                 std::int64_t{u / w} * road_spacing + jitter_[i + 1]};
+  };
+  int count = 0;
+  // The street between a and b (a < b), `across` or down, from v to `to`.
+  const auto add = [&](int a, int b, bool across, int to) {
+    const auto [ax, ay] = point(a);
+    const auto [bx, by] = point(b);
+    const int speed = road_speed(across ? a / w : a % w);
+    const double metres = std::hypot(static_cast<double>(bx - ax), static_cast<double>(by - ay));
+    const std::int64_t distance = std::max<std::int64_t>(1, std::llround(metres));
+    const std::int64_t seconds = std::max<std::int64_t>(1, std::llround(metres * 3.6 / speed));
+    // As in the grid: the reader multiplies `length` by |to - from|, 1
+    // across and w down or up, so every arc's second cost is w * seconds.
+    arcs[static_cast<std::size_t>(count++)] = ArcRecord{v + 1, to + 1, distance, across ? seconds * w : seconds};
+  };
+  // In ascending order of the neighbour: up, left, right, down.
+  const std::size_t i = static_cast<std::size_t>(v);
+  if (v >= w && (streets_[i - static_cast<std::size_t>(w)] & street_down)) add(v - w, v, false, v - w);
+  if (v % w > 0 && (streets_[i - 1] & street_right)) add(v - 1, v, true, v - 1);
+  if (streets_[i] & street_right) add(v, v + 1, true, v + 1);
+  if (streets_[i] & street_down) add(v, v + w, false, v + w);
+  return count;
+}
 
 std::string options_error(const GeneratorOptions& options) {
   switch (options.family) {
@@ -383,8 +419,8 @@ std::string options_error(const GeneratorOptions& options) {
     case Family::road: {
       const RoadOptions& o = options.road;
       if (o.width < 1 || o.height < 1) return "--width and --height must be at least 1";
-      if (static_cast<std::int64_t>(o.width) * o.height > largest_vertex_count)
-        return "the network has more than " + std::to_string(largest_vertex_count) + " vertices";
+      if (static_cast<std::int64_t>(o.width) * o.height > largest_road_vertex_count)
+        return "the network has more than " + std::to_string(largest_road_vertex_count) + " vertices";
       if (o.removed_percent < 0 || o.removed_percent > 100) return "--removed-percent must lie in 0..100";
       if (road_longest_time * o.width > largest_exact_cost)
         return "--width must not exceed " + std::to_string(largest_exact_cost / road_longest_time) +
@@ -452,7 +488,7 @@ GeneratedInstance generate(const GeneratorOptions& options) {
       instance = random_digraph(options.random, draw);
       break;
     case Family::road:
-      instance = road(options.road, draw);
+      instance = road(options);
       break;
   }
   instance.command = command_line(options);
@@ -462,6 +498,47 @@ GeneratedInstance generate(const GeneratorOptions& options) {
 void write_instance(std::ostream& out, const GeneratedInstance& instance) {
   InstanceWriter writer(out, instance.vertex_count, instance.command);
   for (const ArcRecord& a : instance.arcs) writer.record(a.from, a.to, a.distance, a.length);
+  writer.finish();
+}
+
+void write_generated(std::ostream& out, const GeneratorOptions& options, bool binary) {
+  if (options.family != Family::road) {
+    if (!binary) {
+      write_instance(out, generate(options));
+      return;
+    }
+    std::istringstream text(instance_text(options));
+    write_binary_graph(out, read_graph_arcs(text, "generated"));
+    return;
+  }
+  const RoadNetwork network(options.road, options.seed);
+  std::array<ArcRecord, 4> arcs{};
+  if (!binary) {
+    InstanceWriter writer(out, network.vertex_count(), command_line(options));
+    for (int v = 0; v < network.vertex_count(); ++v) {
+      const int count = network.arcs_of(v, arcs);
+      for (int k = 0; k < count; ++k) {
+        const ArcRecord& a = arcs[static_cast<std::size_t>(k)];
+        writer.record(a.from, a.to, a.distance, a.length);
+      }
+    }
+    writer.finish();
+    return;
+  }
+  BinaryGraphWriter writer(out, static_cast<std::uint64_t>(network.vertex_count()),
+                           static_cast<std::uint64_t>(network.arc_count()));
+  for (int v = 0; v < network.vertex_count(); ++v) writer.out_degree(static_cast<std::uint32_t>(network.out_degree(v)));
+  for (int v = 0; v < network.vertex_count(); ++v) {
+    const int count = network.arcs_of(v, arcs);
+    for (int k = 0; k < count; ++k) {
+      const ArcRecord& a = arcs[static_cast<std::size_t>(k)];
+      // The costs as the instance reader makes them: each number rounded to
+      // a float, the length times |to - from| in single precision.
+      const auto distance = static_cast<float>(a.distance);
+      const float second = static_cast<float>(a.length) * static_cast<float>(std::abs(a.to - a.from));
+      writer.arc(a.to - 1, distance, second);
+    }
+  }
   writer.finish();
 }
 

@@ -60,8 +60,8 @@ struct OptionTexts {
   std::string road_width, road_height, removed_percent = std::to_string(defaults.road.removed_percent);
 };
 
-const std::string common_options_note =
-    "Every family also takes --seed INT (default " + std::to_string(defaults.seed) + ") and -o FILE.";
+const std::string common_options_note = "Every family also takes --seed INT (default " + std::to_string(defaults.seed) +
+                                        "), -o FILE and --format text|binary.";
 
 ParsedArguments parse_error(const std::string& what) {
   ParsedArguments parsed;
@@ -74,7 +74,7 @@ ParsedArguments parse_error(const std::string& what) {
 
 const std::string generator_usage =
     "Usage: mospp_generate {" + family_list("|", "|") +
-    "} [family options] [--seed INT] [-o FILE]\n"
+    "} [family options] [--seed INT] [--format text|binary] [-o FILE]\n"
     "       mospp_generate queries --count K [--seed S] (INSTANCE | --dimacs DISTANCE.gr TIME.gr) [-o FILE]\n"
     "Run 'mospp_generate --help' or 'mospp_generate FAMILY --help' for the options.\n";
 
@@ -94,6 +94,11 @@ ParsedArguments parse_arguments(const std::vector<std::string>& args) {
   app.fallthrough();
   app.add_option("--seed", t.seed, "seed of the random engine")->type_name("INT")->capture_default_str();
   app.add_option("-o,--output", parsed.output_path, "write to FILE instead of standard output")->type_name("FILE");
+  std::string format;
+  app.add_option("--format", format,
+                 "text (the instance file format) or binary (a binary graph, as mospp_convert binary writes); "
+                 "default: binary when FILE ends in .bin, text otherwise")
+      ->type_name("text|binary");
 
   CLI::App* lot =
       app.add_subcommand(family_name(Family::lot_sizing), "uncapacitated single-item lot sizing network (acyclic)");
@@ -224,7 +229,12 @@ ParsedArguments parse_arguments(const std::vector<std::string>& args) {
     o.random.acyclic = t.acyclic;
   }
   if (bad.empty()) bad = options_error(o);
+  if (bad.empty() && !format.empty() && format != "text" && format != "binary")
+    bad = "--format: '" + format + "' is neither text nor binary";
   if (!bad.empty()) return parse_error(bad);
+  const std::string_view suffix = ".bin";
+  parsed.binary = format.empty() ? parsed.output_path.size() > suffix.size() && parsed.output_path.ends_with(suffix)
+                                 : format == "binary";
   parsed.status = ParsedArguments::Status::run;
   return parsed;
 }

@@ -17,6 +17,9 @@ struct ParsedArguments {
   GeneratorOptions options;
   // Where the file goes; empty for standard output.
   std::string output_path;
+  // --format binary, or an output path ending in ".bin" without --format:
+  // a binary graph in place of the instance file.
+  bool binary = false;
   // The help text (or the version line) for `help`; what is wrong for `error`.
   std::string message;
 };

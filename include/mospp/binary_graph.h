@@ -31,6 +31,31 @@ inline constexpr std::uint32_t binary_graph_version = 1;
 // Writes `graph` (which keeps the rules of ArcGraph) as a binary graph.
 void write_binary_graph(std::ostream& out, const ArcGraph& graph);
 
+// Writes a binary graph piece by piece, for graphs that are made as they are
+// written: the header at construction, then the out-degree of every vertex
+// in order, then every arc in order (each vertex's arcs ascending by head).
+// The caller keeps the rules of ArcGraph; finish() checks only the counts
+// and throws std::logic_error when they differ from those announced.
+class BinaryGraphWriter {
+ public:
+  BinaryGraphWriter(std::ostream& out, std::uint64_t vertex_count, std::uint64_t arc_count);
+  BinaryGraphWriter(const BinaryGraphWriter&) = delete;
+  BinaryGraphWriter& operator=(const BinaryGraphWriter&) = delete;
+  void out_degree(std::uint32_t degree);
+  void arc(int head, float first, float second);
+  // Writes out what is buffered.
+  void finish();
+
+ private:
+  template <class T>
+  void store(T value);
+  std::ostream& out_;
+  std::uint64_t vertex_count_, arc_count_;
+  std::uint64_t degrees_ = 0, arcs_ = 0;
+  std::uint32_t offset_ = 0;
+  std::string block_;
+};
+
 // Reads a binary graph. Throws InstanceError ("NAME: what is wrong") for a
 // file that is not one (wrong magic or version), that is truncated or too
 // long, or whose counts, offsets, heads or costs break the rules above;

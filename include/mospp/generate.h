@@ -21,6 +21,10 @@ inline constexpr const char* generator_name = "mospp_generate";
 inline constexpr int largest_vertex_count = 10'000'000;
 inline constexpr std::int64_t largest_arc_count = 10'000'000;
 inline constexpr std::int64_t largest_exact_cost = std::int64_t{1} << 24;
+// Road networks come arc by arc (RoadNetwork), without the whole instance in
+// memory: up to 4900 x 4900 vertices, the size of a continent's road graph
+// (the DIMACS graph of the USA has 23,947,347 vertices).
+inline constexpr int largest_road_vertex_count = 4900 * 4900;
 
 enum class Family { lot_sizing, grid, random, road };
 // Every family, in the order the help lists them.
@@ -107,6 +111,30 @@ struct ArcRecord {
   bool operator==(const ArcRecord&) const = default;
 };
 
+// The road network of RoadOptions and a seed, arc by arc, in the order of
+// the file (generate() of the family road gives the same arcs): it holds 4
+// bytes a vertex (where each vertex was moved, and which of its streets to
+// the right and down are kept), not the arcs.
+class RoadNetwork {
+ public:
+  // Throws std::invalid_argument with options_error's text when the options
+  // are invalid.
+  RoadNetwork(const RoadOptions& options, std::uint64_t seed);
+  int vertex_count() const { return static_cast<int>(streets_.size()); }
+  std::int64_t arc_count() const { return arc_count_; }
+  // The arcs of vertex v (0-based): 0 to 4.
+  int out_degree(int v) const;
+  // Puts the records of v's arcs (vertices 1-based, as in the file) in
+  // ascending order of the head into `arcs`; returns their number.
+  int arcs_of(int v, std::array<ArcRecord, 4>& arcs) const;
+
+ private:
+  int width_;
+  std::vector<std::int8_t> jitter_;    // per vertex its move in x and in y
+  std::vector<std::uint8_t> streets_;  // per vertex: bit 0 the street to the right kept, bit 1 the one down
+  std::int64_t arc_count_ = 0;
+};
+
 struct GeneratedInstance {
   int vertex_count = 0;
   // The canonical command line that makes this instance (see command_line).
@@ -135,6 +163,13 @@ GeneratedInstance generate(const GeneratorOptions& options);
 // Writes `instance` in the file format: the vertex count and the command on
 // the first line, then one "from to distance length" record per line.
 void write_instance(std::ostream& out, const GeneratedInstance& instance);
+
+// Writes the instance of `options` as write_instance(out, generate(options))
+// does, or with `binary` as a binary graph (mospp/binary_graph.h): the graph
+// that reading the text gives. Road networks go out arc by arc, in the
+// memory of a RoadNetwork beside the output's buffer; the other families are
+// generated whole first. Throws std::invalid_argument as generate() does.
+void write_generated(std::ostream& out, const GeneratorOptions& options, bool binary);
 
 // The whole file text of generate(options).
 std::string instance_text(const GeneratorOptions& options);

@@ -4,6 +4,8 @@
 
 #include <cstring>
 #include <sstream>
+#include <streambuf>
+#include <utility>
 
 #include <mospp/binary_graph.h>
 #include <mospp/generate.h>
@@ -21,6 +23,24 @@ std::string binary_of(const ArcGraph& graph) {
 
 ArcGraph read_back(const std::string& bytes) {
   std::istringstream in(bytes);
+  return read_binary_graph(in, "g.bin");
+}
+
+// A stream that cannot seek or tell its size, as a pipe is: the reader then
+// holds the bytes first, in place of reading into the graph.
+class PipeBuffer : public std::streambuf {
+ public:
+  explicit PipeBuffer(std::string bytes) : bytes_(std::move(bytes)) {
+    setg(bytes_.data(), bytes_.data(), bytes_.data() + bytes_.size());
+  }
+
+ private:
+  std::string bytes_;
+};
+
+ArcGraph read_back_from_pipe(const std::string& bytes) {
+  PipeBuffer buffer(bytes);
+  std::istream in(&buffer);
   return read_binary_graph(in, "g.bin");
 }
 
@@ -50,6 +70,7 @@ TEST(BinaryGraphTest, EveryTestGraphReadsBackAsItWas) {
     const std::string bytes = binary_of(graph);
     EXPECT_EQ(bytes.size(), 32 + 4 * graph.first_out.size() + 12 * graph.arcs.size()) << description;
     EXPECT_EQ(read_back(bytes), graph) << description;
+    EXPECT_EQ(read_back_from_pipe(bytes), graph) << description;
     std::istringstream in(bytes);
     EXPECT_EQ(read_graph_arcs(in, "g.bin"), graph) << description;
   }
@@ -101,6 +122,19 @@ TEST_P(BinaryGraphRejectsTest, SaysWhatIsWrong) {
   } catch (const InstanceError& e) {
     EXPECT_EQ(std::string(e.what()), std::string("g.bin: ") + c.message);
     EXPECT_EQ(e.line(), 0);
+  }
+}
+
+TEST_P(BinaryGraphRejectsTest, SaysTheSameFromAPipe) {
+  const BrokenCase& c = GetParam();
+  std::string bytes = valid_bytes();
+  if (!c.bytes.empty()) bytes.replace(c.offset, c.bytes.size(), c.bytes);
+  if (c.cut > 0) bytes.resize(c.cut);
+  try {
+    read_back_from_pipe(bytes);
+    FAIL() << "accepted";
+  } catch (const InstanceError& e) {
+    EXPECT_EQ(std::string(e.what()), std::string("g.bin: ") + c.message);
   }
 }
 

@@ -10,11 +10,13 @@
 #include <filesystem>
 #include <sstream>
 
+#include <mospp/binary_graph.h>
 #include <mospp/generate.h>
 #include <mospp/instance.h>
 #include <mospp/mospp.h>
 #include "case_name.h"
 #include "cli/generator_arguments.h"
+#include "cli/sha256.h"
 #include "program_runner.h"
 #include "test_graphs.h"
 
@@ -186,6 +188,21 @@ TEST_P(GeneratedInstanceTest, SolverResultsAreSoundAndExactWithoutALimit) {
       EXPECT_EQ(front_of(solutions), brute_force_front(g, 0, destination));
     }
   }
+}
+
+// Written as it is made (a road network arc by arc), as text or as a binary
+// graph: the bytes of the instance generated whole, and of that instance
+// read and written as a binary graph.
+TEST_P(GeneratedInstanceTest, WrittenAsItIsMadeTheSameAsWhole) {
+  const GeneratorOptions& o = GetParam().options;
+  const std::string text = instance_text(o);
+  std::ostringstream streamed_text, streamed_binary, binary;
+  write_generated(streamed_text, o, false);
+  EXPECT_EQ(streamed_text.str(), text);
+  write_generated(streamed_binary, o, true);
+  std::istringstream in(text);
+  write_binary_graph(binary, read_instance_arcs(in, "g.dat"));
+  EXPECT_EQ(streamed_binary.str(), binary.str());
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, GeneratedInstanceTest, testing::ValuesIn(small_instances), CaseName());
@@ -369,6 +386,34 @@ TEST_P(RoadStructureTest, ConnectedStreetsBothWaysWithPlausibleCosts) {
   }
 }
 
+// The bytes of road networks as they were when the whole instance was built
+// in memory, before the network was made arc by arc.
+TEST(RoadNetworkTest, SameBytesAsBeforeStreaming) {
+  const std::vector<std::pair<GeneratorOptions, std::string>> cases = {
+      {road(23, 17), "b0c66930aaf9ee2b929dcb0c365f3523a82888314d81e644d92c9c0ea065aa45"},
+      {road(300, 200, 20, 5), "3ad04c6e76113bd9604cd94b4416a1d402b79fb57c98ad73995eeaed05e63e36"},
+  };
+  for (const auto& [options, digest] : cases) {
+    Sha256 sha;
+    sha.add(instance_text(options));
+    EXPECT_EQ(sha.hex_digest(), digest) << command_line(options);
+  }
+}
+
+// The degrees and the count of arcs agree with the arcs.
+TEST(RoadNetworkTest, DegreesCountTheArcs) {
+  const RoadNetwork network(road(31, 22, 20, 7).road, 7);
+  std::array<ArcRecord, 4> arcs{};
+  std::int64_t total = 0;
+  for (int v = 0; v < network.vertex_count(); ++v) {
+    const int count = network.arcs_of(v, arcs);
+    EXPECT_EQ(count, network.out_degree(v)) << v;
+    total += count;
+  }
+  EXPECT_EQ(total, network.arc_count());
+  EXPECT_THROW(RoadNetwork(road(0, 3).road, 1), std::invalid_argument);
+}
+
 INSTANTIATE_TEST_SUITE_P(Shapes, RoadStructureTest,
                          testing::Values(NamedOptions{"all_streets", road(15, 12, 0)},
                                          NamedOptions{"some_left_out", road(31, 22, 20, 7)},
@@ -425,6 +470,31 @@ TEST(GeneratorProgramTest, OutputFileHoldsTheSameBytesAsStdout) {
   ASSERT_EQ(to_file.status, 0) << to_file.err;
   EXPECT_EQ(to_file.out, "");
   EXPECT_EQ(read_file(dir.path() / "out.dat"), to_stdout.out);
+}
+
+// --format binary, or an output that ends in .bin, writes a binary graph;
+// --format text keeps the text whatever the name.
+TEST(GeneratorProgramTest, BinaryByOptionOrByName) {
+  const ScratchDirectory dir;
+  const std::string arguments = " road --width 9 --height 7 --seed 3";
+  std::ostringstream binary;
+  write_generated(binary, road(9, 7, 20, 3), true);
+  const std::string text = instance_text(road(9, 7, 20, 3));
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {" -o g.bin", binary.str()},
+      {" --format binary -o g.bin", binary.str()},
+      {" --format text -o g.bin", text},
+      {" --format binary -o g.dat", binary.str()},
+  };
+  for (const auto& [options, bytes] : cases) {
+    const ProgramRun run = run_program("'" + program + "'" + arguments + options, dir.path());
+    ASSERT_EQ(run.status, 0) << options << ": " << run.err;
+    const std::string file = options.substr(options.rfind(' ') + 1);
+    EXPECT_EQ(read_file(dir.path() / file), bytes) << options;
+  }
+  const ProgramRun bad = run_program("'" + program + "'" + arguments + " --format xml", dir.path());
+  EXPECT_EQ(bad.status, 2);
+  EXPECT_NE(bad.err.find("--format: 'xml' is neither text nor binary"), std::string::npos) << bad.err;
 }
 
 // ---------------------------------------------------------- shipped instance
