@@ -312,10 +312,14 @@ std::vector<Label> read_exact_front(const SweepOptions& options, const Query& qu
           throw InstanceError(options.front, mismatch->line, mismatch->what);
       });
   if (file.front.size() < file.rows)
-    std::cerr << program << ": warning: " << file.rows - file.front.size() << " of the " << file.rows << " points in '"
-              << options.front << "' are dominated by or equal to another of its points and are left out\n";
+    std::cerr << program << ": warning: " << file.rows - file.front.size() << " of the "
+              << counted(file.rows, "point", "points") << " in '" << options.front << "' "
+              << (file.rows - file.front.size() == 1
+                      ? "is dominated by or equal to another of its points and is left out\n"
+                      : "are dominated by or equal to another of its points and are left out\n");
   if (!options.quiet)
-    std::cerr << program << ": exact front: " << file.front.size() << " points read from '" << options.front << "'\n";
+    std::cerr << program << ": exact front: " << counted(file.front.size(), "point", "points") << " read from '"
+              << options.front << "'\n";
   if (file.front.empty())
     std::cerr << program << ": warning: '" << options.front << "' holds no point; the quality columns stay empty\n";
   return file.front;
@@ -343,7 +347,8 @@ std::vector<Label> compute_exact_front(const SweepOptions& options, const Query&
   if (!options.quiet) {
     char seconds[32];
     std::snprintf(seconds, sizeof seconds, "%.3f", computed.seconds);
-    std::cerr << program << ": exact front: " << exact.size() << " points in " << seconds << " s\n";
+    std::cerr << program << ": exact front: " << counted(exact.size(), "point", "points") << " in " << seconds
+              << " s\n";
   }
   if (exact.empty())
     std::cerr << program << ": warning: vertex " << query.destination + 1 << " cannot be reached from vertex "
@@ -362,7 +367,7 @@ std::vector<IntegerPoint> compute_integer_front(const SweepOptions& options, con
   const IntegerFrontResult front = pareto_front_integer(graph, query.origin, query.destination);
   std::vector<IntegerPoint> points;
   for (const IntegerSolution& s : front.solutions) points.push_back({s.first, s.second});
-  if (!options.quiet) std::cerr << program << ": exact front: " << points.size() << " points\n";
+  if (!options.quiet) std::cerr << program << ": exact front: " << counted(points.size(), "point", "points") << '\n';
   if (points.empty())
     std::cerr << program << ": warning: vertex " << query.destination + 1 << " cannot be reached from vertex "
               << query.origin + 1 << "; the quality columns stay empty\n";

@@ -111,8 +111,8 @@ int run_solve_batch(const ArcGraph& graph, const BatchOptions& batch, const Solv
   const int threads = batch_threads(batch, queries.size());
   check_batch_memory(threads, graph.vertex_count(), search_bytes_per_vertex());
   if (!settings.quiet)
-    std::cerr << settings.program << ": " << queries.size() << " queries on " << threads
-              << (threads == 1 ? " thread\n" : " threads\n");
+    std::cerr << settings.program << ": " << counted(queries.size(), "query", "queries") << " on "
+              << counted(static_cast<std::uint64_t>(threads), "thread", "threads") << '\n';
   RecordCsv record_columns;  // empty with the record in comment lines
   if (settings.format == DataFormat::csv) {
     if (settings.record_placement == RecordPlacement::columns)

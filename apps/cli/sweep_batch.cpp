@@ -232,9 +232,10 @@ int run_sweep_batch(const ArcGraph& graph, const BatchOptions& batch, const Swee
   std::unique_ptr<DataOutput> summary;
   if (!settings.summary.empty()) summary = std::make_unique<DataOutput>(settings.summary);
   if (!settings.quiet)
-    std::cerr << settings.program << ": " << queries.size() << " queries, " << settings.limits.size() << " limits, "
-              << settings.rules.size() << (settings.rules.size() == 1 ? " rule" : " rules") << " on " << threads
-              << (threads == 1 ? " thread\n" : " threads\n");
+    std::cerr << settings.program << ": " << counted(queries.size(), "query", "queries") << ", "
+              << counted(settings.limits.size(), "limit", "limits") << ", "
+              << counted(settings.rules.size(), "rule", "rules") << " on "
+              << counted(static_cast<std::uint64_t>(threads), "thread", "threads") << '\n';
   const Json& sha256 = settings.record.at("instance_sha256");
   const Json& instance = settings.record.at("instance");
   const bool pair = instance.is_array();
