@@ -426,6 +426,7 @@ int run(const SweepOptions& options) {
   // Every limit in turn, for each the rules in turn, for each the orders.
   const std::size_t per_limit = options.rules.size() * options.orders.size();
   const std::size_t row_count = options.limits.size() * per_limit;
+  std::vector<QueryWarning> warnings;
   for (std::size_t i = 0; i < row_count; ++i) {
     const int max_size = options.limits[i / per_limit];
     const ReplacementRule rule = options.rules[i % per_limit / options.orders.size()];
@@ -468,9 +469,11 @@ int run(const SweepOptions& options) {
                              : best_hypervolume_ratio(exact, static_cast<std::size_t>(max_size));
     if (kept->stats.stopped) {
       stopped = true;
-      std::cerr << program << ": warning: with " << what << " the search stopped at the time limit of "
-                << options.long_run.time_limit_text << " s after " << kept->stats.vertices_taken
-                << " vertices taken; its row holds what the destination held then\n";
+      const std::string limit = " at the time limit of " + options.long_run.time_limit_text + " s";
+      warnings.push_back({"search stopped" + limit, "searches stopped" + limit,
+                          "with " + what + " the search stopped" + limit + " after " +
+                              std::to_string(kept->stats.vertices_taken) +
+                              " vertices taken; its row holds what the destination held then"});
     }
     const CallTimes times = call_times(cpu, wall);
     rows.write(Row{max_size, rule, order, times, kept->solutions.size(), quality, best_ratio, kept->stats.offers,
@@ -489,6 +492,8 @@ int run(const SweepOptions& options) {
     }
   }
   rows.end();
+  // The stopped searches on one line, after the rows.
+  std::cerr << warnings_line(program, warnings);
   data.finish();
   return stopped ? stopped_exit_status : 0;
 }

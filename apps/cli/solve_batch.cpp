@@ -75,19 +75,24 @@ std::string json_line(const SolveBatchSettings& settings, const NumberedQuery& q
 }
 
 // Warnings of one query, each naming it and its line.
-std::string messages(const SolveBatchSettings& settings, const NumberedQuery& q, const Answered& a) {
-  const std::string which = settings.program + ": warning: query " + std::to_string(q.number) + " (line " +
-                            std::to_string(q.query.line) + "): ";
-  std::string text;
+std::vector<QueryWarning> warnings(const SolveBatchSettings& settings, const NumberedQuery& q, const Answered& a) {
+  const std::string which = "query " + std::to_string(q.number) + " (line " + std::to_string(q.query.line) + "): ";
+  std::vector<QueryWarning> found;
+  const std::string limit = " at the time limit of " + settings.time_limit_text + " s";
   if (a.stats.stopped)
-    text += which + "the search stopped at the time limit of " + settings.time_limit_text + " s after " +
-            std::to_string(a.stats.vertices_taken) + " vertices taken; its solutions are what the destination held\n";
+    found.push_back({"search stopped" + limit, "searches stopped" + limit,
+                     which + "the search stopped" + limit + " after " + std::to_string(a.stats.vertices_taken) +
+                         " vertices taken; its solutions are what the destination held"});
   if (a.stats.cycled)
-    text += which + "the search came back to a state it had been in and was finished under the rule of a limit of 1\n";
+    found.push_back({"search repeated a state and was finished under the limit 1",
+                     "searches repeated a state and were finished under the limit 1",
+                     which + "the search came back to a state it had been in and was finished under the rule of a "
+                             "limit of 1"});
   if (a.solutions.empty() && !a.stats.stopped)
-    text += which + "vertex " + std::to_string(q.query.destination + 1) + " cannot be reached from vertex " +
-            std::to_string(q.query.origin + 1) + "; there is no solution\n";
-  return text;
+    found.push_back({"destination cannot be reached", "destinations cannot be reached",
+                     which + "vertex " + std::to_string(q.query.destination + 1) + " cannot be reached from vertex " +
+                         std::to_string(q.query.origin + 1) + "; there is no solution"});
+  return found;
 }
 
 }  // namespace
@@ -151,11 +156,11 @@ int run_solve_batch(const ArcGraph& graph, const BatchOptions& batch, const Solv
       QueryAnswer answer;
       answer.data = settings.format == DataFormat::csv ? csv_rows(settings, q, a, record_columns.cells)
                                                        : json_line(settings, q, a);
-      answer.messages = messages(settings, q, a);
+      answer.warnings = warnings(settings, q, a);
       answer.stopped = a.stats.stopped;
       return answer;
     };
   };
-  const bool stopped = run_batch(queries.size(), threads, make_worker, out);
+  const bool stopped = run_batch(queries.size(), threads, make_worker, out, settings.program);
   return stopped ? stopped_exit_status : 0;
 }

@@ -260,10 +260,11 @@ int run_sweep_batch(const ArcGraph& graph, const BatchOptions& batch, const Swee
       const std::vector<Label> front = front_of(exact_result.solutions);
       QueryAnswer answer;
       if (front.empty())
-        answer.messages += settings.program + ": warning: query " + std::to_string(q.number) + " (line " +
-                           std::to_string(q.query.line) + "): vertex " + std::to_string(q.query.destination + 1) +
-                           " cannot be reached from vertex " + std::to_string(q.query.origin + 1) +
-                           "; the quality columns stay empty\n";
+        answer.warnings.push_back({"destination cannot be reached", "destinations cannot be reached",
+                                   "query " + std::to_string(q.number) + " (line " + std::to_string(q.query.line) +
+                                       "): vertex " + std::to_string(q.query.destination + 1) +
+                                       " cannot be reached from vertex " + std::to_string(q.query.origin + 1) +
+                                       "; the quality columns stay empty"});
       std::size_t row = i * per_query;
       for (const int max_size : settings.limits) {
         for (const ReplacementRule rule : settings.rules) {
@@ -313,11 +314,12 @@ int run_sweep_batch(const ArcGraph& graph, const BatchOptions& batch, const Swee
             f.stopped = kept->stats.stopped;
             if (kept->stats.stopped) {
               answer.stopped = true;
-              answer.messages += settings.program + ": warning: query " + std::to_string(q.number) +
-                                 ": with max_size " + std::to_string(max_size) + ", rule " + name + ", order " +
-                                 order_text + " the search stopped at the time limit of " +
-                                 double_text(settings.time_limit) +
-                                 " s; its row holds what the destination held then\n";
+              const std::string limit = " at the time limit of " + double_text(settings.time_limit) + " s";
+              answer.warnings.push_back({"search stopped" + limit, "searches stopped" + limit,
+                                         "query " + std::to_string(q.number) + ": with max_size " +
+                                             std::to_string(max_size) + ", rule " + name + ", order " + order_text +
+                                             " the search stopped" + limit +
+                                             "; its row holds what the destination held then"});
             }
             if (settings.format == DataFormat::csv) {
               answer.data += std::to_string(q.number) + ',' + std::to_string(q.query.origin + 1) + ',' +
@@ -370,7 +372,7 @@ int run_sweep_batch(const ArcGraph& graph, const BatchOptions& batch, const Swee
       return answer;
     };
   };
-  const bool stopped = run_batch(queries.size(), threads, make_worker, out);
+  const bool stopped = run_batch(queries.size(), threads, make_worker, out, settings.program);
   if (summary) {
     // The summary's record: the run's, without a query (that of the rows,
     // which mospp_sweep summarize gives alike).
