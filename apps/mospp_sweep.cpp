@@ -312,10 +312,14 @@ std::vector<Label> read_exact_front(const SweepOptions& options, const Query& qu
           throw InstanceError(options.front, mismatch->line, mismatch->what);
       });
   if (file.front.size() < file.rows)
-    std::cerr << program << ": warning: " << file.rows - file.front.size() << " of the " << file.rows << " points in '"
-              << options.front << "' are dominated by or equal to another of its points and are left out\n";
+    std::cerr << program << ": warning: " << file.rows - file.front.size() << " of the "
+              << counted(file.rows, "point", "points") << " in '" << options.front << "' "
+              << (file.rows - file.front.size() == 1
+                      ? "is dominated by or equal to another of its points and is left out\n"
+                      : "are dominated by or equal to another of its points and are left out\n");
   if (!options.quiet)
-    std::cerr << program << ": exact front: " << file.front.size() << " points read from '" << options.front << "'\n";
+    std::cerr << program << ": exact front: " << counted(file.front.size(), "point", "points") << " read from '"
+              << options.front << "'\n";
   if (file.front.empty())
     std::cerr << program << ": warning: '" << options.front << "' holds no point; the quality columns stay empty\n";
   return file.front;
@@ -346,7 +350,8 @@ std::vector<Label> compute_exact_front(const SweepOptions& options, const Query&
   if (!options.quiet) {
     char seconds[32];
     std::snprintf(seconds, sizeof seconds, "%.3f", computed.seconds);
-    std::cerr << program << ": exact front: " << exact.size() << " points in " << seconds << " s\n";
+    std::cerr << program << ": exact front: " << counted(exact.size(), "point", "points") << " in " << seconds
+              << " s\n";
   }
   if (exact.empty())
     std::cerr << program << ": warning: vertex " << query.destination + 1 << " cannot be reached from vertex "
@@ -361,7 +366,7 @@ std::vector<IntegerPoint> compute_integer_front(const SweepOptions& options, con
   const IntegerFrontResult front = integer_front(graph, given, query.origin, query.destination);
   std::vector<IntegerPoint> points;
   for (const IntegerSolution& s : front.solutions) points.push_back({s.first, s.second});
-  if (!options.quiet) std::cerr << program << ": exact front: " << points.size() << " points\n";
+  if (!options.quiet) std::cerr << program << ": exact front: " << counted(points.size(), "point", "points") << '\n';
   if (points.empty())
     std::cerr << program << ": warning: vertex " << query.destination + 1 << " cannot be reached from vertex "
               << query.origin + 1 << "; the quality columns stay empty\n";
@@ -433,6 +438,7 @@ int run(const SweepOptions& options) {
   // Every limit in turn, for each the rules in turn, for each the orders.
   const std::size_t per_limit = options.rules.size() * options.orders.size();
   const std::size_t row_count = options.limits.size() * per_limit;
+  std::vector<QueryWarning> warnings;
   for (std::size_t i = 0; i < row_count; ++i) {
     const int max_size = options.limits[i / per_limit];
     const ReplacementRule rule = options.rules[i % per_limit / options.orders.size()];
@@ -476,9 +482,11 @@ int run(const SweepOptions& options) {
                              : best_hypervolume_ratio(exact, static_cast<std::size_t>(max_size));
     if (kept->stats.stopped) {
       stopped = true;
-      std::cerr << program << ": warning: with " << what << " the search stopped at the time limit of "
-                << options.long_run.time_limit_text << " s after " << kept->stats.vertices_taken
-                << " vertices taken; its row holds what the destination held then\n";
+      const std::string limit = " at the time limit of " + options.long_run.time_limit_text + " s";
+      warnings.push_back({"search stopped" + limit, "searches stopped" + limit,
+                          "with " + what + " the search stopped" + limit + " after " +
+                              std::to_string(kept->stats.vertices_taken) +
+                              " vertices taken; its row holds what the destination held then"});
     }
     const CallTimes times = call_times(cpu, wall);
     rows.write(Row{max_size, rule, order, times, kept->solutions.size(), quality, best_ratio, kept->stats.offers,
@@ -497,6 +505,8 @@ int run(const SweepOptions& options) {
     }
   }
   rows.end();
+  // The stopped searches on one line, after the rows.
+  std::cerr << warnings_line(program, warnings);
   data.finish();
   return stopped ? stopped_exit_status : 0;
 }

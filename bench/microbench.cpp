@@ -4,6 +4,8 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <iostream>
 #include <random>
 #include <string>
@@ -13,6 +15,7 @@
 #include <mospp/mospp.h>
 #include <mospp/quality.h>
 #include "cli/read_report.h"
+#include "cli/version.h"
 #include "instance_path.h"
 #include "model_mospp.h"
 
@@ -103,6 +106,18 @@ BENCHMARK(BM_graph_copy)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_best_subset)->Args({10000, 50})->Args({2826, 50})->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
+  // --version before Google Benchmark reads the command line, which would
+  // take it for an instance path and run every case.
+  for (int i = 1; i < argc; ++i) {
+    if (std::string(argv[i]) != "--version") continue;
+    std::cout << version_line("mospp_microbench") << '\n';
+    std::cout.flush();
+    if (!std::cout) {
+      std::cerr << "mospp_microbench: cannot write to standard output: " << std::strerror(errno) << '\n';
+      return 1;
+    }
+    return 0;
+  }
   benchmark::Initialize(&argc, argv);
   path = instance_path(argc, argv);
   try {

@@ -4,7 +4,9 @@
 // hypervolume ratio of the bounded front against the exact one; medians
 // over each query set, in one run.
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iomanip>
@@ -19,22 +21,29 @@
 #include <mospp/pareto_front.h>
 #include <mospp/quality.h>
 #include "cli/cpu_clock.h"
+#include "cli/version.h"
 
 namespace {
 
 constexpr const char* usage =
-    "usage: mospp_orders DIRECTORY [--limits K,...] [--rule NAME] [--index-budget SECONDS] [--lot-sizing PERIODS]\n"
+    "usage: mospp_orders DIRECTORY [--limits K,...] [--rule NAME]\n"
+    "                    [--index-budget SECONDS] [--lot-sizing PERIODS]\n"
+    "       mospp_orders --version\n"
     "\n"
-    "Every map NAME of DIRECTORY (NAME.d.gr, NAME.t.gr, NAME.queries) and the lot-sizing instance of\n"
-    "mospp_generate lot-sizing --periods PERIODS --demand 1:7 --holding 0:1 (PERIODS 2000 unless given; 0:\n"
-    "none), query 1 -> n; DIRECTORY '-' for none. For each: the exact front\n"
-    "(one search object reused over the queries, and one call per query with its setup), and the bounded\n"
-    "search in the lexicographic order (one call per query) under each limit (default 10,50) and the rule\n"
-    "(default hypervolume-sorted). With --index-budget, also the index order on the first query of each\n"
-    "set, stopped after that many CPU seconds. Columns: medians over the queries of CPU milliseconds,\n"
-    "of the ratio of the bounded search's time to the exact front's (per call), of the hypervolume ratio\n"
-    "against the exact front and of the front sizes; and the queries where the bounded search was faster\n"
-    "than the exact front per call.\n";
+    "Every map NAME of DIRECTORY (NAME.d.gr, NAME.t.gr, NAME.queries) and the\n"
+    "lot-sizing instance of mospp_generate lot-sizing --periods PERIODS --demand 1:7\n"
+    "--holding 0:1 (PERIODS 2000 unless given; 0: none), query 1 -> n; DIRECTORY '-'\n"
+    "for none. For each: the exact front (one search object reused over the queries,\n"
+    "and one call per query with its setup), and the bounded search in the\n"
+    "lexicographic order (one call per query) under each limit (default 10,50) and\n"
+    "the rule (default hypervolume-sorted). With --index-budget, also the index\n"
+    "order on the first query of each set, stopped after that many CPU seconds.\n"
+    "Columns: medians over the queries of CPU milliseconds, of the ratio of the\n"
+    "bounded search's time to the exact front's (per call), of the hypervolume ratio\n"
+    "against the exact front and of the front sizes; and the queries where the\n"
+    "bounded search was faster than the exact front per call.\n"
+    "\n"
+    "  --version   the version and the commit it was built from\n";
 
 struct Query {
   int origin;
@@ -140,6 +149,14 @@ int main(int argc, char** argv) try {
     };
     if (a == "-h" || a == "--help") {
       std::cout << usage;
+      return 0;
+    } else if (a == "--version") {
+      std::cout << version_line("mospp_orders") << '\n';
+      std::cout.flush();
+      if (!std::cout) {
+        std::cerr << "mospp_orders: cannot write to standard output: " << std::strerror(errno) << '\n';
+        return 1;
+      }
       return 0;
     } else if (a == "--limits") {
       settings.limits = parse_limits(value());

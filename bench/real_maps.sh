@@ -106,11 +106,15 @@ echo "| map | rule | order | limit | hypervolume ratio: median (q1–q3) | ceili
 echo "|---|---|---|---|---|---|---|---|---|"
 for entry in "${sweeps[@]}"; do
   IFS='|' read -r name summary <<<"$entry"
-  awk -F, -v map="$name" 'NR > 1 {
+  # Columns by name: the record's columns follow `stopped`.
+  awk -F, -v map="$name" 'NR == 1 { for (i = 1; i <= NF; ++i) c[$i] = i; next }
+    function v(n, f) { return $c[n] == "" ? "–" : sprintf(f, $c[n]) }
+    {
       f = "%.3f"
-      printf "| %s | %s | %s | %s | %s (%s–%s) | %s | %s | %s | %s/%s |\n", map, $1, $2, $3,
-        $7 == "" ? "–" : sprintf(f, $7), $6 == "" ? "–" : sprintf(f, $6), $8 == "" ? "–" : sprintf(f, $8),
-        $10 == "" ? "–" : sprintf(f, $10), $13 == "" ? "–" : sprintf(f, $13), $16 == "" ? "–" : sprintf("%.1f", $16), $5, $4
+      printf "| %s | %s | %s | %s | %s (%s–%s) | %s | %s | %s | %s/%s |\n", map, $c["rule"], $c["order"], $c["max_size"],
+        v("hypervolume_ratio_median", f), v("hypervolume_ratio_q1", f), v("hypervolume_ratio_q3", f),
+        v("best_hypervolume_ratio_median", f), v("epsilon_multiplicative_median", f), v("time_ratio_median", "%.1f"),
+        $c["stopped"], $c["rows"]
     }' "$summary"
   [ -z "${SUMMARY_DIR:-}" ] || cp "$summary" "$SUMMARY_DIR/$name.summary.csv"
 done

@@ -4,8 +4,10 @@ subset of the same size, with matplotlib.
 
     python3 examples/front.py [INSTANCE] [--from V] [--to V] [--max-size K] [--rule NAME] [-o PICTURE.png]
 
-Without -o the picture opens in a window. Needs the module `mospp` on the
-Python path (see docs/python.md) and python3-matplotlib.
+Without -o the picture opens in a window; where there is none to open (no
+display, or a non-interactive matplotlib backend) it says so and exits with
+status 1, so give -o there. Needs the module `mospp` on the Python path (see
+docs/python.md) and python3-matplotlib.
 """
 
 import argparse
@@ -17,6 +19,17 @@ import matplotlib
 import mospp
 
 SHIPPED = pathlib.Path(__file__).resolve().parent.parent / "input" / "DLP_210.dat"
+
+
+def shows_windows(backend):
+    """Whether matplotlib's `backend` opens windows (Agg, PDF and the like
+    only write files)."""
+    try:
+        from matplotlib import rcsetup
+        interactive = [name.lower() for name in rcsetup.interactive_bk]
+    except (ImportError, AttributeError):
+        return backend.lower() not in ("agg", "cairo", "pdf", "pgf", "ps", "svg", "template")
+    return backend.lower() in interactive
 
 
 def main():
@@ -31,6 +44,11 @@ def main():
     if options.output:
         matplotlib.use("Agg")
     import matplotlib.pyplot as plt
+
+    if not options.output and not shows_windows(plt.get_backend()):
+        print("front.py: no window can show the picture (matplotlib's backend is '%s': no display?); "
+              "write it to a file with -o PICTURE.png" % plt.get_backend(), file=sys.stderr)
+        return 1
 
     graph = mospp.read_instance(options.instance)
     destination = options.destination or graph.vertex_count

@@ -1,6 +1,7 @@
 // Fuzz target: arbitrary bytes as a solutions CSV read back as a front, for
 // a graph whose vertex count the first byte picks (2..257), from its first
-// vertex to its last. Every input must either give points whose costs are
+// vertex to its last; the record in comment lines or in columns after the
+// path. Every input must either give points whose costs are
 // non-negative finite numbers (never -0), with every comment line's key and value as the
 // format allows, or end in an InstanceError naming the input and a line;
 // any other outcome is a finding.

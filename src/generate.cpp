@@ -555,14 +555,46 @@ std::vector<std::pair<int, int>> random_queries(const ArcGraph& graph, std::int6
   Draw draw(seed);
   const std::uint64_t size = members.size();
   queries.reserve(static_cast<std::size_t>(count));
-  for (std::int64_t i = 0; i < count; ++i) {
-    const std::uint64_t origin = draw.below(size);
-    std::uint64_t destination = origin;
-    if (size > 1) {
-      destination = draw.below(size - 1);
+  if (size > 1) {
+    for (std::int64_t i = 0; i < count; ++i) {
+      const std::uint64_t origin = draw.below(size);
+      std::uint64_t destination = draw.below(size - 1);
       if (destination >= origin) ++destination;
+      queries.emplace_back(members[origin], members[destination]);
     }
-    queries.emplace_back(members[origin], members[destination]);
+    return queries;
+  }
+  // No two vertices reach each other (an acyclic graph): the origin among
+  // the vertices with an arc to another, the destination among the vertices
+  // it reaches, found by a breadth-first search from it.
+  std::vector<int> origins;
+  for (int v = 0; v < graph.vertex_count(); ++v)
+    for (std::uint32_t k = graph.first_out[v]; k < graph.first_out[v + 1]; ++k)
+      if (graph.arcs[k].head != v) {
+        origins.push_back(v);
+        break;
+      }
+  if (origins.empty()) throw std::invalid_argument("no vertex has an arc to another: there is no query to draw");
+  std::vector<std::int64_t> seen(static_cast<std::size_t>(graph.vertex_count()), -1);
+  std::vector<int> reached;
+  for (std::int64_t i = 0; i < count; ++i) {
+    const int origin = origins[draw.below(origins.size())];
+    reached.clear();
+    reached.push_back(origin);
+    seen[static_cast<std::size_t>(origin)] = i;
+    for (std::size_t next = 0; next < reached.size(); ++next) {
+      const int v = reached[next];
+      for (std::uint32_t k = graph.first_out[v]; k < graph.first_out[v + 1]; ++k) {
+        const int head = graph.arcs[k].head;
+        if (seen[static_cast<std::size_t>(head)] == i) continue;
+        seen[static_cast<std::size_t>(head)] = i;
+        reached.push_back(head);
+      }
+    }
+    // reached[0] is the origin; ascending, so that the draw does not depend
+    // on the order of the search.
+    std::sort(reached.begin() + 1, reached.end());
+    queries.emplace_back(origin, reached[1 + draw.below(reached.size() - 1)]);
   }
   return queries;
 }

@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "exit_status.h"
+#include "text.h"
 
 void add_long_run_options(CLI::App& app, LongRunOptions& options) {
   app.add_option("--time-limit", options.time_limit_text,
@@ -118,8 +119,9 @@ SearchResult SearchWatch::search(const ArcGraph& graph, const Query& query, int 
     if (time_limit_ > 0.0 && elapsed >= time_limit_) return false;
     if (show_progress_ && elapsed >= next_line) {
       std::cerr << (terminal_ ? "\r" : "") << program_ << ": " << what << ": " << whole_seconds(elapsed) << " s, "
-                << progress.vertices_taken() << " vertices taken, " << progress.labels_stored() << " labels stored"
-                << (terminal_ ? "\x1b[K" : "\n") << std::flush;
+                << counted(progress.vertices_taken(), "vertex", "vertices") << " taken, "
+                << counted(progress.labels_stored(), "label", "labels") << " stored" << (terminal_ ? "\x1b[K" : "\n")
+                << std::flush;
       shown = true;
       next_line = std::floor(elapsed) + 1.0;
     }

@@ -3,6 +3,9 @@
 #include "query_batch.h"
 
 #include <pthread.h>
+
+#include <algorithm>
+
 #include <sched.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -180,8 +183,28 @@ void start_threads(std::vector<std::thread>& pool, int threads, const std::funct
 
 }  // namespace
 
+std::string warnings_line(const std::string& program, const std::vector<QueryWarning>& warnings) {
+  if (warnings.empty()) return "";
+  if (warnings.size() == 1) return program + ": warning: " + warnings.front().text + '\n';
+  // The kinds in the order they first appear, each with its count.
+  std::vector<std::pair<const QueryWarning*, std::size_t>> kinds;
+  for (const QueryWarning& w : warnings) {
+    auto kind = std::find_if(kinds.begin(), kinds.end(), [&](const auto& k) { return k.first->one == w.one; });
+    if (kind == kinds.end())
+      kinds.emplace_back(&w, 1);
+    else
+      ++kind->second;
+  }
+  std::string line = program + ": warning: ";
+  for (std::size_t k = 0; k < kinds.size(); ++k)
+    line += (k == 0 ? "" : ", ") + std::to_string(kinds[k].second) + ' ' +
+            (kinds[k].second == 1 ? kinds[k].first->one : kinds[k].first->many);
+  return line + "; the first: " + warnings.front().text + '\n';
+}
+
 bool run_batch(std::size_t count, int threads, const std::function<QueryWorker()>& make_worker, std::ostream& out,
-               std::string_view program) {
+               const std::string& program) {
+  std::vector<QueryWarning> warnings;
   struct Slot {
     std::optional<QueryAnswer> answer;
     std::exception_ptr failure;
@@ -241,6 +264,7 @@ bool run_batch(std::size_t count, int threads, const std::function<QueryWorker()
       for (std::size_t i = 0; i < count; ++i) {
         const QueryAnswer result = answer(i);
         std::cerr << result.messages;
+        warnings.insert(warnings.end(), result.warnings.begin(), result.warnings.end());
         out << result.data << std::flush;
         stopped = stopped || result.stopped;
       }
@@ -255,6 +279,7 @@ bool run_batch(std::size_t count, int threads, const std::function<QueryWorker()
         }
         if (slot.failure) std::rethrow_exception(slot.failure);
         std::cerr << slot.answer->messages;
+        warnings.insert(warnings.end(), slot.answer->warnings.begin(), slot.answer->warnings.end());
         out << slot.answer->data << std::flush;
         stopped = stopped || slot.answer->stopped;
       }
@@ -264,6 +289,7 @@ bool run_batch(std::size_t count, int threads, const std::function<QueryWorker()
     abandon = true;
   }
   for (std::thread& thread : pool) thread.join();
+  std::cerr << warnings_line(program, warnings);
   if (failure) std::rethrow_exception(failure);
   return stopped;
 }

@@ -75,20 +75,37 @@ std::optional<std::uint64_t> address_space_left();
 // their stacks would not fit into what this process can use.
 void check_batch_memory(int threads, int vertex_count, std::size_t bytes_per_vertex);
 
+// A warning about one query: its kind, in the words for one and for many
+// ("search stopped at the time limit of 1 s", "searches stopped ..."), and
+// the whole warning, naming the query ("query 3 (line 3): ...").
+struct QueryWarning {
+  std::string one;
+  std::string many;
+  std::string text;
+};
+
 // What answering one query gave: its data (written in query order), what
-// goes to standard error with it, and whether it was cut short.
+// goes to standard error with it, its warnings, and whether it was cut
+// short.
 struct QueryAnswer {
   std::string data;
   std::string messages;
+  std::vector<QueryWarning> warnings;
   bool stopped = false;
 };
+
+// The warnings of a batch on one line, "PROGRAM: warning: ...\n": a single
+// one as it stands, more as the count of each kind and the first of them;
+// empty without warnings.
+std::string warnings_line(const std::string& program, const std::vector<QueryWarning>& warnings);
 
 // Answers queries 0..count-1 on `threads` threads, each query on one
 // thread: `make_worker()` is called once on each thread, there, and gives
 // the function that answers a query there (it may keep state across its
 // queries); it must be safe to call from several threads at once. The
 // answers are written to `out` (and their messages to standard error) in
-// query order, each as soon as it and every one before it are done. A
+// query order, each as soon as it and every one before it are done; their
+// warnings go to standard error at the end, on one line (warnings_line). A
 // failure of a query is rethrown in its turn, after the answers before it
 // are written; the queries after it are abandoned. Returns true when some
 // answer was stopped. A thread that cannot start (std::system_error) is
@@ -96,4 +113,4 @@ struct QueryAnswer {
 // calling thread, after a warning that begins with `program`.
 using QueryWorker = std::function<QueryAnswer(std::size_t)>;
 bool run_batch(std::size_t count, int threads, const std::function<QueryWorker()>& make_worker, std::ostream& out,
-               std::string_view program = "mospp");
+               const std::string& program);

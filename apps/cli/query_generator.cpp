@@ -6,12 +6,29 @@
 #include <charconv>
 #include <cstdint>
 #include <iostream>
+#include <stdexcept>
 
 #include <mospp/generate.h>
 #include "exit_status.h"
 #include "output_file.h"
 #include "query_options.h"
 #include "text.h"
+
+namespace {
+
+// `word` as a POSIX shell reads it back: as it is when it holds only
+// letters, digits and "-_./+=:,@%", else in single quotes.
+std::string shell_word(const std::string& word) {
+  const bool plain = !word.empty() && word.find_first_not_of(
+                                          "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                                          "0123456789-_./+=:,@%") == std::string::npos;
+  if (plain) return word;
+  std::string quoted = "'";
+  for (const char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+}  // namespace
 
 int run_query_generator(const std::vector<std::string>& args) {
   QueryOptions source;
@@ -56,16 +73,26 @@ int run_query_generator(const std::vector<std::string>& args) {
       throw UsageError("--seed: '" + seed_text + "' is not an integer in 0..18446744073709551615");
   }
   const ArcGraph graph = load_graph(source, "mospp_generate", quiet);
-  const std::vector<std::pair<int, int>> queries = random_queries(graph, count, seed);
+  std::vector<std::pair<int, int>> queries;
+  try {
+    queries = random_queries(graph, count, seed);
+  } catch (const std::invalid_argument& e) {
+    throw DataError(graph_name(source) + ": " + e.what());
+  }
   const std::size_t members = largest_strong_component(graph).size();
   if (members == 1)
-    std::cerr << "mospp_generate: warning: no two vertices reach each other (an acyclic graph?): every query is "
-                 "from a vertex to itself\n";
+    std::cerr << "mospp_generate: warning: no two vertices reach each other (an acyclic graph?): each "
+                 "destination is drawn among the vertices its origin reaches\n";
   else if (!quiet)
     std::cerr << "mospp_generate: " << members << " vertices in the largest strongly connected component\n";
   DataOutput out(output);
+  // The command that makes the same file, quoted for a POSIX shell where
+  // a name needs it.
   std::string text =
-      "# mospp_generate queries --count " + count_text + " --seed " + seed_text + ' ' + graph_name(source) + '\n';
+      "# mospp_generate queries --count " + count_text + " --seed " + seed_text + ' ' +
+      (source.dimacs.empty() ? shell_word(source.instance)
+                             : "--dimacs " + shell_word(source.dimacs[0]) + ' ' + shell_word(source.dimacs[1])) +
+      '\n';
   for (const auto& [origin, destination] : queries) {
     text += std::to_string(origin + 1) + ' ' + std::to_string(destination + 1) + '\n';
     if (text.size() > (1u << 16)) {

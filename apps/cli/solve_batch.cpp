@@ -130,22 +130,28 @@ class FirstDropped : public std::streambuf {
 };
 
 // Warnings of one query, each naming it and its line.
-std::string messages(const SolveBatchSettings& settings, const NumberedQuery& q, const Answered& a) {
-  const std::string which = settings.program + ": warning: query " + std::to_string(q.number) + " (line " +
-                            std::to_string(q.query.line) + "): ";
-  std::string text;
+std::vector<QueryWarning> warnings(const SolveBatchSettings& settings, const NumberedQuery& q, const Answered& a) {
+  const std::string which = "query " + std::to_string(q.number) + " (line " + std::to_string(q.query.line) + "): ";
+  std::vector<QueryWarning> found;
+  const std::string limit = " at the time limit of " + settings.time_limit_text + " s";
   if (a.stats.stopped)
-    text += which + "the search stopped at the time limit of " + settings.time_limit_text + " s after " +
-            std::to_string(a.stats.vertices_taken) + " vertices taken; its solutions are what the destination held\n";
+    found.push_back({"search stopped" + limit, "searches stopped" + limit,
+                     which + "the search stopped" + limit + " after " + std::to_string(a.stats.vertices_taken) +
+                         " vertices taken; its solutions are what the destination held"});
   if (a.exact_stopped)
-    text += which + "the exact front solver stopped at the time limit of " + settings.time_limit_text +
-            " s; its solutions are the points of the front it had found, not the whole front\n";
+    found.push_back({"exact front stopped" + limit, "exact fronts stopped" + limit,
+                     which + "the exact front solver stopped" + limit +
+                         "; its solutions are the points of the front it had found, not the whole front"});
   if (a.stats.cycled)
-    text += which + "the search came back to a state it had been in and was finished under the rule of a limit of 1\n";
+    found.push_back({"search repeated a state and was finished under the limit 1",
+                     "searches repeated a state and were finished under the limit 1",
+                     which + "the search came back to a state it had been in and was finished under the rule of a "
+                             "limit of 1"});
   if (a.solutions.empty() && a.integer_solutions.empty() && !a.stats.stopped && !a.exact_stopped)
-    text += which + "vertex " + std::to_string(q.query.destination + 1) + " cannot be reached from vertex " +
-            std::to_string(q.query.origin + 1) + "; there is no solution\n";
-  return text;
+    found.push_back({"destination cannot be reached", "destinations cannot be reached",
+                     which + "vertex " + std::to_string(q.query.destination + 1) + " cannot be reached from vertex " +
+                         std::to_string(q.query.origin + 1) + "; there is no solution"});
+  return found;
 }
 
 }  // namespace
@@ -170,8 +176,8 @@ int run_solve_batch(const ArcGraph& graph, const BatchOptions& batch, const Solv
   const int threads = batch_threads(batch, queries.size());
   check_batch_memory(threads, graph.vertex_count(), search_bytes_per_vertex());
   if (!settings.quiet)
-    std::cerr << settings.program << ": " << queries.size() << " queries on " << threads
-              << (threads == 1 ? " thread\n" : " threads\n");
+    std::cerr << settings.program << ": " << counted(queries.size(), "query", "queries") << " on "
+              << counted(static_cast<std::uint64_t>(threads), "thread", "threads") << '\n';
   RecordCsv record_columns;  // empty with the record in comment lines
   if (settings.format == DataFormat::csv) {
     if (settings.record_placement == RecordPlacement::columns)
@@ -237,7 +243,7 @@ int run_solve_batch(const ArcGraph& graph, const BatchOptions& batch, const Solv
       answer.data = settings.format == DataFormat::csv    ? csv_rows(settings, q, a, record_columns.cells)
                     : settings.format == DataFormat::json ? json_line(settings, q, a)
                                                           : geojson_rows(settings, q, a);
-      answer.messages = messages(settings, q, a);
+      answer.warnings = warnings(settings, q, a);
       answer.stopped = a.stats.stopped || a.exact_stopped;
       return answer;
     };

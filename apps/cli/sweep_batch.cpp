@@ -232,9 +232,10 @@ int run_sweep_batch(const ArcGraph& graph, const BatchOptions& batch, const Swee
   std::unique_ptr<DataOutput> summary;
   if (!settings.summary.empty()) summary = std::make_unique<DataOutput>(settings.summary);
   if (!settings.quiet)
-    std::cerr << settings.program << ": " << queries.size() << " queries, " << settings.limits.size() << " limits, "
-              << settings.rules.size() << (settings.rules.size() == 1 ? " rule" : " rules") << " on " << threads
-              << (threads == 1 ? " thread\n" : " threads\n");
+    std::cerr << settings.program << ": " << counted(queries.size(), "query", "queries") << ", "
+              << counted(settings.limits.size(), "limit", "limits") << ", "
+              << counted(settings.rules.size(), "rule", "rules") << " on "
+              << counted(static_cast<std::uint64_t>(threads), "thread", "threads") << '\n';
   const Json& sha256 = settings.record.at("instance_sha256");
   const Json& instance = settings.record.at("instance");
   const bool pair = instance.is_array();
@@ -271,10 +272,11 @@ int run_sweep_batch(const ArcGraph& graph, const BatchOptions& batch, const Swee
       const std::size_t front_size = settings.integer_sums ? integer_front.size() : front.size();
       QueryAnswer answer;
       if (front_size == 0)
-        answer.messages += settings.program + ": warning: query " + std::to_string(q.number) + " (line " +
-                           std::to_string(q.query.line) + "): vertex " + std::to_string(q.query.destination + 1) +
-                           " cannot be reached from vertex " + std::to_string(q.query.origin + 1) +
-                           "; the quality columns stay empty\n";
+        answer.warnings.push_back({"destination cannot be reached", "destinations cannot be reached",
+                                   "query " + std::to_string(q.number) + " (line " + std::to_string(q.query.line) +
+                                       "): vertex " + std::to_string(q.query.destination + 1) +
+                                       " cannot be reached from vertex " + std::to_string(q.query.origin + 1) +
+                                       "; the quality columns stay empty"});
       std::size_t row = i * per_query;
       for (const int max_size : settings.limits) {
         for (const ReplacementRule rule : settings.rules) {
@@ -335,11 +337,12 @@ int run_sweep_batch(const ArcGraph& graph, const BatchOptions& batch, const Swee
             f.stopped = kept->stats.stopped;
             if (kept->stats.stopped) {
               answer.stopped = true;
-              answer.messages += settings.program + ": warning: query " + std::to_string(q.number) +
-                                 ": with max_size " + std::to_string(max_size) + ", rule " + name + ", order " +
-                                 order_text + " the search stopped at the time limit of " +
-                                 double_text(settings.time_limit) +
-                                 " s; its row holds what the destination held then\n";
+              const std::string limit = " at the time limit of " + double_text(settings.time_limit) + " s";
+              answer.warnings.push_back({"search stopped" + limit, "searches stopped" + limit,
+                                         "query " + std::to_string(q.number) + ": with max_size " +
+                                             std::to_string(max_size) + ", rule " + name + ", order " + order_text +
+                                             " the search stopped" + limit +
+                                             "; its row holds what the destination held then"});
             }
             if (settings.format == DataFormat::csv) {
               answer.data += std::to_string(q.number) + ',' + std::to_string(q.query.origin + 1) + ',' +

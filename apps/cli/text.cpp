@@ -99,3 +99,7 @@ std::string csv_field(const std::string& text) {
   }
   return quoted + '"';
 }
+
+std::string counted(std::uint64_t count, const char* one, const char* many) {
+  return std::to_string(count) + ' ' + (count == 1 ? one : many);
+}

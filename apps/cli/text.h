@@ -2,6 +2,7 @@
 // double (float_text, double_text) is the library's (number_text.h).
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,6 +19,8 @@ std::string path_text(const std::vector<int>& path);
 // A quality measure as CSV text: empty when undefined, and when infinite
 // (the epsilons of an empty front), as the JSON writes null for both.
 std::string measure_text(const std::optional<double>& value);
+// `count` and the noun for it: "1 query", "2 queries".
+std::string counted(std::uint64_t count, const char* one, const char* many);
 // A CSV field: quoted, with quotes doubled, when it holds a comma, a quote or
 // a line end.
 std::string csv_field(const std::string& text);

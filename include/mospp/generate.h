@@ -174,11 +174,15 @@ void write_generated(std::ostream& out, const GeneratorOptions& options, bool bi
 // The whole file text of generate(options).
 std::string instance_text(const GeneratorOptions& options);
 
-// `count` random queries (origin, destination), 0-based, from the vertices
-// of the largest strongly connected component of `graph` (ascending, as
-// largest_strong_component gives them), so that each destination can be
-// reached: the origin is the member at a uniform position, the destination
-// one of the others, uniform (the origin itself when the component has one
-// vertex). The same graph, count and seed give the same queries on every
-// platform (std::mt19937_64 with the generator's mapping to ranges).
+// `count` random queries (origin, destination), 0-based, each destination
+// reachable from its origin and another vertex. From the vertices of the
+// largest strongly connected component of `graph` (ascending, as
+// largest_strong_component gives them): the origin is the member at a
+// uniform position, the destination one of the others, uniform. When that
+// component has one vertex (no two vertices reach each other: an acyclic
+// graph), the origin is drawn uniformly among the vertices with an arc to
+// another, the destination uniformly among the others it reaches (in
+// ascending order). The same graph, count and seed give the same queries on
+// every platform (std::mt19937_64 with the generator's mapping to ranges).
+// Throws std::invalid_argument when no vertex has an arc to another.
 std::vector<std::pair<int, int>> random_queries(const ArcGraph& graph, std::int64_t count, std::uint64_t seed);

@@ -366,8 +366,8 @@ PYBIND11_MODULE(mospp, m) {
       .def("__repr__", [](const PySearchResult& r) {
         return "<mospp.SearchResult " + std::to_string(r.origin) + " -> " + std::to_string(r.destination) +
                ", max_size " + std::to_string(r.max_size) + ", " + r.rule + (r.order == "index" ? "" : ", " + r.order) +
-               ": " + std::to_string(r.costs.shape(0)) + " labels" + (r.stopped ? ", stopped" : "") +
-               (r.cycled ? ", cycled" : "") + ">";
+               ": " + std::to_string(r.costs.shape(0)) + (r.costs.shape(0) == 1 ? " label" : " labels") +
+               (r.stopped ? ", stopped" : "") + (r.cycled ? ", cycled" : "") + ">";
       });
 
   py::class_<PyFrontResult>(m, "FrontResult", "The exact Pareto front (pareto_front).")
@@ -398,7 +398,7 @@ PYBIND11_MODULE(mospp, m) {
       .def("__len__", [](const PyFrontResult& r) { return r.costs.shape(0); })
       .def("__repr__", [](const PyFrontResult& r) {
         return "<mospp.FrontResult " + std::to_string(r.origin) + " -> " + std::to_string(r.destination) + ": " +
-               std::to_string(r.costs.shape(0)) + " points>";
+               std::to_string(r.costs.shape(0)) + (r.costs.shape(0) == 1 ? " point>" : " points>");
       });
 
   py::class_<PyAllFronts>(m, "AllFronts", "Every vertex's exact front from one origin (pareto_fronts).")
@@ -439,7 +439,8 @@ PYBIND11_MODULE(mospp, m) {
       .def("__len__", &PyAllFronts::vertex_count)
       .def("__repr__", [](const PyAllFronts& a) {
         return "<mospp.AllFronts from " + std::to_string(a.origin) + ": " + std::to_string(a.vertex_count()) +
-               " vertices, " + std::to_string(a.costs.shape(0)) + " points>";
+               (a.vertex_count() == 1 ? " vertex, " : " vertices, ") + std::to_string(a.costs.shape(0)) +
+               (a.costs.shape(0) == 1 ? " point>" : " points>");
       });
 
   py::tuple orders(search_orders.size());

@@ -20,3 +20,16 @@ def test_front_example_writes_a_png(tmp_path):
     assert done.returncode == 0, done.stderr
     data = picture.read_bytes()
     assert data.startswith(b"\x89PNG\r\n\x1a\n") and len(data) > 10000
+
+
+def test_front_example_without_a_window_says_so(tmp_path):
+    # Without -o and without a display (the Agg backend only writes files):
+    # a message and status 1, not a silent success.
+    pytest.importorskip("matplotlib")
+    environment = dict(os.environ, PYTHONPATH=str(pathlib.Path(mospp.__file__).parent), MPLBACKEND="Agg")
+    environment.pop("DISPLAY", None)
+    done = subprocess.run([sys.executable, str(SOURCE_DIR / "examples" / "front.py"), "--max-size", "6"],
+                          capture_output=True, text=True, env=environment, timeout=120, cwd=tmp_path)
+    assert done.returncode == 1
+    assert "no window can show the picture" in done.stderr and "-o PICTURE.png" in done.stderr
+    assert done.stdout == "" and list(tmp_path.iterdir()) == []

@@ -5,6 +5,7 @@
 #include <mospp/graph.h>
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <exception>
@@ -18,6 +19,7 @@
 #include <osmium/osm/way.hpp>
 #include <osmium/thread/pool.hpp>
 #include <osmium/visitor.hpp>
+#include <string_view>
 #include <system_error>
 #include <unordered_map>
 
@@ -372,10 +374,29 @@ double haversine_metres(double latitude1, double longitude1, double latitude2, d
   return 2.0 * radius * std::asin(std::min(1.0, std::sqrt(a)));
 }
 
+namespace {
+
+// The format of an extract by the end of its name in any case (WO.OSM,
+// map.OSM.PBF), as libosmium names it; empty when the name does not say.
+std::string format_of_name(const std::string& path) {
+  std::string name = path;
+  std::transform(name.begin(), name.end(), name.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  const auto ends = [&name](std::string_view end) {
+    return name.size() > end.size() && name.compare(name.size() - end.size(), end.size(), end) == 0;
+  };
+  for (const char* format : {"osm.bz2", "osm.gz", "osm.pbf", "osm"})
+    if (ends(std::string(".") + format)) return std::string(format) == "osm.pbf" ? "pbf" : format;
+  if (ends(".pbf")) return "pbf";
+  return "";
+}
+
+}  // namespace
+
 RoadNetwork read_osm_file(const std::string& path, const OsmOptions& options) {
   osmium::io::File file;
   try {
-    file = osmium::io::File(path);
+    file = osmium::io::File(path, format_of_name(path));
     file.check();
   } catch (const std::exception&) {
     throw OsmError(path + ": cannot tell the format from the name; an extract ends in .osm, .osm.bz2, .osm.gz or .pbf");

@@ -31,7 +31,8 @@ class QueryReader {
     }
     if (in.bad()) fail(line_, "read error");
     if (problem_line_ != 0 && static_cast<long long>(queries_.size()) != declared_)
-      fail(problem_line_, "the problem line declares " + std::to_string(declared_) + " queries, but the file holds " +
+      fail(problem_line_, "the problem line declares " + std::to_string(declared_) +
+                              (declared_ == 1 ? " query" : " queries") + ", but the file holds " +
                               std::to_string(queries_.size()));
     if (queries_.empty())
       fail(line_, "no query in the file (a query reads 'ORIGIN DESTINATION' or 'q ORIGIN DESTINATION')");

@@ -232,6 +232,10 @@ std::vector<Label> read_solutions_csv(
   for (std::string_view rest = line.substr(header.size() + 1);;) {
     const std::size_t comma = std::min(rest.find(','), rest.size());
     names.emplace_back(rest.substr(0, comma));
+    if (names.back().empty() || names.back().find(": ") != std::string::npos)
+      throw InstanceError(name, lines.number(),
+                          "the header's column " + std::to_string(3 + names.size()) + " " +
+                              quoted(std::string_view(names.back())) + " is no name of a record member");
     if (comma == rest.size()) break;
     rest = rest.substr(comma + 1);
   }

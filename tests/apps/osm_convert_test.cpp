@@ -179,6 +179,24 @@ TEST_F(OsmConvertTest, AnExtractWithoutStreetsIsRefused) {
   EXPECT_TRUE(std::filesystem::is_empty(dir_.path()));
 }
 
+TEST_F(OsmConvertTest, TheFormatOfAnUpperCaseNameIsFound) {
+  SKIP_WITHOUT(west_oakland, "python-osmnx-doc");
+  SKIP_WITHOUT(munich, "python-osmnx-doc");
+  // The same extract under names whose end is upper case: the same files
+  // but for the first line, which names the extract.
+  const auto after_first_line = [](const std::string& text) { return text.substr(text.find('\n') + 1); };
+  for (const auto& [extract, name] : {std::pair{west_oakland, "WO.OSM.BZ2"}, std::pair{munich, "MUNICH.OSM"}}) {
+    write_file(dir_.path() / name, read_file(extract));
+    ASSERT_EQ(convert("osm " + extract + " --output lower -q").status, 0);
+    const ProgramRun upper = convert(std::string("osm ") + name + " --output upper -q");
+    ASSERT_EQ(upper.status, 0) << name << ": " << upper.err;
+    for (const char* suffix : {".d.gr", ".t.gr", ".ids"})
+      EXPECT_EQ(after_first_line(read_file(dir_.path() / ("upper" + std::string(suffix)))),
+                after_first_line(read_file(dir_.path() / ("lower" + std::string(suffix)))))
+          << name << suffix;
+  }
+}
+
 TEST_F(OsmConvertTest, BadInputLeavesNoFile) {
   SKIP_WITHOUT(west_oakland, "python-osmnx-doc");
   const std::string whole = read_file(west_oakland);

@@ -63,7 +63,24 @@ INSTANTIATE_TEST_SUITE_P(Programs, VersionTest,
                                          VersionCase{"mospp_sweep", MOSPP_SWEEP_PROGRAM},
                                          VersionCase{"mospp_convert", MOSPP_CONVERT_PROGRAM},
                                          VersionCase{"mospp_compare", MOSPP_COMPARE_PROGRAM},
-                                         VersionCase{"mospp_exact_bench", MOSPP_EXACT_BENCH_PROGRAM}),
+                                         VersionCase{"mospp_exact_bench", MOSPP_EXACT_BENCH_PROGRAM},
+                                         VersionCase{"mospp_orders", MOSPP_ORDERS_PROGRAM}),
                          CaseName());
+
+#ifdef MOSPP_MICROBENCH_PROGRAM
+// The micro-benchmark's own --version, before Google Benchmark reads the
+// command line (its --help is Google Benchmark's).
+TEST(MicrobenchVersionTest, PrintsTheVersionWithoutRunningTheCases) {
+  const ScratchDirectory dir;
+  const ProgramRun run = run_program(std::string("{ '") + MOSPP_MICROBENCH_PROGRAM + "' --version; }", dir.path());
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.out, version_line("mospp_microbench") + '\n');
+  const ProgramRun full =
+      run_program(std::string("{ '") + MOSPP_MICROBENCH_PROGRAM + "' --version >/dev/full; }", dir.path());
+  EXPECT_EQ(full.status, 1);
+  EXPECT_EQ(full.err, "mospp_microbench: cannot write to standard output: No space left on device\n");
+}
+#endif
 
 }  // namespace
