@@ -148,4 +148,40 @@ TEST(ExactTimeLimitTest, StopsSingleQueriesAndBatchesAndSaysSo) {
   EXPECT_EQ(run_program(solve + "tiny.dat --time-limit 60 -q", dir.path()).status, 0);
 }
 
+// The tools' bounded search takes the lexicographic order unless told
+// otherwise, and the record names the order either way; the index order,
+// the benchmark's, is one --order index away and gives the library's
+// default search (mospp_search). It used to be the default, unnamed.
+TEST(DefaultOrderTest, ToolsSearchLexicographicallyAndSaySo) {
+  const ScratchDirectory dir;
+  write_file(dir.path() / "tiny.dat", "4\n1 2 1 1\n2 4 1 1\n1 3 2 1\n3 4 1 1\n1 4 5 0.1\n");
+  write_file(dir.path() / "q.txt", "1 4\n");
+  const std::string solve = std::string("'") + MOSPP_SOLVE_PROGRAM + "' tiny.dat -q --max-size 2 ";
+  const std::string sweep = std::string("'") + MOSPP_SWEEP_PROGRAM + "' tiny.dat -q --limits 2 --runs 1 ";
+  const struct {
+    std::string command;
+    std::string part;  // of standard output
+  } cases[] = {
+      {solve + "--format json", "\"order\": \"lexicographic\""},
+      {solve + "--order index --format json", "\"order\": \"index\""},
+      {solve + "--queries q.txt", "# order: \"lexicographic\"\n"},
+      {solve + "--queries q.txt --order index", "# order: \"index\"\n"},
+      {sweep, ",geometric,lexicographic,1,4,"},
+      {sweep + "--queries q.txt", ",lexicographic,"},
+  };
+  for (const auto& c : cases) {
+    const ProgramRun run = run_program(c.command, dir.path());
+    EXPECT_EQ(run.status, 0) << c.command << ": " << run.err;
+    EXPECT_NE(run.out.find(c.part), std::string::npos) << c.command << ":\n" << run.out;
+  }
+  // The same search, in the order given or by default.
+  const auto offers = [&](const std::string& args) {
+    const std::string out = run_program(solve + args + " --format json", dir.path()).out;
+    const std::size_t at = out.find("\"offers\": ");
+    return at == std::string::npos ? std::string() : out.substr(at, out.find(',', at) - at);
+  };
+  EXPECT_EQ(offers(""), offers("--order lexicographic"));
+  EXPECT_NE(offers(""), "");
+}
+
 }  // namespace
