@@ -650,7 +650,10 @@ PYBIND11_MODULE(mospp, m) {
           py::list paths;
           std::vector<int> route;
           for (std::size_t k = 0; k < fronts.points.size(); ++k) {
-            if (k % poll_every == poll_every - 1) poll_signals_and_deadline(deadline, "the routes of the exact fronts");
+            if (k % poll_every == poll_every - 1)
+              poll_signals_and_deadline(deadline,
+                                        "the routes of the exact fronts were not complete within the time limit; "
+                                        "their assembly was stopped");
             fronts.route(k, route);
             py::array_t<std::int64_t> vertices(static_cast<py::ssize_t>(route.size()));
             std::int64_t* v = vertices.mutable_data();
