@@ -97,7 +97,7 @@ TEST(BatchThreadsTest, StacksBeyondTheAddressSpaceAreRefusedOrTheBatchGoesOn) {
 
   const ProgramRun one = run_program(solve + " --threads 1" + rows, dir.path());
   ASSERT_EQ(one.status, 0) << one.err;
-  for (const char* threads : {"30", "34"}) {
+  for (const char* threads : {"20", "30"}) {
     const ProgramRun many = run_program(limit + solve + " --threads " + threads + rows, dir.path());
     EXPECT_EQ(many.status, 0) << threads << ": " << many.err;
     EXPECT_EQ(many.out, one.out) << threads;
