@@ -55,7 +55,8 @@ struct SolveOptions {
   LongRunOptions long_run;
   bool quiet = false;  // no line on what was read
   ReplacementRule rule = ReplacementRule::geometric;
-  SearchOrder order = SearchOrder::index;
+  // The tools' default: far faster than the index order on road maps.
+  SearchOrder order = SearchOrder::lexicographic;
   BatchOptions batch;  // --queries FILE: a batch in place of one query
 };
 
@@ -158,7 +159,7 @@ RecordJson solve_record(const SolveOptions& options, const GraphSource& source, 
   if (result) {
     record["max_size"] = *options.max_size;
     record["rule"] = rule_name(options.rule);
-    if (options.order != SearchOrder::index) record["order"] = order_name(options.order);
+    record["order"] = order_name(options.order);
   }
   if (options.best_subset > 0) record["best_subset"] = options.best_subset;
   if (result) record["cycled"] = result->stats.cycled;

@@ -60,8 +60,9 @@ struct SweepOptions {
   // One row per limit and rule, the rules in this order.
   std::vector<ReplacementRule> rules = {ReplacementRule::geometric};
   // And for each rule one row per order, in this order; the column `order`
-  // only when --order is given, so that the table stays as it was without.
-  std::vector<SearchOrder> orders = {SearchOrder::index};
+  // names it, but for a table of the index order alone (--order index), which
+  // keeps the columns of the benchmark's order as they always were.
+  std::vector<SearchOrder> orders = {SearchOrder::lexicographic};
   bool order_column = false;
   BatchOptions batch;   // --queries FILE: every query of a file in place of one
   std::string summary;  // --summary FILE: the summary over the queries
@@ -83,7 +84,7 @@ const std::vector<std::pair<const char*, const char*>> columns = {
     {"stopped", "true when a call stopped at --time-limit: the row holds what the destination held then"},
     {"exact_front_size", "points of E"},
     {"rule", "the replacement rule"},
-    {"order", "the bounded search's order of work (only with --order)"},
+    {"order", "the bounded search's order of work (absent when every row is of the index order)"},
     {"from", "the origin, counted from 1"},
     {"to", "the destination, counted from 1"},
     {"cpu_seconds_median", "median process CPU seconds of the calls"},
@@ -161,7 +162,7 @@ std::optional<SweepOptions> parse_options(int argc, char** argv) {
       ->type_name("FILE");
   if (!parse_query_command_line(app, options.query, argc, argv)) return std::nullopt;
   check_long_run_options(options.long_run);
-  options.order_column = app.count("--order") > 0;
+  options.order_column = options.orders != std::vector<SearchOrder>{SearchOrder::index};
   check_batch_options(app, options.batch);
   if (!options.batch.queries.empty() && !options.front.empty())
     throw UsageError("--front does not go with --queries: the exact front of every query is computed");

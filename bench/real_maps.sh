@@ -15,7 +15,8 @@
 # Environment: THREADS (default: the cores this process may use),
 # TIME_LIMIT (seconds per bounded search in the sweep, default 10; the
 # bounded search in the index order is slow on road maps), ORDER (passed as
-# --order to the sweep when set, e.g. ORDER=all), BATCH_SECONDS (the single-thread batch is
+# --order to the sweep when set, e.g. ORDER=all or ORDER=index; the sweep's
+# default is lexicographic), BATCH_SECONDS (the single-thread batch is
 # the query set repeated until it takes about this long, default 3),
 # SUMMARY_DIR (where to keep each map's sweep rows and summary CSV).
 set -euo pipefail

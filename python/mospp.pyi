@@ -13,7 +13,7 @@ __version__: str
 rules: Tuple[str, ...]
 """The names of the replacement rules, the default (geometric) first."""
 orders: Tuple[str, ...]
-"""The orders of the bounded search: 'index' (the default) and 'lexicographic'."""
+"""The orders of the bounded search: 'index' (the benchmark's) and 'lexicographic' (the default of solve)."""
 
 _Path = Union[str, bytes, os.PathLike]
 _Costs = npt.NDArray[np.float32]
@@ -119,10 +119,10 @@ def solve(
     max_size: int,
     rule: str = "geometric",
     time_limit: Optional[float] = None,
-    order: str = "index",
+    order: str = "lexicographic",
 ) -> SearchResult:
     """The bounded label-correcting search: at most max_size labels per vertex (negative: no limit), the rule
-    choosing the label that gives way, in the order 'index' (the benchmark's) or 'lexicographic'. time_limit in
+    choosing the label that gives way, in the order 'lexicographic' (the default) or 'index' (the benchmark's). time_limit in
     wall-clock seconds (a stopped search returns what the destination holds, stopped=True). Releases the GIL;
     Ctrl-C raises KeyboardInterrupt."""
 
@@ -133,7 +133,7 @@ def solve_many(
     rule: str = "geometric",
     time_limit: Optional[float] = None,
     threads: Optional[int] = None,
-    order: str = "index",
+    order: str = "lexicographic",
 ) -> list[SearchResult]:
     """solve for every row (origin, destination) of pairs, an (m, 2) integer array, on threads threads (None:
     every core this process may use; never more threads than those cores); results in the order of pairs."""

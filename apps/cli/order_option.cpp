@@ -8,9 +8,9 @@
 namespace {
 
 constexpr const char* order_help =
-    "The order of the bounded search: index, the vertex of smallest number first, all its labels (the benchmark's), "
-    "or lexicographic, one label at a time by a lower bound on its first cost at the destination (much faster on "
-    "road maps)";
+    "The order of the bounded search: lexicographic, one label at a time by a lower bound on its first cost at the "
+    "destination (much faster on road maps), or index, the vertex of smallest number first with all its labels: the "
+    "benchmark's order, whose labels mospp_benchmark and the library's mospp() give";
 
 // CLI11's check: empty when `name` is accepted, else what is wrong.
 CLI::Validator order_check(bool with_all) {
@@ -27,7 +27,7 @@ CLI::Validator order_check(bool with_all) {
 void add_order_option(CLI::App& app, SearchOrder& order) {
   app.add_option_function<std::string>(
          "--order", [&order](const std::string& name) { order = *order_from_name(name); },
-         std::string(order_help) + " [default: index]")
+         std::string(order_help) + " [default: lexicographic]")
       ->check(order_check(false))
       ->type_name("index|lexicographic");
 }
@@ -48,7 +48,7 @@ void add_orders_option(CLI::App& app, std::vector<SearchOrder>& orders) {
              }
            }
          },
-         std::string(order_help) + "; all for both; repeat the option for several [default: index]")
+         std::string(order_help) + "; all for both; repeat the option for several [default: lexicographic]")
       ->check(order_check(true))
       ->expected(1)
       ->allow_extra_args(false)

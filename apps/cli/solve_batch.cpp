@@ -165,7 +165,7 @@ RecordJson batch_record(RecordJson single_run, const std::string& queries, const
   if (!settings.exact) {
     single_run["max_size"] = settings.max_size;
     single_run["rule"] = rule_name(settings.rule);
-    if (settings.order != SearchOrder::index) single_run["order"] = order_name(settings.order);
+    single_run["order"] = order_name(settings.order);
   }
   return single_run;
 }

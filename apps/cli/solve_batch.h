@@ -25,7 +25,7 @@ struct SolveBatchSettings {
   std::string time_limit_text;
   std::string program;
   bool quiet = false;
-  SearchOrder order = SearchOrder::index;
+  SearchOrder order = SearchOrder::lexicographic;
   // What holds for the whole batch (version, commit, instance, its SHA-256,
   // the query file, the solver and its settings): the CSV's comment lines,
   // the first members of every JSON line.
@@ -45,7 +45,7 @@ struct SolveBatchSettings {
 
 // The record of a batch: that of run_record without the query, then
 // `queries` (the query file's name), `solver`, and for the bounded search
-// `max_size`, `rule` and `order` (when not index).
+// `max_size`, `rule` and `order`.
 RecordJson batch_record(RecordJson single_run, const std::string& queries, const SolveBatchSettings& settings);
 
 // Answers the queries of `batch` on `graph` and writes them to `out`.

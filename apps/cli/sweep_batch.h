@@ -20,7 +20,7 @@
 struct SweepBatchSettings {
   std::vector<int> limits;
   std::vector<ReplacementRule> rules;
-  std::vector<SearchOrder> orders = {SearchOrder::index};
+  std::vector<SearchOrder> orders = {SearchOrder::lexicographic};
   int runs = 1;             // timed calls per limit and rule
   double time_limit = 0.0;  // wall-clock seconds per bounded search; 0: none
   DataFormat format = DataFormat::csv;

@@ -7,8 +7,8 @@
 #include <pybind11/stl.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstdint>
 #include <cstring>
@@ -496,16 +496,17 @@ PYBIND11_MODULE(mospp, m) {
         return search_result_of(run_bounded(*graph.arcs, query, limit, options, seconds), query, limit, options);
       },
       py::arg("graph"), py::arg("origin"), py::arg("destination"), py::arg("max_size"), py::arg("rule") = "geometric",
-      py::arg("time_limit") = py::none(), py::arg("order") = "index",
-      "solve(graph, origin, destination, max_size, rule='geometric', time_limit=None, order='index') -> "
+      py::arg("time_limit") = py::none(), py::arg("order") = "lexicographic",
+      "solve(graph, origin, destination, max_size, rule='geometric', time_limit=None, order='lexicographic') -> "
       "SearchResult\n\n"
       "The bounded label-correcting search from origin to destination (1-based): every vertex but the origin "
       "keeps at most max_size mutually non-dominated labels (negative: no limit, which gives the exact front, "
       "slowly); when a set is full, the rule picks the label that gives way (mospp.rules). The result holds "
       "the destination's labels with their routes, exactly as the C++ library's mospp_search computes them.\n\n"
-      "order: 'index' (the benchmark's order, the default: the waiting vertex of smallest index with all its "
-      "labels) or 'lexicographic' (one label at a time in the exact front's order, with bounds towards the "
-      "destination: far fewer offers on road maps, another set of labels).\n\n"
+      "order: 'lexicographic' (the default: one label at a time in the exact front's order, with bounds towards "
+      "the destination; far fewer offers on road maps) or 'index' (the benchmark's order, whose labels the "
+      "benchmark and the C++ library's mospp() give: the waiting vertex of smallest index with all its "
+      "labels; another set of labels).\n\n"
       "time_limit: wall-clock seconds, or None; a search that reaches it stops and returns what the destination "
       "holds then, with stopped=True. The GIL is released while the search runs; Ctrl-C stops it within a "
       "fraction of a second (KeyboardInterrupt).\n\n"
@@ -549,8 +550,8 @@ PYBIND11_MODULE(mospp, m) {
         return results;
       },
       py::arg("graph"), py::arg("pairs"), py::arg("max_size"), py::arg("rule") = "geometric",
-      py::arg("time_limit") = py::none(), py::arg("threads") = py::none(), py::arg("order") = "index",
-      "solve_many(graph, pairs, max_size, rule='geometric', time_limit=None, threads=None, order='index') -> "
+      py::arg("time_limit") = py::none(), py::arg("threads") = py::none(), py::arg("order") = "lexicographic",
+      "solve_many(graph, pairs, max_size, rule='geometric', time_limit=None, threads=None, order='lexicographic') -> "
       "list[SearchResult]\n\n"
       "solve for every row (origin, destination) of pairs, an (m, 2) integer array of 1-based vertex numbers, on "
       "threads threads (None: every core this process may use; never more threads than those cores, beyond which a "
@@ -650,7 +651,10 @@ PYBIND11_MODULE(mospp, m) {
           py::list paths;
           std::vector<int> route;
           for (std::size_t k = 0; k < fronts.points.size(); ++k) {
-            if (k % poll_every == poll_every - 1) poll_signals_and_deadline(deadline, "the routes of the exact fronts");
+            if (k % poll_every == poll_every - 1)
+              poll_signals_and_deadline(deadline,
+                                        "the routes of the exact fronts were not complete within the time limit; "
+                                        "their assembly was stopped");
             fronts.route(k, route);
             py::array_t<std::int64_t> vertices(static_cast<py::ssize_t>(route.size()));
             std::int64_t* v = vertices.mutable_data();

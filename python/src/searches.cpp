@@ -291,7 +291,7 @@ AllFrontsRun run_all_exact(std::shared_ptr<const ArcGraph> graph, int origin, Fr
 void poll_signals_and_deadline(Clock::time_point deadline, const char* what) {
   if (PyErr_CheckSignals() != 0) throw py::error_already_set();
   if (Clock::now() >= deadline) {
-    PyErr_Format(PyExc_TimeoutError, "%s was not complete within the time limit; it was stopped", what);
+    PyErr_SetString(PyExc_TimeoutError, what);
     throw py::error_already_set();
   }
 }

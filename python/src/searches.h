@@ -79,8 +79,8 @@ struct AllFrontsRun {
 AllFrontsRun run_all_exact(std::shared_ptr<const ArcGraph> graph, int origin, FrontRoutes routes, double time_limit);
 
 // Raises the exception of a signal handler that raised (Ctrl-C's
-// KeyboardInterrupt), or TimeoutError once `deadline` has passed, saying
-// that `what` was not complete in time; for long loops that hold the GIL.
+// KeyboardInterrupt), or TimeoutError with the message `what` once
+// `deadline` has passed; for long loops that hold the GIL.
 // Call with the GIL held.
 void poll_signals_and_deadline(std::chrono::steady_clock::time_point deadline, const char* what);
 

@@ -160,12 +160,17 @@ def test_lexicographic_order_keeps_the_search_s_guarantees(case):
     assert same_bits(unlimited.costs, mospp.pareto_front(graph, origin, destination).costs)
 
 
-def test_index_order_is_the_default(shipped):
+def test_lexicographic_order_is_the_default(shipped):
+    # As in the tools; the index order, the benchmark's, is asked for by name.
     default = mospp.solve(shipped, 1, 210, 8)
-    index = mospp.solve(shipped, 1, 210, 8, order="index")
-    assert default.order == "index" and same_bits(default.costs, index.costs) and default.offers == index.offers
     lexicographic = mospp.solve(shipped, 1, 210, 8, order="lexicographic")
-    many = mospp.solve_many(shipped, [[1, 210]], 8, order="lexicographic", threads=2)[0]
+    assert default.order == "lexicographic" and same_bits(default.costs, lexicographic.costs)
+    assert default.offers == lexicographic.offers
+    index = mospp.solve(shipped, 1, 210, 8, order="index")
+    assert index.order == "index" and index.offers != default.offers
+    assert_same(index, solve_cli(SHIPPED, 1, 210, "--max-size", 8, "--order", "index"))
+    assert_same(default, solve_cli(SHIPPED, 1, 210, "--max-size", 8))
+    many = mospp.solve_many(shipped, [[1, 210]], 8, threads=2)[0]
     assert same_bits(many.costs, lexicographic.costs) and many.offers == lexicographic.offers
     assert mospp.orders == ("index", "lexicographic")
 

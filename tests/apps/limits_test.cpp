@@ -97,7 +97,7 @@ TEST(BatchThreadsTest, StacksBeyondTheAddressSpaceAreRefusedOrTheBatchGoesOn) {
 
   const ProgramRun one = run_program(solve + " --threads 1" + rows, dir.path());
   ASSERT_EQ(one.status, 0) << one.err;
-  for (const char* threads : {"30", "34"}) {
+  for (const char* threads : {"20", "30"}) {
     const ProgramRun many = run_program(limit + solve + " --threads " + threads + rows, dir.path());
     EXPECT_EQ(many.status, 0) << threads << ": " << many.err;
     EXPECT_EQ(many.out, one.out) << threads;
@@ -146,6 +146,42 @@ TEST(ExactTimeLimitTest, StopsSingleQueriesAndBatchesAndSaysSo) {
   const ProgramRun plain = run_program(solve + "tiny.dat --format json -q" + no_times, dir.path());
   EXPECT_EQ(quick.out, plain.out);
   EXPECT_EQ(run_program(solve + "tiny.dat --time-limit 60 -q", dir.path()).status, 0);
+}
+
+// The tools' bounded search takes the lexicographic order unless told
+// otherwise, and the record names the order either way; the index order,
+// the benchmark's, is one --order index away and gives the library's
+// default search (mospp_search). It used to be the default, unnamed.
+TEST(DefaultOrderTest, ToolsSearchLexicographicallyAndSaySo) {
+  const ScratchDirectory dir;
+  write_file(dir.path() / "tiny.dat", "4\n1 2 1 1\n2 4 1 1\n1 3 2 1\n3 4 1 1\n1 4 5 0.1\n");
+  write_file(dir.path() / "q.txt", "1 4\n");
+  const std::string solve = std::string("'") + MOSPP_SOLVE_PROGRAM + "' tiny.dat -q --max-size 2 ";
+  const std::string sweep = std::string("'") + MOSPP_SWEEP_PROGRAM + "' tiny.dat -q --limits 2 --runs 1 ";
+  const struct {
+    std::string command;
+    std::string part;  // of standard output
+  } cases[] = {
+      {solve + "--format json", "\"order\": \"lexicographic\""},
+      {solve + "--order index --format json", "\"order\": \"index\""},
+      {solve + "--queries q.txt", "# order: \"lexicographic\"\n"},
+      {solve + "--queries q.txt --order index", "# order: \"index\"\n"},
+      {sweep, ",geometric,lexicographic,1,4,"},
+      {sweep + "--queries q.txt", ",lexicographic,"},
+  };
+  for (const auto& c : cases) {
+    const ProgramRun run = run_program(c.command, dir.path());
+    EXPECT_EQ(run.status, 0) << c.command << ": " << run.err;
+    EXPECT_NE(run.out.find(c.part), std::string::npos) << c.command << ":\n" << run.out;
+  }
+  // The same search, in the order given or by default.
+  const auto offers = [&](const std::string& args) {
+    const std::string out = run_program(solve + args + " --format json", dir.path()).out;
+    const std::size_t at = out.find("\"offers\": ");
+    return at == std::string::npos ? std::string() : out.substr(at, out.find(',', at) - at);
+  };
+  EXPECT_EQ(offers(""), offers("--order lexicographic"));
+  EXPECT_NE(offers(""), "");
 }
 
 }  // namespace

@@ -162,10 +162,12 @@ TEST_P(QueryBatchRecordTest, CsvCommentsAndJsonLinesRecordTheBatch) {
 
 INSTANTIATE_TEST_SUITE_P(
     Solvers, QueryBatchRecordTest,
-    testing::Values(BatchRecordCase{"--exact", {{"solver", "exact"}}},
-                    BatchRecordCase{"--max-size 3", {{"solver", "bounded"}, {"max_size", 3}, {"rule", "geometric"}}},
-                    BatchRecordCase{
-                        "--max-size -1 --rule crowding --order lexicographic",
+    testing::Values(
+        BatchRecordCase{"--exact", {{"solver", "exact"}}},
+        // The record names the order, the index order too.
+        BatchRecordCase{"--max-size 3 --order index",
+                        {{"solver", "bounded"}, {"max_size", 3}, {"rule", "geometric"}, {"order", "index"}}},
+        BatchRecordCase{"--max-size -1 --rule crowding --order lexicographic",
                         {{"solver", "bounded"}, {"max_size", -1}, {"rule", "crowding"}, {"order", "lexicographic"}}}));
 
 TEST_F(QueryBatchTest, JsonHasOneLinePerQueryInOrder) {

@@ -229,8 +229,9 @@ INSTANTIATE_TEST_SUITE_P(
                   "mospp_sweep: front.csv:8: the front was recorded with --max-size 1: it is not an exact front\n"},
         FrontCase{"a_best_subset", "tiny.dat --best-subset 2", "", "tiny.dat",
                   "mospp_sweep: front.csv:8: the front was recorded with --best-subset 2: it is not an exact front\n"},
+        // The record's line of the order comes before that of stopped.
         FrontCase{"a_stopped_search", "grid.dat --to 150 --max-size -1 --time-limit 0.001", "", "grid.dat --to 150",
-                  "mospp_sweep: front.csv:11: the front was recorded from a search stopped at the time limit: it is "
+                  "mospp_sweep: front.csv:12: the front was recorded from a search stopped at the time limit: it is "
                   "not an exact front\n"},
         // Without a record: the search finds (2.5, 2) and (5, 0.3), which
         // no point of the file dominates.

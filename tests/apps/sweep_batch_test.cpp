@@ -52,7 +52,8 @@ class SweepBatchTest : public testing::Test {
 };
 
 TEST_F(SweepBatchTest, RowsPerQueryLimitAndRuleTheSameOnEveryThreadCount) {
-  const std::string common = "road.dat --queries road.queries --limits 3,1 --rule geometric --rule crowding --runs 1";
+  const std::string common =
+      "road.dat --queries road.queries --limits 3,1 --rule geometric --rule crowding --runs 1 --order index";
   const ProgramRun one = sweep(common + " --threads 1 --summary one.summary");
   ASSERT_EQ(one.status, 0) << one.err;
   const auto rows = csv(one.out);

@@ -201,7 +201,7 @@ TEST_F(ToolsTest, SolveTakesTheRule) {
       {"--rule crowding", "first,second,path\n10,19,1 3 7\n12,17,1 4 7\n14,9,1 6 7\n17,2,1 2 7\n"},
   };
   for (const auto& c : cases) {
-    const ProgramRun run = solve("--dimacs rules-d.gr rules-t.gr --max-size 4 " + std::string(c.rule));
+    const ProgramRun run = solve("--dimacs rules-d.gr rules-t.gr --max-size 4 --order index " + std::string(c.rule));
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, c.csv) << c.rule;
   }
@@ -211,7 +211,7 @@ TEST_F(ToolsTest, SolveTakesTheRule) {
 }
 
 TEST_F(ToolsTest, SolveWarnsWhenTheSearchCycled) {
-  const ProgramRun run = solve("--dimacs cycle-d.gr cycle-t.gr --to 6 --max-size 3 --format json");
+  const ProgramRun run = solve("--dimacs cycle-d.gr cycle-t.gr --to 6 --max-size 3 --order index --format json");
   ASSERT_EQ(run.status, 0) << run.err;
   const nlohmann::json doc = nlohmann::json::parse(run.out);
   EXPECT_EQ(doc.at("instance"), nlohmann::json({"cycle-d.gr", "cycle-t.gr"}));
@@ -219,7 +219,8 @@ TEST_F(ToolsTest, SolveWarnsWhenTheSearchCycled) {
   EXPECT_FALSE(doc.at("solutions").empty());
   EXPECT_NE(run.err.find("mospp_solve: warning:"), std::string::npos) << run.err;
 
-  const ProgramRun calm = solve("--dimacs cycle-d.gr cycle-t.gr --to 6 --max-size 4 --format json --quiet");
+  const ProgramRun calm =
+      solve("--dimacs cycle-d.gr cycle-t.gr --to 6 --max-size 4 --order index --format json --quiet");
   EXPECT_EQ(nlohmann::json::parse(calm.out).at("cycled"), false);
   EXPECT_EQ(calm.err, "");
 }
@@ -422,7 +423,7 @@ TEST_F(ToolsTest, SolveExactJson) {
 }
 
 TEST_F(ToolsTest, SweepMeasuresEveryLimit) {
-  const ProgramRun run = sweep("tiny.dat --limits 3:1,2 --runs 2 --quiet");
+  const ProgramRun run = sweep("tiny.dat --limits 3:1,2 --runs 2 --quiet --order index");
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.err, "");
   const auto rows = csv_rows(run.out);
@@ -488,7 +489,8 @@ TEST_F(ToolsTest, SweepWritesARowPerLimitAndRule) {
        {{4, ReplacementRule::crowding}, {4, ReplacementRule::geometric}}},
   };
   for (const auto& c : cases) {
-    const ProgramRun run = sweep("--dimacs rules-d.gr rules-t.gr --runs 1 --quiet " + std::string(c.args));
+    const ProgramRun run =
+        sweep("--dimacs rules-d.gr rules-t.gr --runs 1 --quiet --order index " + std::string(c.args));
     ASSERT_EQ(run.status, 0) << run.err;
     const auto rows = csv_rows(run.out);
     ASSERT_EQ(rows.size(), c.rows.size() + 1) << run.out;
@@ -504,7 +506,8 @@ TEST_F(ToolsTest, SweepWritesARowPerLimitAndRule) {
     }
   }
   // The three rules keep three different fronts here.
-  const auto rows = csv_rows(sweep("--dimacs rules-d.gr rules-t.gr --runs 1 --quiet --limits 4 --rule all").out);
+  const auto rows =
+      csv_rows(sweep("--dimacs rules-d.gr rules-t.gr --runs 1 --quiet --order index --limits 4 --rule all").out);
   ASSERT_EQ(rows.size(), 7u);
   EXPECT_NE(rows[1][3], rows[2][3]);
   EXPECT_NE(rows[1][3], rows[3][3]);
@@ -555,8 +558,8 @@ TEST_F(ToolsTest, SolveTakesTheOrder) {
         std::string(order_name(order)));
     ASSERT_EQ(run.status, 0) << run.err;
     const nlohmann::json doc = nlohmann::json::parse(run.out);
-    // The member only where the order is not the default's.
-    EXPECT_EQ(doc.contains("order"), order != SearchOrder::index);
+    // The record names the order, whichever it is.
+    EXPECT_EQ(doc.at("order"), order_name(order));
     const SearchResult result = mospp_search(graph, 0, 6, 3, SearchOptions{ReplacementRule::hypervolume_sorted, order});
     EXPECT_EQ(doc.at("solutions").size(), result.solutions.size());
     EXPECT_EQ(doc.at("offers"), result.stats.offers);
@@ -566,7 +569,7 @@ TEST_F(ToolsTest, SolveTakesTheOrder) {
 }
 
 TEST_F(ToolsTest, SweepTalksOnStandardErrorOnly) {
-  const ProgramRun run = sweep("--dimacs cycle-d.gr cycle-t.gr --to 6 --limits 2:4 --runs 1");
+  const ProgramRun run = sweep("--dimacs cycle-d.gr cycle-t.gr --to 6 --limits 2:4 --runs 1 --order index");
   ASSERT_EQ(run.status, 0) << run.err;
   const auto rows = csv_rows(run.out);
   ASSERT_EQ(rows.size(), 4u);
@@ -579,7 +582,7 @@ TEST_F(ToolsTest, SweepTalksOnStandardErrorOnly) {
 
   // An unreachable destination leaves the quality columns empty.
   write_file(dir_.path() / "apart.dat", "3\n1 2 1 1\n");
-  const ProgramRun apart = sweep("apart.dat --limits 1 --runs 1 --quiet");
+  const ProgramRun apart = sweep("apart.dat --limits 1 --runs 1 --quiet --order index");
   EXPECT_EQ(apart.status, 0);
   const std::vector<std::string> row = csv_rows(apart.out).at(1);
   EXPECT_EQ(
@@ -653,24 +656,24 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     Sweep, ToolOutcomeTest,
     testing::Values(
-        OutcomeCase{"unreachable", true, "apart.dat --limits 1 --runs 1 -q", 0,
+        OutcomeCase{"unreachable", true, "apart.dat --limits 1 --runs 1 -q --order index", 0,
                     ",false,false,0,geometric,1,3,apart.dat\n",
                     "mospp_sweep: warning: vertex 3 cannot be reached from vertex 1; the quality columns stay empty\n"},
         // The time limit stops the timed calls; the exact front is whole.
-        OutcomeCase{"time_limit", true, "grid.dat --to 150 --limits 50 --runs 3 --time-limit 0.001 -q", 3,
+        OutcomeCase{"time_limit", true, "grid.dat --to 150 --limits 50 --runs 3 --time-limit 0.001 -q --order index", 3,
                     ",true,645,geometric,1,150,grid.dat\n",
                     "mospp_sweep: warning: with max_size 50 the search stopped at the time limit of 0.001 s"},
         OutcomeCase{"time_limit_of_a_row", true, "grid.dat --limits 50 --runs 3 --time-limit 0.001 -q", 3, "",
                     "mospp_sweep: warning: with max_size 50 the search stopped at the time limit of 0.001 s"},
-        OutcomeCase{"standard_input", true, "- --limits 3 --runs 1 -q <tiny.dat", 0, ",false,false,3,geometric,1,4,-\n",
-                    ""},
-        OutcomeCase{"front_without_points", true, "apart.dat --limits 1 --runs 1 -q --front empty.csv", 0,
+        OutcomeCase{"standard_input", true, "- --limits 3 --runs 1 -q --order index <tiny.dat", 0,
+                    ",false,false,3,geometric,1,4,-\n", ""},
+        OutcomeCase{"front_without_points", true, "apart.dat --limits 1 --runs 1 -q --front empty.csv --order index", 0,
                     ",false,false,0,geometric,1,3,apart.dat\n",
                     "mospp_sweep: warning: 'empty.csv' holds no point; the quality columns stay empty\n"},
-        OutcomeCase{"front_read", true, "tiny.dat --limits 3 --runs 1 --front tiny.csv", 0,
+        OutcomeCase{"front_read", true, "tiny.dat --limits 3 --runs 1 --front tiny.csv --order index", 0,
                     ",false,false,3,geometric,1,4,tiny.dat\n",
                     "mospp_sweep: exact front: 3 points read from 'tiny.csv'\n"},
-        OutcomeCase{"exact_front_timed", true, "tiny.dat --limits 3 --runs 1", 0,
+        OutcomeCase{"exact_front_timed", true, "tiny.dat --limits 3 --runs 1 --order index", 0,
                     ",false,false,3,geometric,1,4,tiny.dat\n",
                     "mospp_sweep: exact front ...\nmospp_sweep: exact front: 3 points in "}),
     CaseName());
@@ -682,7 +685,7 @@ INSTANTIATE_TEST_SUITE_P(
 // business, so the line is held to the time the sweep reports.
 TEST_F(ToolsTest, SweepShowsTheProgressOfTheExactFront) {
   write_long_grid();
-  const ProgramRun run = sweep("grid.dat --limits 1 --runs 1 --time-limit 1.5 --progress");
+  const ProgramRun run = sweep("grid.dat --limits 1 --runs 1 --time-limit 1.5 --progress --order index");
   ASSERT_EQ(run.status, 0) << run.err;
   const std::string done = "mospp_sweep: exact front: 1568 points in ";
   const std::size_t at = run.err.find(done);
@@ -705,7 +708,7 @@ TEST_F(ToolsTest, SweepShowsTheProgressOfTheExactFront) {
 
 TEST_F(ToolsTest, SweepQuotesAnInstanceNameThatNeedsIt) {
   write_file(dir_.path() / "a,\"b\".dat", tiny_instance);
-  const ProgramRun run = sweep("'a,\"b\".dat' --limits 3 --runs 1 -q");
+  const ProgramRun run = sweep("'a,\"b\".dat' --limits 3 --runs 1 -q --order index");
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_NE(without_spread_and_record(run.out).find(",false,false,3,geometric,1,4,\"a,\"\"b\"\".dat\"\n"),
             std::string::npos)
@@ -737,7 +740,7 @@ std::string untimed(const std::string& text) {
 
 TEST_F(ToolsTest, OutputFileHoldsWhatStandardOutputWould) {
   for (const bool is_sweep : {false, true}) {
-    const std::string args = is_sweep ? "tiny.dat --limits 3 --runs 1 -q" : "tiny.dat --format json";
+    const std::string args = is_sweep ? "tiny.dat --limits 3 --runs 1 -q --order index" : "tiny.dat --format json";
     const ProgramRun plain = is_sweep ? sweep(args) : solve(args);
     const ProgramRun to_file = is_sweep ? sweep(args + " -o 'out put.txt'") : solve(args + " --output 'out put.txt'");
     ASSERT_EQ(to_file.status, 0) << to_file.err;
@@ -755,7 +758,7 @@ TEST_F(ToolsTest, SweepReadsTheExactFront) {
   write_generated("grid.dat", {"grid", "--width", "10", "--height", "10", "--correlation", "-0.8"});
   for (const std::string query : {"tiny.dat", "tiny.dat --from 3", "grid.dat", "grid.dat --from 45 --to 1"}) {
     SCOPED_TRACE(query);
-    const std::string sweep_args = query + " --limits 1:3,50 --runs 1 -q";
+    const std::string sweep_args = query + " --limits 1:3,50 --runs 1 -q --order index";
     const ProgramRun computed = sweep(sweep_args);
     ASSERT_EQ(computed.status, 0) << computed.err;
     for (const std::string solver : {"--exact", "--max-size -1"}) {
@@ -790,9 +793,9 @@ TEST_F(ToolsTest, SolveJsonIsOneLine) {
   ASSERT_EQ(run.status, 0) << run.err;
   const nlohmann::json doc = nlohmann::json::parse(run.out);
   EXPECT_EQ(doc.at("solutions").size(), 3u);
-  // Ten members and the four of the record (version, commit,
-  // instance_sha256, solver), on one line.
-  EXPECT_EQ(doc.size(), 10u + 4u);
+  // Eleven members (the order among them) and the four of the record
+  // (version, commit, instance_sha256, solver), on one line.
+  EXPECT_EQ(doc.size(), 11u + 4u);
   EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 1);
   EXPECT_EQ(run.out.back(), '\n');
   EXPECT_EQ(doc.at("stopped"), false);
