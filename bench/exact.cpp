@@ -338,7 +338,7 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  if (!data.empty()) return time_maps(data);
+  if (!data.empty()) return time_maps(data, sums);
   // Skip the values of options when looking for the instance path.
   std::string shipped = MOSPP_INSTANCE;
   for (int i = 1; i < argc; ++i) {

@@ -51,35 +51,45 @@ std::vector<std::pair<int, int>> read_queries(const std::string& path) {
 }
 
 // Reads the map and runs its queries; the values to send to the parent.
-std::vector<double> solve_map(const std::string& base) {
+std::vector<double> solve_map(const std::string& base, bool integer) {
   const std::vector<std::pair<int, int>> queries = read_queries(base + ".queries");
-  const ArcGraph graph = read_dimacs_pair_arcs_files(base + ".d.gr", base + ".t.gr");
+  std::vector<IntegerPoint> costs;  // the weights as integers, with integer sums
+  const ArcGraph graph = integer ? read_dimacs_pair_integer_arcs_files(base + ".d.gr", base + ".t.gr", costs)
+                                 : read_dimacs_pair_arcs_files(base + ".d.gr", base + ".t.gr");
   const int n = graph.vertex_count();
   for (const auto& [o, d] : queries)
     if (o < 0 || o >= n || d < 0 || d >= n) throw std::runtime_error(base + ".queries: a vertex outside the map");
   std::vector<double> values{static_cast<double>(n), static_cast<double>(graph.arcs.size())};
   double begin = process_cpu_seconds();
-  ParetoFrontSearch search(graph);
+  ParetoFrontSearch search = integer ? ParetoFrontSearch(graph, costs) : ParetoFrontSearch(graph);
   values.push_back(process_cpu_seconds() - begin);
   for (const auto& [o, d] : queries) {
     begin = process_cpu_seconds();
-    const ParetoFrontResult result = search.run(o, d);
+    std::size_t front = 0;
+    ParetoFrontStats stats;
+    if (integer) {
+      const IntegerFrontResult result = search.run_integer(o, d);
+      front = result.solutions.size();
+      stats = result.stats;
+    } else {
+      const ParetoFrontResult result = search.run(o, d);
+      front = result.solutions.size();
+      stats = result.stats;
+    }
     const double seconds = process_cpu_seconds() - begin;
-    values.insert(
-        values.end(),
-        {static_cast<double>(result.solutions.size()), seconds, static_cast<double>(result.stats.labels_settled),
-         result.stats.labels_settled == 0
-             ? 0.0
-             : static_cast<double>(result.stats.peak_bytes) / static_cast<double>(result.stats.labels_settled)});
+    values.insert(values.end(), {static_cast<double>(front), seconds, static_cast<double>(stats.labels_settled),
+                                 stats.labels_settled == 0 ? 0.0
+                                                           : static_cast<double>(stats.peak_bytes) /
+                                                                 static_cast<double>(stats.labels_settled)});
   }
   return values;
 }
 
-MapOutcome in_child(const std::string& base) {
+MapOutcome in_child(const std::string& base, bool integer) {
   MapOutcome outcome;
-  const ChildRun run = run_in_child([&base](int fd) {
+  const ChildRun run = run_in_child([&base, integer](int fd) {
     try {
-      const std::vector<double> values = solve_map(base);
+      const std::vector<double> values = solve_map(base, integer);
       write_all(fd, values.data(), values.size() * sizeof(double));
     } catch (const std::bad_alloc&) {
       _exit(3);
@@ -121,7 +131,7 @@ std::pair<double, double> median_and_largest(std::vector<double> values) {
 
 }  // namespace
 
-int time_maps(const std::string& directory) {
+int time_maps(const std::string& directory, const std::string& sums) {
   std::vector<std::string> maps;
   std::error_code error;
   for (const auto& entry : std::filesystem::directory_iterator(directory, error))
@@ -135,14 +145,19 @@ int time_maps(const std::string& directory) {
     return 1;
   }
   std::sort(maps.begin(), maps.end());
-  std::printf("%-8s %8s %8s %7s %9s %9s %10s %10s %12s %9s %9s %8s\n", "map", "vertices", "arcs", "queries",
+  std::printf("%-9s %8s %8s %7s %9s %9s %10s %10s %12s %9s %9s %8s\n", "map", "vertices", "arcs", "queries",
               "front_med", "front_max", "cpu_ms_med", "cpu_ms_max", "settled_med", "B/label", "setup_ms", "peak_MB");
   int status = 0;
+  std::vector<std::pair<std::string, bool>> runs;  // (map, integer sums)
   for (const std::string& base : maps) {
-    const std::string name = std::filesystem::path(base).filename();
+    if (sums != "integer") runs.push_back({base, false});
+    if (sums != "float") runs.push_back({base, true});
+  }
+  for (const auto& [base, integer] : runs) {
+    const std::string name = std::string(std::filesystem::path(base).filename()) + (integer ? "/int" : "");
     std::cerr << name << ": "
               << "solving\n";
-    const MapOutcome m = in_child(base);
+    const MapOutcome m = in_child(base, integer);
     if (!m.done) {
       std::cerr << "mospp_exact_bench: " << name << ": " << m.problem << '\n';
       status = 1;
@@ -160,7 +175,7 @@ int time_maps(const std::string& directory) {
     const auto [settled_median, settled_largest] = median_and_largest(settled);
     const double bytes_largest = median_and_largest(bytes).second;
     (void)settled_largest;
-    std::printf("%-8s %8.0f %8.0f %7zu %9.0f %9.0f %10.3f %10.3f %12.0f %9.1f %9.1f %8.0f\n", name.c_str(), m.vertices,
+    std::printf("%-9s %8.0f %8.0f %7zu %9.0f %9.0f %10.3f %10.3f %12.0f %9.1f %9.1f %8.0f\n", name.c_str(), m.vertices,
                 m.arcs, m.queries.size(), front_median, front_largest, 1e3 * seconds_median, 1e3 * seconds_largest,
                 settled_median, bytes_largest, 1e3 * m.setup_seconds, static_cast<double>(m.peak_kilobytes) / 1024.0);
     std::fflush(stdout);

@@ -8,4 +8,6 @@
 // in NAME.queries, one "ORIGIN DESTINATION" a line, 1-based. Prints one row
 // per map to standard output; returns the exit status (1 when a map cannot
 // be read or a query fails).
-int time_maps(const std::string& directory);
+// `sums`: "float", "integer" (the weights read as integers, run_integer) or
+// "both" (a row NAME/int after each map's row).
+int time_maps(const std::string& directory, const std::string& sums = "float");

@@ -5,7 +5,8 @@
 // become a graph that keeps the rules of the flat form or end in an
 // InstanceError naming one of the files and a line; any other outcome (a
 // crash, another exception, undefined behaviour, a leak, a hang) is a
-// finding. The successor-map reader must fail alike or give, for every pair
+// finding. The reading of the weights as integers must end alike, or give
+// the integers with their floats beside them. The successor-map reader must fail alike or give, for every pair
 // of vertices, one of the arcs the flat reader keeps.
 #include <algorithm>
 #include <cmath>
@@ -16,6 +17,8 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include <mospp/dimacs.h>
 #include "formats/gzip.h"
@@ -72,6 +75,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string first = split == std::string::npos ? bytes : bytes.substr(0, split);
   const std::string second = split == std::string::npos ? bytes : bytes.substr(split + 1);
   if (largest_declared_read(first) > (1 << 16) || largest_declared_read(second) > (1 << 16)) return 0;
+
+  // The integer reading: an InstanceError, or a well-formed graph whose
+  // float costs round its integers, parallel arcs a staircase of integers.
+  try {
+    std::istringstream a(first), b(second);
+    std::vector<std::pair<std::int64_t, std::int64_t>> costs;
+    const ArcGraph g = read_dimacs_pair_integer_arcs(a, "d.gr", b, "t.gr", costs);
+    if (!is_well_formed(g) || costs.size() != g.arcs.size()) finding("the integer reading breaks the rules");
+    for (int v = 0; v < g.vertex_count(); ++v)
+      for (std::uint32_t k = g.first_out[v]; k < g.first_out[v + 1]; ++k) {
+        const auto& c = costs[k];
+        if (c.first < 0 || c.second < 0 || c.first > (std::int64_t{1} << 62) || c.second > (std::int64_t{1} << 62))
+          finding("an integer cost outside 0..2^62");
+        if (g.arcs[k].cost != Label{static_cast<float>(c.first), static_cast<float>(c.second)})
+          finding("a float cost that is not its integer rounded");
+        if (k > g.first_out[v] && g.arcs[k - 1].head == g.arcs[k].head &&
+            (!(costs[k - 1] < c) || !(c.second < costs[k - 1].second)))
+          finding("parallel arcs that are not a staircase of integers");
+      }
+  } catch (const InstanceError& e) {
+    check_error(e);
+  }
 
   std::string flat_error;
   ArcGraph flat;

@@ -41,8 +41,9 @@ class Graph:
 class SearchResult:
     """What the bounded search found (solve, solve_many)."""
 
-    costs: _Costs
-    """(n, 2) float32: the destination's labels (first cost, second cost) in the graph's units, ascending."""
+    costs: Union[_Costs, npt.NDArray[np.int64]]
+    """(n, 2) float32: the destination's labels (first cost, second cost) in the graph's units, ascending; int64
+    route sums with solve_many(..., sums='integer')."""
     paths: list[npt.NDArray[np.int64]]
     """The route of each label: 1-based vertex numbers from the origin to the destination."""
     origin: int
@@ -59,6 +60,8 @@ class SearchResult:
     cycled: bool
     """The search came back to a state it had been in and was finished under the rule of a limit of 1."""
     vertices_taken_before_repeat: int
+    sums: str
+    """'float' or 'integer'."""
     stopped: bool
     """The search stopped at its time limit; the labels are what the destination held then."""
     cpu_seconds: float
@@ -94,9 +97,10 @@ def read_instance(path: _Path) -> Graph:
     """Reads an instance file (or a binary graph); the arc from -> to gets the costs (distance, length * |to - from|).
     Raises OSError when it cannot be opened, ValueError 'PATH:LINE: what is wrong' for bad content."""
 
-def read_dimacs(distance_path: _Path, time_path: _Path) -> Graph:
+def read_dimacs(distance_path: _Path, time_path: _Path, sums: str = "float") -> Graph:
     """Reads a pair of DIMACS shortest-path files with the same arcs: first cost from the first file, second
-    from the second. Raises OSError, or ValueError 'PATH:LINE: what is wrong'."""
+    from the second; with sums='integer' every weight also kept exactly as an integer, for sums='integer'.
+    Raises OSError, or ValueError 'PATH:LINE: what is wrong'."""
 
 def from_arcs(
     n: int,
@@ -134,9 +138,11 @@ def solve_many(
     time_limit: Optional[float] = None,
     threads: Optional[int] = None,
     order: str = "lexicographic",
+    sums: str = "float",
 ) -> list[SearchResult]:
     """solve for every row (origin, destination) of pairs, an (m, 2) integer array, on threads threads (None:
-    every core this process may use; never more threads than those cores); results in the order of pairs."""
+    every core this process may use; never more threads than those cores); results in the order of pairs.
+    sums='integer': costs int64, each route summed exactly (the search itself sums in single precision)."""
 
 def pareto_front(
     graph: Graph, origin: int, destination: int, time_limit: Optional[float] = None, sums: str = "float"

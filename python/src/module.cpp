@@ -39,6 +39,9 @@ namespace {
 // own can keep it alive, and never changed once made.
 struct PyGraph {
   std::shared_ptr<const ArcGraph> arcs;
+  // read_dimacs(..., sums='integer'): the weights as the files hold them,
+  // one pair per arc; null: the costs are the graph's floats.
+  std::shared_ptr<const std::vector<IntegerPoint>> integer_costs;
   // Where it came from: a path, two paths, a generator's command line, or
   // "from_arcs".
   std::string name;
@@ -47,11 +50,11 @@ struct PyGraph {
 };
 
 PyGraph graph_of(ArcGraph arcs, std::string name) {
-  return PyGraph{std::make_shared<const ArcGraph>(std::move(arcs)), std::move(name)};
+  return PyGraph{std::make_shared<const ArcGraph>(std::move(arcs)), nullptr, std::move(name)};
 }
 
 struct PySearchResult {
-  py::array_t<float> costs;
+  py::array costs;  // float32, or int64 for solve_many(..., sums='integer')
   py::list paths;
   int origin = 0, destination = 0;  // 1-based
   int max_size = 0;
@@ -62,6 +65,7 @@ struct PySearchResult {
   bool cycled = false;
   std::int64_t vertices_taken_before_repeat = 0;
   bool stopped = false;
+  std::string sums = "float";
   double cpu_seconds = 0.0;
 };
 
@@ -181,12 +185,27 @@ PyGraph read_instance_py(py::handle path_value) {
   return graph_of(std::move(graph), path);
 }
 
-PyGraph read_dimacs_py(py::handle distance_value, py::handle time_value) {
+PyGraph read_dimacs_py(py::handle distance_value, py::handle time_value, const std::string& sums) {
   const std::string distance = path_argument(distance_value, "distance_path");
   const std::string time = path_argument(time_value, "time_path");
-  ArcGraph graph = read_graph({distance, time},
-                              [&](std::vector<std::string>&) { return read_dimacs_pair_arcs_files(distance, time); });
-  return graph_of(std::move(graph), distance + " " + time);
+  if (sums != "float" && sums != "integer") throw py::value_error("sums: '" + sums + "' is not one of float, integer");
+  auto integers = std::make_shared<std::vector<IntegerPoint>>();
+  ArcGraph graph = read_graph({distance, time}, [&](std::vector<std::string>&) {
+    return sums == "integer" ? read_dimacs_pair_integer_arcs_files(distance, time, *integers)
+                             : read_dimacs_pair_arcs_files(distance, time);
+  });
+  PyGraph g = graph_of(std::move(graph), distance + " " + time);
+  if (sums == "integer") g.integer_costs = std::move(integers);
+  return g;
+}
+
+// sums='integer' needs whole-number costs (the integers read, or the
+// graph's floats) whose sums fit: ValueError otherwise.
+void check_integer_sums(const PyGraph& graph) {
+  if (graph.integer_costs ? !has_integer_costs(*graph.arcs, *graph.integer_costs) : !has_integer_costs(*graph.arcs))
+    throw py::value_error(
+        "sums='integer' needs every arc cost a whole number, and no route cost above 2^62; this graph has "
+        "another");
 }
 
 // The generated instance of `options` as its file reads: the same graph as
@@ -358,6 +377,9 @@ PYBIND11_MODULE(mospp, m) {
                     "1 (see vertices_taken_before_repeat).")
       .def_readonly("vertices_taken_before_repeat", &PySearchResult::vertices_taken_before_repeat,
                     "Vertices taken when the repeat was detected (0 when the search did not cycle).")
+      .def_readonly("sums", &PySearchResult::sums,
+                    "'float' (costs float32: the search's labels) or 'integer' (solve_many with sums='integer': "
+                    "costs int64, each label's route summed exactly in 64-bit integers).")
       .def_readonly("stopped", &PySearchResult::stopped,
                     "The search stopped at its time limit; costs and paths are what the destination held then.")
       .def_readonly("cpu_seconds", &PySearchResult::cpu_seconds,
@@ -456,11 +478,14 @@ PYBIND11_MODULE(mospp, m) {
         "Raises OSError (FileNotFoundError, ...) when the file cannot be opened, ValueError 'PATH:LINE: what is "
         "wrong' for bad content; warns (UserWarning) about what the reader passed over (records lost on lines "
         "that hold two, repeated pairs, ...), as the tools do.");
-  m.def("read_dimacs", &read_dimacs_py, py::arg("distance_path"), py::arg("time_path"),
-        "read_dimacs(distance_path, time_path) -> Graph\n\n"
+  m.def("read_dimacs", &read_dimacs_py, py::arg("distance_path"), py::arg("time_path"), py::arg("sums") = "float",
+        "read_dimacs(distance_path, time_path, sums='float') -> Graph\n\n"
         "Reads a pair of DIMACS shortest-path files ('p sp N M', then 'a U V W' lines) that hold the same arcs: "
         "the first cost of an arc is its weight in the first file (a distance), the second its weight in the "
         "second (a travel time), each in the file's own units.\n\n"
+        "sums: 'float' (weights as 32-bit floats) or 'integer': every weight read exactly as a whole number in "
+        "0..2^62 and kept beside the graph's floats (its costs rounded to 32 bits), for sums='integer' in "
+        "pareto_front and solve_many, which then sum the integers the files hold (2^24 + 1 stays 2^24 + 1).\n\n"
         "Raises OSError when a file cannot be opened, ValueError 'PATH:LINE: what is wrong' for bad content or "
         "files that do not match.");
   m.def(
@@ -516,7 +541,10 @@ PYBIND11_MODULE(mospp, m) {
   m.def(
       "solve_many",
       [](const PyGraph& graph, py::handle pairs_value, py::handle max_size, const std::string& rule,
-         py::handle time_limit, py::handle threads_value, const std::string& order) {
+         py::handle time_limit, py::handle threads_value, const std::string& order, const std::string& sums) {
+        if (sums != "float" && sums != "integer")
+          throw py::value_error("sums: '" + sums + "' is not one of float, integer");
+        if (sums == "integer") check_integer_sums(graph);
         const py::array pairs = py::array::ensure(pairs_value);
         if (!pairs) throw py::type_error("pairs must be an (m, 2) array of vertex numbers");
         std::vector<Query> queries;
@@ -545,20 +573,43 @@ PYBIND11_MODULE(mospp, m) {
                                                     : static_cast<int>(integer_in(threads_value, "threads", 1, 4096));
         const std::vector<BoundedRun> runs = run_bounded_many(*graph.arcs, queries, limit, options, seconds, threads);
         py::list results;
-        for (std::size_t i = 0; i < runs.size(); ++i)
-          results.append(search_result_of(runs[i], queries[i], limit, options));
+        for (std::size_t i = 0; i < runs.size(); ++i) {
+          PySearchResult r = search_result_of(runs[i], queries[i], limit, options);
+          if (sums == "integer") {
+            // The routes the search found, each summed again exactly.
+            const SolutionSet& solutions = runs[i].result.solutions;
+            py::array_t<std::int64_t> costs({static_cast<py::ssize_t>(solutions.size()), py::ssize_t{2}});
+            std::int64_t* out = costs.mutable_data();
+            for (const Solution& s : solutions) {
+              const IntegerPoint sum = graph.integer_costs
+                                           ? route_integer_sums(*graph.arcs, *graph.integer_costs, s.second)
+                                           : route_integer_sums(*graph.arcs, s.second);
+              *out++ = sum.first;
+              *out++ = sum.second;
+            }
+            r.costs = std::move(costs);
+            r.sums = "integer";
+          }
+          results.append(std::move(r));
+        }
         return results;
       },
       py::arg("graph"), py::arg("pairs"), py::arg("max_size"), py::arg("rule") = "geometric",
       py::arg("time_limit") = py::none(), py::arg("threads") = py::none(), py::arg("order") = "lexicographic",
-      "solve_many(graph, pairs, max_size, rule='geometric', time_limit=None, threads=None, order='lexicographic') -> "
-      "list[SearchResult]\n\n"
+      py::arg("sums") = "float",
+      "solve_many(graph, pairs, max_size, rule='geometric', time_limit=None, threads=None, order='lexicographic', "
+      "sums='float') -> list[SearchResult]\n\n"
       "solve for every row (origin, destination) of pairs, an (m, 2) integer array of 1-based vertex numbers, on "
       "threads threads (None: every core this process may use; never more threads than those cores, beyond which a "
       "thread adds memory and no speed), each query single-threaded and under its own "
       "time_limit (wall-clock seconds). The results are in the order of pairs, each the same as solve's. Ctrl-C "
       "stops every search (KeyboardInterrupt).\n\n"
-      "Raises IndexError for a vertex outside 1..n (naming its row), ValueError as solve.");
+      "sums: 'float' (costs: the labels, float32) or 'integer': costs int64, each label's route summed exactly "
+      "in 64-bit integers over the integers read (read_dimacs(..., sums='integer')) or the graph's whole-number "
+      "costs. The search itself sums in single precision either way, which is the benchmark's contract: the "
+      "routes are those it keeps, and their integer sums need not be a front.\n\n"
+      "Raises IndexError for a vertex outside 1..n (naming its row), ValueError as solve, or for sums='integer' "
+      "over costs that are not whole numbers.");
 
   m.def(
       "pareto_front",
@@ -570,11 +621,8 @@ PYBIND11_MODULE(mospp, m) {
         if (sums != "float" && sums != "integer")
           throw py::value_error("sums: '" + sums + "' is not one of float, integer");
         const bool integer = sums == "integer";
-        if (integer && !has_integer_costs(*graph.arcs))
-          throw py::value_error(
-              "sums='integer' needs every arc cost a whole number, and no route cost above 2^62; this graph has "
-              "another");
-        const FrontRun run = run_exact(graph.arcs, query, seconds, integer);
+        if (integer) check_integer_sums(graph);
+        const FrontRun run = run_exact(graph.arcs, query, seconds, integer, graph.integer_costs);
         PyFrontResult r;
         const ParetoFrontStats& stats = integer ? run.integer_result.stats : run.result.stats;
         if (integer) {

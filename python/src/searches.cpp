@@ -257,12 +257,14 @@ void run_stoppable(std::function<void(const std::atomic<bool>*)> work, double ti
   if (shared->failure) std::rethrow_exception(shared->failure);
 }
 
-FrontRun run_exact(std::shared_ptr<const ArcGraph> graph, Query query, double time_limit, bool integer_sums) {
+FrontRun run_exact(std::shared_ptr<const ArcGraph> graph, Query query, double time_limit, bool integer_sums,
+                   std::shared_ptr<const std::vector<std::pair<std::int64_t, std::int64_t>>> integer_costs) {
   const auto out = std::make_shared<FrontRun>();
   run_stoppable(
-      [graph, query, integer_sums, out](const std::atomic<bool>* stop) {
+      [graph, query, integer_sums, integer_costs, out](const std::atomic<bool>* stop) {
         const double cpu = thread_cpu_seconds();
-        ParetoFrontSearch search(*graph);
+        ParetoFrontSearch search =
+            integer_sums && integer_costs ? ParetoFrontSearch(*graph, *integer_costs) : ParetoFrontSearch(*graph);
         search.set_stop(stop);
         if (integer_sums)
           out->integer_result = search.run_integer(query.first, query.second);

@@ -66,7 +66,9 @@ struct FrontRun {
 // joined (it stops within a few thousand labels), and then TimeoutError or
 // the handler's exception is raised; nothing runs on after the call. Call
 // with the GIL held.
-FrontRun run_exact(std::shared_ptr<const ArcGraph> graph, Query query, double time_limit, bool integer_sums);
+// Integer sums take `integer_costs` where it is not null (one pair per arc).
+FrontRun run_exact(std::shared_ptr<const ArcGraph> graph, Query query, double time_limit, bool integer_sums,
+                   std::shared_ptr<const std::vector<std::pair<std::int64_t, std::int64_t>>> integer_costs = nullptr);
 
 // Every vertex's exact front from `origin` (pareto_fronts) and the CPU
 // seconds of the thread that ran it.

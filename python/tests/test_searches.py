@@ -243,3 +243,27 @@ def test_all_fronts_are_the_fronts_of_each_destination(case):
         fronts.front_paths(1)
     with pytest.raises(IndexError):
         fronts.front(graph.vertex_count + 1)
+
+
+def test_integer_weights_read_and_summed_as_the_files_hold_them(tmp_path):
+    # 2^24 + 1 has no float: read with sums='integer' it stays itself, in
+    # pareto_front and in solve_many's route sums alike.
+    (tmp_path / "d.gr").write_text("p sp 3 3\na 1 2 16777217\na 2 3 2\na 1 3 16777216\n")
+    (tmp_path / "t.gr").write_text("p sp 3 3\na 1 2 1\na 2 3 1\na 1 3 5\n")
+    files = [tmp_path / "d.gr", tmp_path / "t.gr"]
+    exact = mospp.read_dimacs(*files, sums="integer")
+    front = mospp.pareto_front(exact, 1, 3, sums="integer")
+    assert front.costs.tolist() == [[16777216, 5], [16777219, 2]]
+    # Read as floats, 2^24 + 1 arrives as 2^24.
+    assert mospp.pareto_front(mospp.read_dimacs(*files), 1, 3, sums="integer").costs.tolist() == \
+        [[16777216, 5], [16777218, 2]]
+    many = mospp.solve_many(exact, [[1, 3], [1, 2]], 3, sums="integer")
+    assert [r.sums for r in many] == ["integer", "integer"]
+    assert many[0].costs.dtype == np.int64 and many[0].costs.tolist() == [[16777216, 5], [16777219, 2]]
+    assert many[1].costs.tolist() == [[16777217, 1]]
+    floats = mospp.solve_many(exact, [[1, 3]], 3)
+    assert floats[0].sums == "float" and floats[0].costs.dtype == np.float32
+    with pytest.raises(ValueError, match="sums: 'double'"):
+        mospp.solve_many(exact, [[1, 3]], 3, sums="double")
+    with pytest.raises(ValueError, match="whole number"):
+        mospp.solve_many(mospp.from_arcs(2, [1], [2], [0.5], [1]), [[1, 2]], 3, sums="integer")

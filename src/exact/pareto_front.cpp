@@ -57,8 +57,19 @@ struct ParetoFrontSearch::Impl {
         reverse(exact_front::reverse_of(g)),
         components(exact_front::strong_components(g, reverse)),
         limits(exact_front::exactness_limits(g)),
-        given_costs(given),
+        given_costs(given && !floats_hold(g, *given) ? given : nullptr),
         integer_costs(given ? has_integer_costs(g, *given) : has_integer_costs(g)) {}
+
+  // True when every given integer is its arc's float cost, exactly: then
+  // the searches read the floats as they do without given costs.
+  static bool floats_hold(const ArcGraph& g, const std::vector<IntegerPoint>& given) {
+    const auto same = [](float f, std::int64_t x) {
+      return f >= 0.0f && f < 0x1p62f && std::trunc(f) == f && static_cast<std::int64_t>(f) == x;
+    };
+    for (std::size_t k = 0; k < given.size(); ++k)
+      if (!same(g.arcs[k].cost.first, given[k].first) || !same(g.arcs[k].cost.second, given[k].second)) return false;
+    return true;
+  }
 
   // The integer costs of the reverse arcs, when given: made for the first
   // integer query.

@@ -40,9 +40,26 @@ struct DimacsFile {
   std::int64_t declared_arcs = 0;
   std::int64_t problem_line = 0;  // 0: none seen
   std::vector<DimacsArc> arcs;
-  // Read as integers (read_dimacs_pair_integer_arcs): each arc's weight
-  // exactly, parallel to `arcs`; empty otherwise.
-  std::vector<std::int64_t> integers;
+  // Read as integers (read_dimacs_pair_integer_arcs): the weights that no
+  // float holds exactly, by arc position, ascending; every other arc's
+  // weight is its float. Empty otherwise.
+  std::vector<std::pair<std::size_t, std::int64_t>> inexact;
+
+  // The weight of arc i as an integer (read as integers).
+  std::int64_t integer(std::size_t i) const {
+    if (!inexact.empty()) {
+      const auto at =
+          std::lower_bound(inexact.begin(), inexact.end(), i,
+                           [](const std::pair<std::size_t, std::int64_t>& e, std::size_t k) { return e.first < k; });
+      if (at != inexact.end() && at->first == i) return at->second;
+    }
+    return static_cast<std::int64_t>(arcs[i].weight);
+  }
+  void add_integer(int from, int to, std::int64_t value, std::uint32_t line) {
+    const float weight = static_cast<float>(value);
+    if (static_cast<std::int64_t>(weight) != value) inexact.emplace_back(arcs.size(), value);
+    arcs.push_back(DimacsArc{from, to, weight, line});
+  }
 };
 
 class FileReader {
@@ -131,8 +148,7 @@ class FileReader {
       if (!whole || *whole > largest_integer)
         fail(line_, "the weight " + quoted(w) + " is not a whole number in 0..2^62 (weights read as integers)");
       if (*whole < 0) fail(line_, "the weight " + quoted(w) + " is negative");
-      file_.arcs.push_back(DimacsArc{from, to, static_cast<float>(*whole), saturated_line(line_)});
-      file_.integers.push_back(*whole);
+      file_.add_integer(from, to, *whole, saturated_line(line_));
       return;
     }
     const FloatToken weight = float_token(w);
@@ -187,9 +203,10 @@ class FileReader {
       std::int64_t value = 0;
       for (const char c : w) value = value * 10 + (c - '0');
       if (value > largest_integer) return no;
-      file_.integers.push_back(value);
-      weight = static_cast<float>(value);
-    } else if (w.size() <= 7 && std::all_of(w.begin(), w.end(), is_digit)) {
+      file_.add_integer(static_cast<int>(from), static_cast<int>(to), value, saturated_line(line_ + 1));
+      return i;
+    }
+    if (w.size() <= 7 && std::all_of(w.begin(), w.end(), is_digit)) {
       // Below 2^24: exact, as std::from_chars gives it.
       std::int32_t value = 0;
       for (const char c : w) value = value * 10 + (c - '0');
@@ -264,7 +281,7 @@ void read_matched_arcs(std::istream& first, const std::string& first_name, std::
   const auto give = [&](std::size_t i, std::size_t j) {
     const DimacsArc& x = a.arcs[i];
     if constexpr (std::is_invocable_v<ArcSink, int, int, Label, std::pair<std::int64_t, std::int64_t>>)
-      arc(x.from - 1, x.to - 1, Label{x.weight, b.arcs[j].weight}, std::pair{a.integers[i], b.integers[j]});
+      arc(x.from - 1, x.to - 1, Label{x.weight, b.arcs[j].weight}, std::pair{a.integer(i), b.integer(j)});
     else
       arc(x.from - 1, x.to - 1, Label{x.weight, b.arcs[j].weight});
   };
@@ -385,23 +402,30 @@ ArcGraph read_dimacs_pair_integer_arcs(std::istream& first, const std::string& f
   };
   ArcGraph graph;
   costs.clear();
-  std::vector<IntegerArc> arcs;
   int n = 0;
   int tail = -1, head = -1;  // of the arcs from pair_begin on
   std::size_t pair_begin = 0;
-  // The staircase of one pair of vertices, by the integers.
-  const auto keep = [&arcs](std::size_t begin) {
-    const auto from = arcs.begin() + static_cast<std::ptrdiff_t>(begin);
-    if (arcs.end() - from < 2) return;
-    std::sort(from, arcs.end(), [](const IntegerArc& x, const IntegerArc& y) { return x.cost < y.cost; });
-    auto kept = from + 1;
-    for (auto a = from + 1; a != arcs.end(); ++a)
-      if (a->cost.second < (kept - 1)->cost.second) *kept++ = *a;
-    arcs.erase(kept, arcs.end());
+  // The staircase of one pair of vertices (rare: most pairs have one arc),
+  // judged on the integers; the floats follow them.
+  const auto keep = [&](std::size_t begin) {
+    if (costs.size() - begin < 2) return;
+    std::vector<IntegerArc> pair;
+    for (std::size_t k = begin; k < costs.size(); ++k) pair.push_back({graph.arcs[k].head, costs[k]});
+    std::sort(pair.begin(), pair.end(), [](const IntegerArc& x, const IntegerArc& y) { return x.cost < y.cost; });
+    std::size_t kept = begin;
+    for (std::size_t j = 0; j < pair.size(); ++j) {
+      if (j > 0 && !(pair[j].cost.second < costs[kept - 1].second)) continue;
+      costs[kept] = pair[j].cost;
+      graph.arcs[kept] = {pair[j].head,
+                          {static_cast<float>(pair[j].cost.first), static_cast<float>(pair[j].cost.second)}};
+      ++kept;
+    }
+    costs.resize(kept);
+    graph.arcs.resize(kept);
   };
-  const auto start_tails_up_to = [&graph, &arcs](int v) {
+  const auto start_tails_up_to = [&graph](int v) {
     while (graph.first_out.size() <= static_cast<std::size_t>(v))
-      graph.first_out.push_back(static_cast<std::uint32_t>(arcs.size()));
+      graph.first_out.push_back(static_cast<std::uint32_t>(graph.arcs.size()));
   };
   read_matched_arcs(
       first, first_name, second, second_name, nullptr,
@@ -409,25 +433,20 @@ ArcGraph read_dimacs_pair_integer_arcs(std::istream& first, const std::string& f
         n = vertices;
         graph.first_out.reserve(static_cast<std::size_t>(n) + 1);
       },
-      [&](int from, int to, Label, Cost cost) {
+      [&](int from, int to, Label cost, Cost integers) {
         if (from != tail || to != head) {
           keep(pair_begin);
           start_tails_up_to(from);
           tail = from;
           head = to;
-          pair_begin = arcs.size();
+          pair_begin = graph.arcs.size();
         }
-        arcs.push_back({to, cost});
+        graph.arcs.push_back(ArcGraph::Arc{to, cost});
+        costs.push_back(integers);
       },
       true);
   keep(pair_begin);
   start_tails_up_to(n);
-  graph.arcs.reserve(arcs.size());
-  costs.reserve(arcs.size());
-  for (const IntegerArc& a : arcs) {
-    graph.arcs.push_back({a.head, {static_cast<float>(a.cost.first), static_cast<float>(a.cost.second)}});
-    costs.push_back(a.cost);
-  }
   return graph;
 }
 
