@@ -17,6 +17,7 @@
 #include "cli/long_run.h"
 #include "cli/order_option.h"
 #include "cli/query_options.h"
+#include "cli/route_overflow.h"
 #include "cli/rule_option.h"
 #include "cli/run_record.h"
 #include "cli/solve_batch.h"
@@ -290,6 +291,7 @@ int run(const SolveOptions& options) {
   if (options.query.to_all) {
     const int origin = resolve_origin(options.query, graph.vertex_count());
     const AllParetoFronts fronts = pareto_fronts(graph, origin, !options.sizes);
+    refuse_overflowing_fronts(graph, origin, fronts);
     DataOutput data(options.output);
     write_all_fronts(data.stream(), fronts, options.sizes);
     data.finish();

@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "exit_status.h"
+#include "route_overflow.h"
 
 void add_long_run_options(CLI::App& app, LongRunOptions& options) {
   app.add_option("--time-limit", options.time_limit_text,
@@ -105,8 +106,11 @@ SearchResult SearchWatch::search(const ArcGraph& graph, const Query& query, int 
 
 SearchResult SearchWatch::search(const ArcGraph& graph, const Query& query, int max_size, std::string_view what,
                                  const SearchOptions& options) const {
-  if (time_limit_ <= 0.0 && !show_progress_)
-    return mospp_search(graph, query.origin, query.destination, max_size, options);
+  if (time_limit_ <= 0.0 && !show_progress_) {
+    SearchResult result = mospp_search(graph, query.origin, query.destination, max_size, options);
+    refuse_overflowing_solutions(graph, result.solutions);
+    return result;
+  }
   const Clock::time_point begin = Clock::now();
   // The first progress line after a second, then one a second.
   double next_line = 1.0;
@@ -126,6 +130,7 @@ SearchResult SearchWatch::search(const ArcGraph& graph, const Query& query, int 
   };
   SearchResult result = mospp_search(graph, query.origin, query.destination, max_size, options, budget);
   if (shown && terminal_) std::cerr << "\r\x1b[K" << std::flush;
+  refuse_overflowing_solutions(graph, result.solutions);
   return result;
 }
 
@@ -148,5 +153,6 @@ ExactFront SearchWatch::exact_front(const ArcGraph& graph, const Query& query, s
     if (shown && terminal_) std::cerr << "\r\x1b[K" << std::flush;
   }
   front.seconds = std::chrono::duration<double>(Clock::now() - begin).count();
+  refuse_overflowing_solutions(graph, front.result.solutions);
   return front;
 }

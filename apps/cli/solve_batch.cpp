@@ -8,6 +8,7 @@
 #include <mospp/pareto_front.h>
 #include "cpu_clock.h"
 #include "long_run.h"
+#include "route_overflow.h"
 #include "text.h"
 
 namespace {
@@ -142,6 +143,8 @@ int run_solve_batch(const ArcGraph& graph, const BatchOptions& batch, const Solv
         a.solutions = std::move(result.solutions);
         a.stats = result.stats;
       }
+      refuse_overflowing_solutions(
+          graph, a.solutions, "query " + std::to_string(q.number) + " (line " + std::to_string(q.query.line) + "): ");
       QueryAnswer answer;
       answer.data = settings.format == DataFormat::csv ? csv_rows(settings, q, a) : json_line(settings, q, a);
       answer.messages = messages(settings, q, a);

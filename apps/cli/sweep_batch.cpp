@@ -21,6 +21,7 @@
 #include "exit_status.h"
 #include "long_run.h"
 #include "output_file.h"
+#include "route_overflow.h"
 #include "text.h"
 
 namespace {
@@ -178,6 +179,8 @@ int run_sweep_batch(const ArcGraph& graph, const BatchOptions& batch, const Swee
       const double exact_begin = thread_cpu_seconds();
       const ParetoFrontResult exact_result = exact->run(q.query.origin, q.query.destination);
       const double exact_seconds = thread_cpu_seconds() - exact_begin;
+      const std::string where = "query " + std::to_string(q.number) + " (line " + std::to_string(q.query.line) + "): ";
+      refuse_overflowing_solutions(graph, exact_result.solutions, where);
       const std::vector<Label> front = front_of(exact_result.solutions);
       QueryAnswer answer;
       if (front.empty())
@@ -208,6 +211,7 @@ int run_sweep_batch(const ArcGraph& graph, const BatchOptions& batch, const Swee
                                                  SearchOptions{rule, search_order}, budget);
               call_wall.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
               call_cpu.push_back(thread_cpu_seconds() - call_begin);
+              refuse_overflowing_solutions(graph, result.solutions, where);
               ++calls;
               const bool cut = result.stats.stopped;
               if (!kept) kept = std::move(result);
