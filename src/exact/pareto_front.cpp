@@ -129,12 +129,12 @@ ParetoFrontResult ParetoFrontSearch::run(int origin, int destination) {
 // Integer sums take the label-setting search on every graph: it is exact on
 // graphs without cycles too.
 IntegerFrontResult ParetoFrontSearch::run_integer(int origin, int destination) {
-  if (!impl_->integer_costs)
-    throw std::domain_error(
-        "exact integer sums need every arc cost a non-negative integer, small enough not to overflow");
   const int n = impl_->graph.vertex_count();
   check_vertex_in_graph("pareto_front_integer", "origin", origin, n);
   check_vertex_in_graph("pareto_front_integer", "destination", destination, n);
+  if (!impl_->integer_costs)
+    throw std::domain_error(
+        "exact integer sums need every arc cost a non-negative integer, small enough not to overflow");
   IntegerFrontResult result;
   for (auto& p : impl_->label_setting<std::int64_t>(origin, destination, result.stats))
     result.solutions.push_back({p.first, p.second, std::move(p.route)});
