@@ -19,6 +19,7 @@
 #include "cli/order_option.h"
 #include "cli/query_options.h"
 #include "cli/record_columns.h"
+#include "cli/route_overflow.h"
 #include "cli/rule_option.h"
 #include "cli/run_record.h"
 #include "cli/single_precision.h"
@@ -380,6 +381,7 @@ int run(const SolveOptions& options) {
     // The record of every vertex's front: no destination.
     RecordJson record = solve_record(options, source, Query{origin, origin}, nullptr, false);
     record.erase("to");
+    refuse_overflowing_fronts(graph, origin, fronts);
     DataOutput data(options.output);
     write_all_fronts(data.stream(), fronts, options.sizes, record, options.record);
     data.finish();

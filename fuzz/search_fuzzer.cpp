@@ -1,5 +1,6 @@
 // Fuzz target: bytes -> a small graph (up to 8 vertices, up to 48 arcs with
-// small non-negative costs, zeros and repeated values among them), a label
+// small non-negative costs, zeros and repeated values among them, and a cost
+// so large that sums overflow to infinity), a label
 // limit with a replacement rule, an origin and a destination. The fast search must agree exactly
 // with the reference model (solutions in order, paths, statistics, every
 // label set), its paths must be routes whose costs sum to their labels, the
@@ -32,10 +33,11 @@ namespace {
 }
 
 // Costs an arc member can take: zeros and small integers often, so that equal
-// labels and ties meet, and a few fractions whose sums round in single
-// precision (0.1 + 0.2 is not 0.3).
-constexpr float costs[16] = {0.0f, 0.0f,  1.0f,  1.0f, 2.0f, 3.0f, 4.0f, 5.0f,
-                             7.0f, 10.0f, 29.0f, 0.5f, 0.1f, 0.2f, 0.3f, 1000.0f};
+// labels and ties meet, a few fractions whose sums round in single
+// precision (0.1 + 0.2 is not 0.3), and one so large that two of them sum to
+// infinity.
+constexpr float costs[16] = {0.0f, 0.0f,  1.0f,  2e38f, 2.0f, 3.0f, 4.0f, 5.0f,
+                             7.0f, 10.0f, 29.0f, 0.5f,  0.1f, 0.2f, 0.3f, 1000.0f};
 constexpr int limits[12] = {-1, 0, 1, 2, 3, 4, 5, 6, 7, 8, 50, -7};
 constexpr std::size_t most_arcs = 48;
 constexpr std::int64_t most_vertices_taken = 5000;

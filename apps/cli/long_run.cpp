@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "exit_status.h"
+#include "route_overflow.h"
 #include "text.h"
 
 void add_long_run_options(CLI::App& app, LongRunOptions& options) {
@@ -107,8 +108,11 @@ SearchResult SearchWatch::search(const ArcGraph& graph, const Query& query, int 
 
 SearchResult SearchWatch::search(const ArcGraph& graph, const Query& query, int max_size, std::string_view what,
                                  const SearchOptions& options) const {
-  if (time_limit_ <= 0.0 && !show_progress_)
-    return mospp_search(graph, query.origin, query.destination, max_size, options);
+  if (time_limit_ <= 0.0 && !show_progress_) {
+    SearchResult result = mospp_search(graph, query.origin, query.destination, max_size, options);
+    refuse_overflowing_solutions(graph, result.solutions);
+    return result;
+  }
   const Clock::time_point begin = Clock::now();
   // The first progress line after a second, then one a second.
   double next_line = 1.0;
@@ -129,6 +133,7 @@ SearchResult SearchWatch::search(const ArcGraph& graph, const Query& query, int 
   };
   SearchResult result = mospp_search(graph, query.origin, query.destination, max_size, options, budget);
   if (shown && terminal_) std::cerr << "\r\x1b[K" << std::flush;
+  refuse_overflowing_solutions(graph, result.solutions);
   return result;
 }
 
@@ -159,6 +164,7 @@ ExactFront SearchWatch::exact_front(const ArcGraph& graph, const Query& query, s
   }
   clock.disarm(alarm);
   front.seconds = std::chrono::duration<double>(Clock::now() - begin).count();
+  refuse_overflowing_solutions(graph, front.result.solutions);
   return front;
 }
 

@@ -10,6 +10,7 @@
 #include "cpu_clock.h"
 #include "geojson.h"
 #include "long_run.h"
+#include "route_overflow.h"
 #include "single_precision.h"
 #include "text.h"
 
@@ -239,6 +240,8 @@ int run_solve_batch(const ArcGraph& graph, const BatchOptions& batch, const Solv
         while (i < seen && !first_large.compare_exchange_weak(seen, i, std::memory_order_relaxed)) {
         }
       }
+      refuse_overflowing_solutions(
+          graph, a.solutions, "query " + std::to_string(q.number) + " (line " + std::to_string(q.query.line) + "): ");
       QueryAnswer answer;
       answer.data = settings.format == DataFormat::csv    ? csv_rows(settings, q, a, record_columns.cells)
                     : settings.format == DataFormat::json ? json_line(settings, q, a)

@@ -21,6 +21,7 @@
 #include "exit_status.h"
 #include "long_run.h"
 #include "output_file.h"
+#include "route_overflow.h"
 #include "text.h"
 
 namespace {
@@ -266,7 +267,11 @@ int run_sweep_batch(const ArcGraph& graph, const BatchOptions& batch, const Swee
         for (const IntegerSolution& s : exact->run_integer(q.query.origin, q.query.destination).solutions)
           integer_front.push_back({s.first, s.second});
       } else {
-        front = front_of(exact->run(q.query.origin, q.query.destination).solutions);
+        const ParetoFrontResult exact_result = exact->run(q.query.origin, q.query.destination);
+        refuse_overflowing_solutions(
+            graph, exact_result.solutions,
+            "query " + std::to_string(q.number) + " (line " + std::to_string(q.query.line) + "): ");
+        front = front_of(exact_result.solutions);
       }
       const double exact_seconds = thread_cpu_seconds() - exact_begin;
       const std::size_t front_size = settings.integer_sums ? integer_front.size() : front.size();
@@ -300,6 +305,7 @@ int run_sweep_batch(const ArcGraph& graph, const BatchOptions& batch, const Swee
                                                  SearchOptions{rule, search_order}, budget);
               call_wall.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
               call_cpu.push_back(thread_cpu_seconds() - call_begin);
+              refuse_overflowing_solutions(graph, result.solutions, where);
               ++calls;
               const bool cut = result.stats.stopped;
               if (!kept) kept = std::move(result);

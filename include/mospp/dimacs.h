@@ -98,13 +98,13 @@ struct DimacsWeightProblem {
   float first_weight = 0.0f;
 };
 // DIMACS weights are integers, read as 64-bit integers by the readers that
-// take the most: a weight above 2^63 - 1 does not fit them, and one above
-// 2^31 - 1 does not fit the many that take 32 bits.
-inline constexpr double largest_dimacs_weight = 9223372036854775807.0;
+// take the most: a weight of 2^63 or more does not fit them (the largest is
+// 2^63 - 1), and one above 2^31 - 1 does not fit the many that take 32 bits.
+inline constexpr double dimacs_weight_bound = 0x1p63;  // every weight below it
 inline constexpr double largest_32_bit_dimacs_weight = 2147483647.0;
 struct DimacsWeightCheck {
   DimacsWeightProblem not_integer;  // a fraction, NaN or infinity
-  DimacsWeightProblem too_large;    // above largest_dimacs_weight
+  DimacsWeightProblem too_large;    // dimacs_weight_bound or more
   DimacsWeightProblem above_32_bits;
 };
 DimacsWeightCheck check_dimacs_weights(const ArcGraph& graph);

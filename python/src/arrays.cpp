@@ -9,6 +9,7 @@
 #include <cmath>
 #include <limits>
 #include <new>
+#include <stdexcept>
 #include <string>
 #include <tuple>
 #include <type_traits>
@@ -185,7 +186,16 @@ std::vector<Label> label_array(py::handle value, const char* what) {
   return labels;
 }
 
+void refuse_infinite_cost(Label cost, const std::vector<int>& route) {
+  if (std::isfinite(cost.first) && std::isfinite(cost.second)) return;
+  std::string text = route.empty() ? "a route" : "the route";
+  for (const int v : route) text += ' ' + std::to_string(v + 1);
+  throw std::overflow_error(text + " sums the " + (std::isfinite(cost.first) ? "second" : "first") +
+                            " costs of its arcs beyond the largest 32-bit float to infinity, which is no cost");
+}
+
 py::array_t<float> costs_of(const SolutionSet& solutions) {
+  for (const auto& [label, path] : solutions) refuse_infinite_cost(label, path);
   py::array_t<float> costs({static_cast<py::ssize_t>(solutions.size()), py::ssize_t{2}});
   float* out = costs.mutable_data();
   for (const auto& [label, path] : solutions) {

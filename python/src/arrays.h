@@ -52,6 +52,11 @@ py::array_t<float> cost_array(py::handle value, const char* what);
 std::vector<Label> label_array(py::handle value, const char* what);
 
 // The costs of `solutions` as an (n, 2) float32 array, in the set's order.
+// Throws std::overflow_error (OverflowError in Python), naming the route
+// (1-based), when a cost is not finite: arc costs summed beyond the largest
+// float. An infinite sum is no cost, and no result holds one.
+void refuse_infinite_cost(Label cost, const std::vector<int>& route);
+// The costs of the solutions, an (n, 2) array; refuse_infinite_cost first.
 py::array_t<float> costs_of(const SolutionSet& solutions);
 // Their paths, each a 1-based int64 array, origin first.
 py::list paths_of(const SolutionSet& solutions);

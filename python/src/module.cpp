@@ -680,6 +680,8 @@ PYBIND11_MODULE(mospp, m) {
         const AllFrontsRun run =
             run_all_exact(graph.arcs, o, with_routes ? FrontRoutes::tree : FrontRoutes::none, seconds);
         const AllParetoFronts& fronts = run.result;
+        for (std::size_t k = 0; k < fronts.points.size(); ++k)
+          refuse_infinite_cost(fronts.points[k], k < fronts.routes.size() ? fronts.routes[k] : std::vector<int>{});
         PyAllFronts a;
         a.first = py::array_t<std::int64_t>(static_cast<py::ssize_t>(fronts.first.size()));
         std::copy(fronts.first.begin(), fronts.first.end(), a.first.mutable_data());

@@ -524,7 +524,7 @@ DimacsWeightCheck check_dimacs_weights(const ArcGraph& graph) {
         if (!std::isfinite(w) || std::trunc(w) != w) {
           fraction = true;
           fraction_cost = k;
-        } else if (std::fabs(static_cast<double>(w)) > largest_dimacs_weight) {
+        } else if (std::fabs(static_cast<double>(w)) >= dimacs_weight_bound) {
           large = true;
           large_cost = k;
         } else if (std::fabs(static_cast<double>(w)) > largest_32_bit_dimacs_weight) {

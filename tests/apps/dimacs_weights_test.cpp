@@ -156,11 +156,20 @@ TEST_F(DimacsWeightsTest, FractionsRefusedUnlessRoundedOrAskedFor) {
 }
 
 TEST_F(DimacsWeightsTest, CostAboveWhatDimacsReadersTakeIsRefused) {
-  write_file(file("in.dat"), "2\n1 2 1e19 1\n");
-  const ProgramRun run = convert("instance in.dat --output p --round --quiet");
-  EXPECT_EQ(run.status, 1);
-  EXPECT_NE(run.err.find("the arc 1 -> 2 has the first cost 1e+19, above 2^63 - 1"), std::string::npos) << run.err;
-  EXPECT_EQ(listing(), std::vector<std::string>{"in.dat"});
+  // 2^63 is the first float above 2^63 - 1; the float below it is written.
+  for (const char* cost : {"1e19", "9223372036854775808"}) {
+    write_file(file("in.dat"), std::string("2\n1 2 ") + cost + " 1\n");
+    const ProgramRun run = convert("instance in.dat --output p --round --quiet");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("the arc 1 -> 2 has the first cost"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(", above 2^63 - 1, the largest integer that DIMACS readers take"), std::string::npos)
+        << run.err;
+    EXPECT_EQ(listing(), std::vector<std::string>{"in.dat"});
+  }
+  write_file(file("in.dat"), "2\n1 2 9223371487098961920 1\n");
+  const ProgramRun largest = convert("instance in.dat --output p --quiet");
+  ASSERT_EQ(largest.status, 0) << largest.err;
+  EXPECT_NE(read_file(file("p.d.gr")).find("\na 1 2 9223371487098961920\n"), std::string::npos);
 }
 
 // The tools read weights in other forms as the numbers they denote, and warn
