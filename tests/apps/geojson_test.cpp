@@ -155,6 +155,14 @@ TEST_F(GeoJsonTest, PositionsAreFoundByNameOrRefused) {
   EXPECT_NE(bad.err.find("short.co:2: no position for vertex 2"), std::string::npos) << bad.err;
   const ProgramRun not_geojson = solve("--coordinates elsewhere.co");
   EXPECT_EQ(not_geojson.status, 2) << not_geojson.err;
+  // The DIMACS challenge's names: USA-road-d.X.co beside USA-road-d.X.gr.
+  std::filesystem::copy_file(dir_.path() / "map.d.gr", dir_.path() / "USA-road-d.MAP.gr");
+  std::filesystem::copy_file(dir_.path() / "map.t.gr", dir_.path() / "USA-road-t.MAP.gr");
+  std::filesystem::copy_file(dir_.path() / "elsewhere.co", dir_.path() / "USA-road-d.MAP.co");
+  const ProgramRun challenge = run_program(
+      "'" + solve_program + "' --dimacs USA-road-d.MAP.gr USA-road-t.MAP.gr -q --format geojson", dir_.path());
+  EXPECT_EQ(challenge.status, 0) << challenge.err;
+  EXPECT_EQ(Json::parse(challenge.out)["record"]["coordinates"], "USA-road-d.MAP.co");
 }
 
 // Every route between any two vertices of a real map: each LineString runs
