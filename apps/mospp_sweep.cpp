@@ -391,12 +391,11 @@ int run(const SweepOptions& options) {
                                 options.summary,
                                 program,
                                 options.quiet,
-                                {}};
+                                {},
+                                options.output};
     settings.record = run_record(options.query, source, Query{0, 0});
     DataOutput data(options.output);
-    const int status = run_sweep_batch(graph, options.batch, settings, data.stream());
-    data.finish();
-    return status;
+    return run_sweep_batch(graph, options.batch, settings, data);
   }
   const Query query = resolve_query(options.query, graph.vertex_count());
   const RecordJson record = run_record(options.query, source, query);
