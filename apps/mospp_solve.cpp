@@ -19,6 +19,7 @@
 #include "cli/query_options.h"
 #include "cli/rule_option.h"
 #include "cli/run_record.h"
+#include "cli/same_file.h"
 #include "cli/solve_batch.h"
 #include "cli/text.h"
 
@@ -275,6 +276,7 @@ SolutionSet best_solutions(const SolutionSet& solutions, int k) {
 }
 
 int run(const SolveOptions& options) {
+  refuse_outputs_over_inputs({{"-o", options.output}}, graph_inputs(options.query, options.batch));
   GraphSource source;
   const ArcGraph graph = load_graph(options.query, program, options.quiet, &source);
   if (!options.batch.queries.empty()) {

@@ -29,6 +29,7 @@
 #include "cli/query_options.h"
 #include "cli/rule_option.h"
 #include "cli/run_record.h"
+#include "cli/same_file.h"
 #include "cli/sweep_batch.h"
 #include "cli/text.h"
 
@@ -378,6 +379,9 @@ std::vector<IntegerPoint> integer_sums_of(const ArcGraph& graph, const SolutionS
 }
 
 int run(const SweepOptions& options) {
+  std::vector<NamedFile> inputs = graph_inputs(options.query, options.batch);
+  inputs.push_back({"--front", options.front});
+  refuse_outputs_over_inputs({{"-o", options.output}, {"--summary", options.summary}}, inputs);
   GraphSource source;
   const ArcGraph graph = load_graph(options.query, program, options.quiet, &source);
   if (!options.batch.queries.empty()) {

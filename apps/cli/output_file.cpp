@@ -5,8 +5,10 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <linux/magic.h>
 #include <pthread.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <unistd.h>
 
 #include <array>
@@ -168,6 +170,12 @@ Target target_of(const std::string& path) {
       if (errno == ENOENT) return Target{true, p.string(), 0, false, 0, 0, 0};
       break;  // opening the path says what is wrong
     }
+    // A file of /proc or /sys is the kernel's, not data: it is written
+    // directly, as `>` would, and says itself why it takes no data.
+    struct statfs system {};
+    if (S_ISREG(status.st_mode) && ::statfs(p.c_str(), &system) == 0 &&
+        (system.f_type == PROC_SUPER_MAGIC || system.f_type == SYSFS_MAGIC))
+      break;
     if (S_ISREG(status.st_mode))
       return Target{true, p.string(), status.st_mode & 07777, true, status.st_uid, status.st_gid, status.st_nlink};
     if (!S_ISLNK(status.st_mode)) break;

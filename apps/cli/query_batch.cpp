@@ -70,6 +70,14 @@ void check_batch_options(const CLI::App& app, const BatchOptions& options) {
     if (app.count(name) > 0) throw UsageError(std::string(name) + " needs --queries FILE");
 }
 
+std::vector<NamedFile> graph_inputs(const QueryOptions& query, const BatchOptions& batch) {
+  std::vector<NamedFile> inputs = {{"the instance", query.instance}};
+  for (const std::string& file : query.dimacs) inputs.push_back({"the DIMACS file", file});
+  inputs.push_back({"--queries", batch.queries});
+  inputs.push_back({"--resume", batch.resume});
+  return inputs;
+}
+
 int available_cores() {
   cpu_set_t set;
   CPU_ZERO(&set);

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "formats/query_file.h"
+#include "query_options.h"
+#include "same_file.h"
 
 namespace CLI {
 class App;
@@ -30,6 +32,10 @@ void add_batch_options(CLI::App& app, BatchOptions& options);
 // After parsing: --queries excludes --from and --to, --threads, --shard and
 // --resume need --queries. Throws UsageError.
 void check_batch_options(const CLI::App& app, const BatchOptions& options);
+
+// The files a tool reads: the instance or the DIMACS pair, the query file
+// and the --resume file (for refuse_outputs_over_inputs).
+std::vector<NamedFile> graph_inputs(const QueryOptions& query, const BatchOptions& batch);
 
 // The cores this process may run on (sched_getaffinity), at least 1.
 int available_cores();
