@@ -3,6 +3,7 @@
 
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <optional>
 #include <utility>
 
@@ -21,15 +22,28 @@ std::optional<std::pair<dev_t, ino_t>> identity(const std::string& path) {
 
 std::string named(const NamedFile& file) { return file.role + " '" + file.path + "'"; }
 
+// The path made absolute and free of "." and "..", for outputs that do not
+// exist yet.
+std::string normal_path(const std::string& path) {
+  std::error_code error;
+  const std::filesystem::path canonical = std::filesystem::weakly_canonical(path, error);
+  return error ? path : canonical.string();
+}
+
 }  // namespace
 
 void refuse_outputs_over_inputs(const std::vector<NamedFile>& outputs, const std::vector<NamedFile>& inputs) {
   for (std::size_t i = 0; i < outputs.size(); ++i) {
-    const auto output = identity(outputs[i].path);
-    if (!output) continue;
+    if (outputs[i].path.empty() || outputs[i].path == "-") continue;
     // Standard output named by path, or a device: written, never replaced.
     struct stat status {};
     if (::stat(outputs[i].path.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) continue;
+    for (std::size_t j = 0; j < i; ++j)
+      if (!outputs[j].path.empty() && normal_path(outputs[j].path) == normal_path(outputs[i].path))
+        throw UsageError(named(outputs[i]) + " is the same file as " + named(outputs[j]) +
+                         ": one would replace the other; name two files");
+    const auto output = identity(outputs[i].path);
+    if (!output) continue;
     for (const NamedFile& input : inputs)
       if (identity(input.path) == output)
         throw UsageError(named(outputs[i]) + " is the same file as " + named(input) +
