@@ -24,20 +24,6 @@ std::string file_sha256(const std::string& path) {
   return digest.hex_digest();
 }
 
-std::optional<std::size_t> row_query(std::string_view line) {
-  if (line.empty()) return std::nullopt;
-  if (line.front() == '{') {
-    const RecordJson row = RecordJson::parse(line, nullptr, false);
-    if (row.is_discarded() || !row.is_object() || !row.contains("query") || !row.at("query").is_number_unsigned())
-      return std::nullopt;
-    return row.at("query").get<std::size_t>();
-  }
-  std::size_t number = 0;
-  const auto [end, ec] = std::from_chars(line.data(), line.data() + line.size(), number);
-  if (ec != std::errc() || end == line.data() || end == line.data() + line.size() || *end != ',') return std::nullopt;
-  return number;
-}
-
 RecordJson resume_key(const std::string& program, const RecordJson& record, const BatchOptions& batch,
                       const RecordJson& options) {
   RecordJson key;
@@ -57,20 +43,6 @@ std::size_t kept_count(const KeptRows& kept, const std::vector<NumberedQuery>& q
 
 namespace {
 
-constexpr std::string_view batch_line = "# batch: \"stopped\"";
-constexpr std::string_view key_prefix = "# resume: ";
-
-// The first member in which `found` and `wanted` differ, for the message.
-std::string first_difference(const RecordJson& found, const RecordJson& wanted) {
-  for (const auto& [member, value] : wanted.items()) {
-    const RecordJson there = found.is_object() && found.contains(member) ? found.at(member) : RecordJson(nullptr);
-    if (there != value) return member + " is " + json_text(there) + " there and " + json_text(value) + " here";
-  }
-  for (const auto& [member, value] : found.items())
-    if (!wanted.contains(member)) return member + " is " + json_text(value) + " there and absent here";
-  return "its record differs";
-}
-
 bool same_file(const std::string& a, const std::string& b) {
   struct stat sa {
   }, sb{};
@@ -83,58 +55,7 @@ KeptRows read_partial(const std::string& path, const RecordJson& key, const RowH
   std::ifstream in = open_input_file(path);
   std::stringstream whole;
   whole << in.rdbuf();
-  std::string text = whole.str();
-  // A last line without its line end was cut short.
-  if (!text.empty() && text.back() != '\n')
-    text.erase(text.rfind('\n') == std::string::npos ? 0 : text.rfind('\n') + 1);
-  std::istringstream lines(text);
-  std::int64_t line_number = 0;
-  bool keyed = false;
-  KeptRows kept;
-  std::string line;
-  // Lines read ahead of the query being gathered.
-  std::optional<RowHead> open;
-  std::string gathered;
-  std::size_t gathered_lines = 0;
-  while (std::getline(lines, line)) {
-    ++line_number;
-    if (!keyed) {
-      if (line == batch_line) continue;
-      if (line.rfind(key_prefix, 0) != 0)
-        throw InstanceError(path, line_number,
-                            "not the partial file of a stopped batch (it opens with '# batch: \"stopped\"' and "
-                            "'# resume: {...}')");
-      const RecordJson found = RecordJson::parse(line.substr(key_prefix.size()), nullptr, false);
-      if (found.is_discarded()) throw InstanceError(path, line_number, "the resume record is not JSON");
-      if (found != key)
-        throw UsageError("--resume '" + path + "': its rows belong to another run: " + first_difference(found, key) +
-                         " (give the same instance, query file, --shard and options as the stopped run)");
-      keyed = true;
-      continue;
-    }
-    if (open) {
-      if (row_query(line) != open->query) break;  // the query's rows end early: it and what follows are not kept
-      gathered += line + '\n';
-      if (++gathered_lines == open->lines) {
-        kept.rows[open->query] = gathered;
-        open.reset();
-      }
-      continue;
-    }
-    if (line.empty() || line.front() == '#') continue;
-    const std::optional<RowHead> head = heads(line);
-    if (!head) continue;  // a header
-    if (head->lines == 0) break;
-    open = head;
-    gathered = line + '\n';
-    gathered_lines = 1;
-    if (head->lines == 1) {
-      kept.rows[head->query] = gathered;
-      open.reset();
-    }
-  }
-  if (!keyed) throw InstanceError(path, "not the partial file of a stopped batch (no '# resume:' line)");
-  return kept;
+  return read_partial_text(whole.str(), path, key, heads);
 }
 
 // Passes every byte to the output and keeps it until the next flush, which
@@ -194,7 +115,8 @@ BatchPartial::BatchPartial(const std::string& program, const std::string& output
   const mode_t mask = ::umask(0);
   ::umask(mask);
   ::fchmod(file_.fd, 0666 & ~mask);
-  const std::string head = std::string(batch_line) + '\n' + std::string(key_prefix) + json_text(key) + '\n';
+  const std::string head =
+      std::string(partial_batch_line) + '\n' + std::string(partial_key_prefix) + json_text(key) + '\n';
   write_bytes(head);
 }
 

@@ -22,23 +22,12 @@
 #include <vector>
 
 #include "output_file.h"
+#include "partial_rows.h"
 #include "query_batch.h"
 #include "run_record.h"
 
 // The SHA-256 of a file's bytes. Throws InstanceOpenError.
 std::string file_sha256(const std::string& path);
-
-// What a line of a batch's output says when it opens a query's rows: the
-// query's number and how many lines its rows take; nothing when it is no
-// row (a header).
-struct RowHead {
-  std::size_t query = 0;
-  std::size_t lines = 0;
-};
-using RowHeads = std::function<std::optional<RowHead>(std::string_view line)>;
-// The query number that a row opens with: "N,..." in CSV, the member
-// "query" of a JSON line; nothing for any other line.
-std::optional<std::size_t> row_query(std::string_view line);
 
 // What says that rows belong to a run: the program, its record (instance,
 // its SHA-256, version, solver...), the query file's SHA-256, the shard,
@@ -46,12 +35,6 @@ std::optional<std::size_t> row_query(std::string_view line);
 // InstanceOpenError when the query file cannot be read.
 RecordJson resume_key(const std::string& program, const RecordJson& record, const BatchOptions& batch,
                       const RecordJson& options);
-
-// The rows of a partial file, by query number (counted over the query
-// file, from 1): the text of each query whose rows are all there.
-struct KeptRows {
-  std::map<std::size_t, std::string> rows;
-};
 
 // Reads PARTIAL and checks that it belongs to the run of `key`: throws
 // UsageError when it does not (naming the first member that differs),

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -214,5 +215,43 @@ INSTANTIATE_TEST_SUITE_P(
                                {"--limits", "1:2", "--runs", "1", "--order", "lexicographic", "--format", "json"},
                                {"--limits", "1:2", "--runs", "2", "--order", "lexicographic", "--format", "json"}}),
     CaseName());
+
+// Every signal that ends a batch (an interrupt, a hang-up, a quit, the CPU
+// time limit, an alarm) keeps the complete rows, not only SIGTERM.
+class BatchSignalTest : public testing::TestWithParam<int> {};
+
+TEST_P(BatchSignalTest, KeepsTheRows) {
+  const ScratchDirectory dir;
+  const ParsedArguments parsed = parse_arguments({"grid", "--width", "200", "--height", "200"});
+  ASSERT_EQ(parsed.status, ParsedArguments::Status::run) << parsed.message;
+  write_file(dir.path() / "grid.dat", instance_text(parsed.options));
+  write_file(dir.path() / "q.txt", "1 2\n1 40000\n");
+  write_file(dir.path() / "out.csv", "old\n");
+  struct rlimit previous {
+  }, no_core{};
+  getrlimit(RLIMIT_CORE, &previous);
+  setrlimit(RLIMIT_CORE, &no_core);
+  const pid_t pid = start(
+      {MOSPP_SOLVE_PROGRAM, "grid.dat", "--queries", "q.txt", "--threads", "1", "-q", "-o", "out.csv"}, dir.path());
+  setrlimit(RLIMIT_CORE, &previous);
+  ASSERT_GT(pid, 0);
+  const fs::path partial = dir.path() / "out.csv.partial";
+  bool kept = false;
+  for (int i = 0; i < 4000 && !kept; ++i) {
+    kept = fs::exists(partial) && read_file(partial).find("\n1,1,2,") != std::string::npos;
+    if (!kept) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ASSERT_TRUE(kept);
+  kill(pid, GetParam());
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == GetParam()) << status;
+  EXPECT_EQ(read_file(dir.path() / "out.csv"), "old\n");
+  EXPECT_EQ(read_file(partial).rfind("# batch: \"stopped\"\n", 0), 0u);
+  EXPECT_EQ(names_in(dir.path()), (std::vector<std::string>{"grid.dat", "out.csv", "out.csv.partial", "q.txt"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, BatchSignalTest, testing::Values(SIGINT, SIGHUP, SIGQUIT, SIGXCPU, SIGALRM),
+                         [](const testing::TestParamInfo<int>& info) { return std::string(sigabbrev_np(info.param)); });
 
 }  // namespace
