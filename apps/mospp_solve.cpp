@@ -30,7 +30,8 @@ constexpr const char* usage =
     "Usage: mospp_solve (INSTANCE | --dimacs DISTANCE.gr TIME.gr) [--from V] [--to V] [--max-size K | --exact] "
     "[--format csv|json] [--best-subset K] [--rule NAME] [--order index|lexicographic] [-o FILE] [--time-limit "
     "SECONDS] [--progress] [--quiet]\n"
-    "       mospp_solve (INSTANCE | --dimacs DISTANCE.gr TIME.gr) --queries FILE [--threads N] [--shard I/N] "
+    "       mospp_solve (INSTANCE | --dimacs DISTANCE.gr TIME.gr) --queries FILE [--threads N] [--shard I/N] [--resume "
+    "PARTIAL] "
     "[--max-size K | --exact] [--format csv|json] [--rule NAME] [--order index|lexicographic] [-o FILE] "
     "[--time-limit SECONDS] [--quiet]\n"
     "Run 'mospp_solve --help' for more information.\n";

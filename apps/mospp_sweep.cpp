@@ -42,7 +42,8 @@ const std::string usage =
     "] [--rule NAME|all]... [--order index|lexicographic|all]... [--front FILE] [--format csv|json] [-o FILE] "
     "[--time-limit SECONDS] [--progress] "
     "[--quiet]\n"
-    "       mospp_sweep (INSTANCE | --dimacs DISTANCE.gr TIME.gr) --queries FILE [--threads N] [--shard I/N] "
+    "       mospp_sweep (INSTANCE | --dimacs DISTANCE.gr TIME.gr) --queries FILE [--threads N] [--shard I/N] [--resume "
+    "PARTIAL] "
     "[--summary FILE] [options as above]\n"
     "       mospp_sweep summarize ROWS.csv...\n"
     "Run 'mospp_sweep --help' for more information.\n";
