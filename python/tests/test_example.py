@@ -20,3 +20,16 @@ def test_front_example_writes_a_png(tmp_path):
     assert done.returncode == 0, done.stderr
     data = picture.read_bytes()
     assert data.startswith(b"\x89PNG\r\n\x1a\n") and len(data) > 10000
+
+
+def test_front_example_refuses_to_draw_over_its_instance(tmp_path):
+    pytest.importorskip("matplotlib")
+    instance = tmp_path / "tiny.dat"
+    instance.write_text("4 tiny\n1 2 1 1\n2 4 1 1\n1 3 2 0.5\n3 4 0.5 1\n1 4 5 0.1\n")
+    before = instance.read_bytes()
+    environment = dict(os.environ, PYTHONPATH=str(pathlib.Path(mospp.__file__).parent), MPLBACKEND="Agg")
+    done = subprocess.run([sys.executable, str(SOURCE_DIR / "examples" / "front.py"), str(instance), "-o",
+                           str(instance)], capture_output=True, text=True, env=environment, timeout=120)
+    assert done.returncode == 2, done.stderr
+    assert "is the same file as the instance" in done.stderr
+    assert instance.read_bytes() == before
