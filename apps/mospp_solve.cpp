@@ -22,6 +22,7 @@
 #include "cli/route_overflow.h"
 #include "cli/rule_option.h"
 #include "cli/run_record.h"
+#include "cli/same_file.h"
 #include "cli/single_precision.h"
 #include "cli/solve_batch.h"
 #include "cli/text.h"
@@ -34,8 +35,8 @@ constexpr const char* usage =
     "[--format csv|json|geojson] [--coordinates FILE.co] [--best-subset K] [--rule NAME] [--order index|lexicographic] "
     "[-o FILE] [--time-limit "
     "SECONDS] [--progress] [--quiet]\n"
-    "       mospp_solve (INSTANCE | --dimacs DISTANCE.gr TIME.gr) --queries FILE [--threads N] [--shard I/N] "
-    "[--max-size K | --exact] [--format csv|json|geojson] [--coordinates FILE.co] [--rule NAME] [--order "
+    "       mospp_solve (INSTANCE | --dimacs DISTANCE.gr TIME.gr) --queries FILE [--threads N] [--shard I/N] [--resume "
+    "PARTIAL] [--max-size K | --exact] [--format csv|json|geojson] [--coordinates FILE.co] [--rule NAME] [--order "
     "index|lexicographic] [-o FILE] "
     "[--time-limit SECONDS] [--quiet]\n"
     "Run 'mospp_solve --help' for more information.\n";
@@ -340,6 +341,7 @@ RecordJson with_coordinates(RecordJson record, const std::string& coordinates) {
 }
 
 int run(const SolveOptions& options) {
+  refuse_outputs_over_inputs({{"-o", options.output}}, graph_inputs(options.query, options.batch));
   GraphSource source;
   std::vector<IntegerPoint> integer_costs;  // --sums integer on a DIMACS pair: its weights as read
   const ArcGraph graph =
@@ -367,13 +369,12 @@ int run(const SolveOptions& options) {
     settings.integer_sums = options.integer_sums;
     settings.integer_costs = &integer_costs;
     settings.warn_large_sums = !options.integer_sums && !large_arc;
+    settings.output = options.output;
     settings.record = batch_record(run_record(options.query, source, Query{0, 0}), options.batch.queries, settings);
     settings.positions = &positions;
     if (options.format == DataFormat::geojson) settings.record["coordinates"] = coordinates;
     DataOutput data(options.output);
-    const int status = run_solve_batch(graph, options.batch, settings, data.stream());
-    data.finish();
-    return status;
+    return run_solve_batch(graph, options.batch, settings, data);
   }
   if (options.query.to_all) {
     const int origin = resolve_origin(options.query, graph.vertex_count());

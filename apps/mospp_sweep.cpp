@@ -29,6 +29,7 @@
 #include "cli/query_options.h"
 #include "cli/rule_option.h"
 #include "cli/run_record.h"
+#include "cli/same_file.h"
 #include "cli/single_precision.h"
 #include "cli/sweep_batch.h"
 #include "cli/text.h"
@@ -42,7 +43,8 @@ const std::string usage =
     "] [--rule NAME|all]... [--order index|lexicographic|all]... [--front FILE] [--format csv|json] [-o FILE] "
     "[--time-limit SECONDS] [--progress] "
     "[--quiet]\n"
-    "       mospp_sweep (INSTANCE | --dimacs DISTANCE.gr TIME.gr) --queries FILE [--threads N] [--shard I/N] "
+    "       mospp_sweep (INSTANCE | --dimacs DISTANCE.gr TIME.gr) --queries FILE [--threads N] [--shard I/N] [--resume "
+    "PARTIAL] "
     "[--summary FILE] [options as above]\n"
     "       mospp_sweep summarize ROWS.csv...\n"
     "Run 'mospp_sweep --help' for more information.\n";
@@ -386,6 +388,9 @@ std::vector<IntegerPoint> integer_sums_of(const ArcGraph& graph, const std::vect
 }
 
 int run(const SweepOptions& options) {
+  std::vector<NamedFile> inputs = graph_inputs(options.query, options.batch);
+  inputs.push_back({"--front", options.front});
+  refuse_outputs_over_inputs({{"-o", options.output}, {"--summary", options.summary}}, inputs);
   GraphSource source;
   std::vector<IntegerPoint> integer_costs;  // --sums integer on a DIMACS pair: its weights as read
   const ArcGraph graph =
@@ -407,13 +412,12 @@ int run(const SweepOptions& options) {
                                 program,
                                 options.quiet,
                                 {}};
+    settings.output = options.output;
     settings.record = run_record(options.query, source, Query{0, 0});
     settings.integer_sums = options.integer_sums;
     settings.integer_costs = &integer_costs;
     DataOutput data(options.output);
-    const int status = run_sweep_batch(graph, options.batch, settings, data.stream());
-    data.finish();
-    return status;
+    return run_sweep_batch(graph, options.batch, settings, data);
   }
   const Query query = resolve_query(options.query, graph.vertex_count());
   const RecordJson record = run_record(options.query, source, query);

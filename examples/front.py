@@ -11,6 +11,7 @@ docs/python.md) and python3-matplotlib.
 """
 
 import argparse
+import os
 import pathlib
 import sys
 
@@ -41,6 +42,10 @@ def main():
     parser.add_argument("--rule", default="geometric", choices=mospp.rules, help="replacement rule")
     parser.add_argument("-o", "--output", help="write the picture to this PNG file instead of showing it")
     options = parser.parse_args()
+    # The picture never replaces the instance it is drawn from.
+    if options.output and os.path.exists(options.output) and os.path.samefile(options.output, options.instance):
+        parser.error("-o '%s' is the same file as the instance '%s'; name another output"
+                     % (options.output, options.instance))
     if options.output:
         matplotlib.use("Agg")
     import matplotlib.pyplot as plt

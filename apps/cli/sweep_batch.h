@@ -36,6 +36,7 @@ struct SweepBatchSettings {
   // solutions summed again in integers along their routes.
   bool integer_sums = false;
   const std::vector<std::pair<std::int64_t, std::int64_t>>* integer_costs = nullptr;
+  std::string output;  // -o FILE, beside which OUT.partial keeps the rows of a stopped run; empty: standard output
 };
 
 // What the summary needs of one row.
@@ -77,6 +78,10 @@ std::vector<SweepRowFacts> read_sweep_rows(std::istream& in, const std::string& 
 // exit status.
 int summarize_sweep_rows(const std::vector<std::string>& files, std::ostream& out);
 
-// Runs the batch; returns the exit status (3 when a search stopped).
+// Runs the batch, writes its rows to `data` and finishes it; returns the
+// exit status (3 when a search stopped). The complete rows also go to the
+// partial file beside settings.output while the batch runs
+// (batch_resume.h), and with --resume the queries whose rows it holds are
+// not answered again (their rows count in the summary as they are).
 int run_sweep_batch(const ArcGraph& graph, const BatchOptions& batch, const SweepBatchSettings& settings,
-                    std::ostream& out);
+                    DataOutput& data);
