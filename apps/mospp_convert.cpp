@@ -3,8 +3,10 @@
 // text format to a binary graph).
 #include <CLI/CLI.hpp>
 #include <cstdlib>
+#include <fstream>
 #include <iostream>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -20,6 +22,7 @@
 #include "cli/output_file.h"
 #include "cli/output_files.h"
 #include "cli/query_options.h"
+#include "cli/same_file.h"
 #include "cli/text.h"
 
 namespace {
@@ -27,9 +30,9 @@ namespace {
 constexpr const char* program = "mospp_convert";
 constexpr const char* usage =
     "Usage: mospp_convert dimacs DISTANCE.gr TIME.gr [-o FILE] [--nearest] [--quiet]\n"
-    "       mospp_convert instance INSTANCE --output PREFIX [--quiet]\n"
-    "       mospp_convert osm EXTRACT --output PREFIX [--all-nodes] [--quiet]\n"
-    "       mospp_convert binary (INSTANCE | --dimacs DISTANCE.gr TIME.gr) --output FILE [--quiet]\n"
+    "       mospp_convert instance INSTANCE (-o | --output) PREFIX [--quiet]\n"
+    "       mospp_convert osm EXTRACT (-o | --output) PREFIX [--format FORMAT] [--all-nodes] [--quiet]\n"
+    "       mospp_convert binary (INSTANCE | --dimacs DISTANCE.gr TIME.gr) (-o | --output) FILE [--quiet]\n"
     "Run 'mospp_convert --help' or 'mospp_convert COMMAND --help' for more information.\n";
 
 struct ConvertOptions {
@@ -40,6 +43,7 @@ struct ConvertOptions {
   std::string output;               // dimacs: -o FILE (empty: standard output); instance: the PREFIX
   bool nearest = false;             // dimacs: write the nearest length where none is exact
   bool all_nodes = false;           // osm: keep every node of a way as a vertex
+  std::string osm_format;           // osm --format: the extract's format, for '-'; empty: from its name
   bool quiet = false;
 };
 
@@ -75,7 +79,7 @@ std::optional<ConvertOptions> parse_options(int argc, char** argv) {
 
   CLI::App* instance = app.add_subcommand("instance", "An instance file to a DIMACS pair PREFIX.d.gr, PREFIX.t.gr");
   instance->add_option("INSTANCE", options.instance, "The instance file")->required()->type_name("FILE");
-  instance->add_option("--output", options.output, "PREFIX of PREFIX.d.gr (first cost) and PREFIX.t.gr (second)")
+  instance->add_option("-o,--output", options.output, "PREFIX of PREFIX.d.gr (first cost) and PREFIX.t.gr (second)")
       ->required()
       ->type_name("PREFIX");
   instance->footer("Every instance file converts exactly: a DIMACS pair holds both costs as they stand.");
@@ -85,7 +89,12 @@ std::optional<ConvertOptions> parse_options(int argc, char** argv) {
   osm->add_option("EXTRACT", options.instance, "The extract: .osm, .osm.bz2, .osm.gz or .osm.pbf")
       ->required()
       ->type_name("FILE");
-  osm->add_option("--output", options.output, "PREFIX of the four files")->required()->type_name("PREFIX");
+  osm->add_option("-o,--output", options.output, "PREFIX of the four files")->required()->type_name("PREFIX");
+  osm->add_option("--format", options.osm_format,
+                  "The format of the extract, needed when EXTRACT is '-' (standard input): osm, osm.bz2, osm.gz or "
+                  "pbf; otherwise the name's suffix tells it")
+      ->check(CLI::IsMember({"osm", "osm.bz2", "osm.gz", "pbf", "osm.pbf"}))
+      ->type_name("FORMAT");
   osm->add_flag("--all-nodes", options.all_nodes,
                 "Keep every node of a drivable way as a vertex; otherwise a node inside a way that no other way "
                 "shares is contracted into the arc that passes it");
@@ -101,7 +110,7 @@ std::optional<ConvertOptions> parse_options(int argc, char** argv) {
       ->expected(2)
       ->type_name("FILE")
       ->excludes(binary_instance);
-  binary->add_option("--output", options.output, "The binary graph to write")->required()->type_name("FILE");
+  binary->add_option("-o,--output", options.output, "The binary graph to write")->required()->type_name("FILE");
   binary->footer(
       "A binary graph holds the arcs as the tools read them (parallel arcs of a DIMACS pair included) in a "
       "compact form that every tool loads in milliseconds where it takes an INSTANCE, telling it apart by its "
@@ -125,9 +134,36 @@ std::optional<ConvertOptions> parse_options(int argc, char** argv) {
                     : instance->parsed() ? ConvertOptions::Command::instance
                     : osm->parsed()      ? ConvertOptions::Command::osm
                                          : ConvertOptions::Command::binary;
+  if (options.command == ConvertOptions::Command::osm && options.instance == "-" && options.osm_format.empty())
+    throw UsageError(
+        "osm: the extract '-' is standard input, whose format has no name to tell it: give --format "
+        "osm, osm.bz2, osm.gz or pbf");
   if (options.command == ConvertOptions::Command::binary && options.instance.empty() && options.dimacs.empty())
     throw UsageError("binary: no graph given: name an INSTANCE file or --dimacs DISTANCE.gr TIME.gr");
   return options;
+}
+
+// The files a command reads, and the files it writes.
+std::vector<NamedFile> inputs_of(const ConvertOptions& options) {
+  std::vector<NamedFile> inputs;
+  for (const std::string& file : options.dimacs) inputs.push_back({"the DIMACS file", file});
+  inputs.push_back(
+      {options.command == ConvertOptions::Command::osm ? "the extract" : "the instance", options.instance});
+  return inputs;
+}
+
+std::vector<NamedFile> outputs_of(const ConvertOptions& options) {
+  switch (options.command) {
+    case ConvertOptions::Command::instance:
+      return {{"the output", options.output + ".d.gr"}, {"the output", options.output + ".t.gr"}};
+    case ConvertOptions::Command::osm:
+      return {{"the output", options.output + ".d.gr"},
+              {"the output", options.output + ".t.gr"},
+              {"the output", options.output + ".co"},
+              {"the output", options.output + ".ids"}};
+    default:
+      return {{"the output", options.output}};
+  }
 }
 
 void convert_dimacs(const ConvertOptions& options) {
@@ -193,7 +229,25 @@ int convert_osm([[maybe_unused]] const ConvertOptions& options) {
   osm_options.keep_all_nodes = options.all_nodes;
   RoadNetwork network;
   try {
-    network = read_osm_file(options.instance, osm_options);
+    if (options.instance == "-" || !options.osm_format.empty()) {
+      // The bytes, read whole, with the format given.
+      std::string bytes;
+      if (options.instance == "-") {
+        std::ostringstream all;
+        all << std::cin.rdbuf();
+        bytes = all.str();
+      } else {
+        std::ifstream in = open_input_file(options.instance);
+        std::ostringstream all;
+        all << in.rdbuf();
+        bytes = all.str();
+      }
+      const std::string format = options.osm_format == "osm.pbf" ? "pbf" : options.osm_format;
+      network = read_osm_buffer(bytes.data(), bytes.size(), format,
+                                options.instance == "-" ? "standard input" : options.instance, osm_options);
+    } else {
+      network = read_osm_file(options.instance, osm_options);
+    }
   } catch (const OsmError& e) {
     // Its message names the file, and the place where the parser gives one.
     std::cerr << program << ": " << e.what() << '\n';
@@ -226,6 +280,7 @@ int main(int argc, char** argv) {
   return guarded_main(program, usage, [&] {
     const std::optional<ConvertOptions> options = parse_options(argc, argv);
     if (!options) return 0;
+    refuse_outputs_over_inputs(outputs_of(*options), inputs_of(*options));
     switch (options->command) {
       case ConvertOptions::Command::dimacs:
         convert_dimacs(*options);

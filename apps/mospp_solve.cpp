@@ -19,6 +19,7 @@
 #include "cli/query_options.h"
 #include "cli/rule_option.h"
 #include "cli/run_record.h"
+#include "cli/same_file.h"
 #include "cli/solve_batch.h"
 #include "cli/text.h"
 
@@ -275,17 +276,24 @@ SolutionSet best_solutions(const SolutionSet& solutions, int k) {
 }
 
 int run(const SolveOptions& options) {
+  refuse_outputs_over_inputs({{"-o", options.output}}, graph_inputs(options.query, options.batch));
   GraphSource source;
   const ArcGraph graph = load_graph(options.query, program, options.quiet, &source);
   if (!options.batch.queries.empty()) {
-    SolveBatchSettings settings{
-        options.max_size.value_or(-1),    options.exact(), options.rule,  options.format, options.long_run.time_limit,
-        options.long_run.time_limit_text, program,         options.quiet, options.order,  {}};
+    SolveBatchSettings settings{options.max_size.value_or(-1),
+                                options.exact(),
+                                options.rule,
+                                options.format,
+                                options.long_run.time_limit,
+                                options.long_run.time_limit_text,
+                                program,
+                                options.quiet,
+                                options.order,
+                                {},
+                                options.output};
     settings.record = batch_record(run_record(options.query, source, Query{0, 0}), options.batch.queries, settings);
     DataOutput data(options.output);
-    const int status = run_solve_batch(graph, options.batch, settings, data.stream());
-    data.finish();
-    return status;
+    return run_solve_batch(graph, options.batch, settings, data);
   }
   if (options.query.to_all) {
     const int origin = resolve_origin(options.query, graph.vertex_count());

@@ -29,6 +29,7 @@
 #include "cli/query_options.h"
 #include "cli/rule_option.h"
 #include "cli/run_record.h"
+#include "cli/same_file.h"
 #include "cli/sweep_batch.h"
 #include "cli/text.h"
 
@@ -378,6 +379,9 @@ std::vector<IntegerPoint> integer_sums_of(const ArcGraph& graph, const SolutionS
 }
 
 int run(const SweepOptions& options) {
+  std::vector<NamedFile> inputs = graph_inputs(options.query, options.batch);
+  inputs.push_back({"--front", options.front});
+  refuse_outputs_over_inputs({{"-o", options.output}, {"--summary", options.summary}}, inputs);
   GraphSource source;
   const ArcGraph graph = load_graph(options.query, program, options.quiet, &source);
   if (!options.batch.queries.empty()) {
@@ -391,12 +395,11 @@ int run(const SweepOptions& options) {
                                 options.summary,
                                 program,
                                 options.quiet,
-                                {}};
+                                {},
+                                options.output};
     settings.record = run_record(options.query, source, Query{0, 0});
     DataOutput data(options.output);
-    const int status = run_sweep_batch(graph, options.batch, settings, data.stream());
-    data.finish();
-    return status;
+    return run_sweep_batch(graph, options.batch, settings, data);
   }
   const Query query = resolve_query(options.query, graph.vertex_count());
   const RecordJson record = run_record(options.query, source, query);

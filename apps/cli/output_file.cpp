@@ -2,9 +2,13 @@
 // that replaces FILE only when complete.
 #include "output_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <limits.h>
+#include <linux/magic.h>
 #include <pthread.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <unistd.h>
 
 #include <array>
@@ -53,18 +57,54 @@ constexpr std::size_t temporary_slots = 16;
 std::array<std::array<char, 4096>, temporary_slots> pending_temporaries{};
 std::array<volatile std::sig_atomic_t, temporary_slots> temporary_pending{};
 std::size_t slots_in_use = 0;
-constexpr std::array<int, 3> cleanup_signals = {SIGINT, SIGTERM, SIGHUP};
-std::array<struct sigaction, 3> previous_actions{};
+// Every signal whose default action ends the process, and which a process
+// may catch: each removes the pending temporaries and then ends the program
+// as it would have ended. SIGXFSZ (a file beyond the file-size limit) is
+// ignored instead while a temporary is pending, so that the write fails
+// with EFBIG and the program says so and cleans up on its own.
+const std::vector<int>& cleanup_signals() {
+  static const std::vector<int> signals = [] {
+    std::vector<int> list = {SIGHUP,    SIGINT,    SIGQUIT, SIGILL,  SIGTRAP, SIGABRT, SIGBUS,
+                             SIGFPE,    SIGUSR1,   SIGSEGV, SIGUSR2, SIGPIPE, SIGALRM, SIGTERM,
+                             SIGXCPU,   SIGVTALRM, SIGPROF, SIGIO,   SIGSYS,  SIGPWR,
+#ifdef SIGSTKFLT
+                             SIGSTKFLT,
+#endif
+                             SIGXFSZ};
+    for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) list.push_back(s);
+    return list;
+  }();
+  return signals;
+}
+constexpr std::size_t max_signals = 96;
+std::array<struct sigaction, max_signals> previous_actions{};
+
+// What the handler writes to standard error before the program ends, such
+// as where a stopped batch left its rows; empty for nothing.
+std::array<char, 8192> stop_note{};
+volatile std::sig_atomic_t stop_note_size = 0;
 
 extern "C" void remove_temporary_and_die(int signal) {
   for (std::size_t i = 0; i < temporary_slots; ++i)
     if (temporary_pending[i] != 0) ::unlink(pending_temporaries[i].data());
+  if (stop_note_size > 0) {
+    const ssize_t ignored = ::write(STDERR_FILENO, stop_note.data(), static_cast<std::size_t>(stop_note_size));
+    static_cast<void>(ignored);
+  }
   // End as the signal would have ended the program, with its status.
   struct sigaction action {};
   action.sa_handler = SIG_DFL;
   sigemptyset(&action.sa_mask);
   sigaction(signal, &action, nullptr);
   ::raise(signal);
+}
+
+// The set of cleanup signals, for blocking them.
+sigset_t cleanup_set() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (const int signal : cleanup_signals()) sigaddset(&set, signal);
+  return set;
 }
 
 // The slot that watches `path`, or -1 when there is none (a path too long,
@@ -81,11 +121,15 @@ int watch_temporary(const std::string& path) {
     struct sigaction action {};
     action.sa_handler = remove_temporary_and_die;
     sigemptyset(&action.sa_mask);
-    for (std::size_t i = 0; i < cleanup_signals.size(); ++i) {
-      sigaction(cleanup_signals[i], nullptr, &previous_actions[i]);
+    const std::vector<int>& signals = cleanup_signals();
+    for (std::size_t i = 0; i < signals.size() && i < max_signals; ++i) {
+      sigaction(signals[i], nullptr, &previous_actions[i]);
       // A signal the program was started to ignore stays ignored.
       if (previous_actions[i].sa_handler == SIG_IGN) continue;
-      sigaction(cleanup_signals[i], &action, nullptr);
+      struct sigaction ignore {};
+      ignore.sa_handler = SIG_IGN;
+      sigemptyset(&ignore.sa_mask);
+      sigaction(signals[i], signals[i] == SIGXFSZ ? &ignore : &action, nullptr);
     }
   }
   return static_cast<int>(slot);
@@ -94,9 +138,11 @@ int watch_temporary(const std::string& path) {
 void unwatch_temporary(int slot) {
   if (slot < 0 || temporary_pending[static_cast<std::size_t>(slot)] == 0) return;
   temporary_pending[static_cast<std::size_t>(slot)] = 0;
-  if (--slots_in_use == 0)
-    for (std::size_t i = 0; i < cleanup_signals.size(); ++i)
-      if (previous_actions[i].sa_handler != SIG_IGN) sigaction(cleanup_signals[i], &previous_actions[i], nullptr);
+  if (--slots_in_use == 0) {
+    const std::vector<int>& signals = cleanup_signals();
+    for (std::size_t i = 0; i < signals.size() && i < max_signals; ++i)
+      if (previous_actions[i].sa_handler != SIG_IGN) sigaction(signals[i], &previous_actions[i], nullptr);
+  }
 }
 
 // Where the data for a path goes: the regular file that a temporary file
@@ -106,6 +152,9 @@ struct Target {
   std::string file;  // with `replace`: the file to replace
   mode_t mode = 0;   // its permissions when it exists
   bool exists = false;
+  uid_t owner = 0;  // when it exists
+  gid_t group = 0;
+  nlink_t links = 0;
 };
 
 Target target_of(const std::string& path) {
@@ -118,10 +167,17 @@ Target target_of(const std::string& path) {
   for (int hop = 0; hop < 40; ++hop) {
     struct stat status {};
     if (::lstat(p.c_str(), &status) != 0) {
-      if (errno == ENOENT) return Target{true, p.string(), 0, false};
+      if (errno == ENOENT) return Target{true, p.string(), 0, false, 0, 0, 0};
       break;  // opening the path says what is wrong
     }
-    if (S_ISREG(status.st_mode)) return Target{true, p.string(), status.st_mode & 07777, true};
+    // A file of /proc or /sys is the kernel's, not data: it is written
+    // directly, as `>` would, and says itself why it takes no data.
+    struct statfs system {};
+    if (S_ISREG(status.st_mode) && ::statfs(p.c_str(), &system) == 0 &&
+        (system.f_type == PROC_SUPER_MAGIC || system.f_type == SYSFS_MAGIC))
+      break;
+    if (S_ISREG(status.st_mode))
+      return Target{true, p.string(), status.st_mode & 07777, true, status.st_uid, status.st_gid, status.st_nlink};
     if (!S_ISLNK(status.st_mode)) break;
     std::error_code error;
     const fs::path link = fs::read_symlink(p, error);
@@ -130,7 +186,69 @@ Target target_of(const std::string& path) {
     const std::string text = p.string();
     if (text.rfind("/proc/", 0) == 0 || text.rfind("/dev/fd/", 0) == 0) break;
   }
-  return Target{false, path, 0, false};
+  return Target{false, path, 0, false, 0, 0, 0};
+}
+
+// The tag of this machine in temporary names: 8 hex digits of a hash of
+// its host name, so that a run cleans only what a process of its own
+// machine left.
+std::string host_tag() {
+  char name[256] = {};
+  if (::gethostname(name, sizeof name - 1) != 0) name[0] = '\0';
+  std::uint32_t hash = 2166136261u;  // FNV-1a
+  for (const char* c = name; *c != '\0'; ++c) hash = (hash ^ static_cast<unsigned char>(*c)) * 16777619u;
+  char text[16];
+  std::snprintf(text, sizeof text, "%08x", hash);
+  return text;
+}
+
+// The longest name a file in `directory` may have.
+std::size_t name_limit(const std::string& directory) {
+  const long limit = ::pathconf(directory.c_str(), _PC_NAME_MAX);
+  return limit > 0 ? static_cast<std::size_t>(limit) : NAME_MAX;
+}
+
+// What the temporary names for `file` open with: ".NAME.mospp-", NAME cut
+// (at a character boundary of UTF-8) so that the whole name,
+// "PREFIXHOST-PID-XXXXXX", stays within the directory's limit.
+std::string temporary_prefix(const std::string& name, std::size_t limit) {
+  constexpr std::size_t tail = 8 + 1 + 10 + 1 + 6;  // host, '-', pid, '-', XXXXXX
+  const std::string mark = ".mospp-";
+  std::string base = name;
+  const std::size_t room = limit > 1 + mark.size() + tail ? limit - 1 - mark.size() - tail : 0;
+  if (base.size() > room) {
+    base.resize(room);
+    while (!base.empty() && (static_cast<unsigned char>(base.back()) & 0xC0) == 0x80) base.pop_back();
+    if (!base.empty() && (static_cast<unsigned char>(base.back()) & 0x80) != 0) base.pop_back();
+  }
+  return '.' + base + mark;
+}
+
+// Removes the temporaries for `prefix` in `directory` that a process of
+// this machine which no longer runs left behind (it was killed by SIGKILL,
+// or the machine stopped).
+void remove_stale_temporaries(const std::string& directory, const std::string& prefix, const std::string& host) {
+  DIR* dir = ::opendir(directory.c_str());
+  if (dir == nullptr) return;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name.compare(0, prefix.size(), prefix) != 0) continue;
+    const std::string rest = name.substr(prefix.size());  // HOST-PID-XXXXXX
+    if (rest.size() < 8 + 1 + 1 + 1 + 6 || rest.compare(0, 8, host) != 0 || rest[8] != '-') continue;
+    const std::size_t dash = rest.find('-', 9);
+    if (dash == std::string::npos || rest.size() - dash - 1 != 6) continue;
+    long pid = 0;
+    bool digits = dash > 9;
+    for (std::size_t i = 9; i < dash && digits; ++i) {
+      digits = rest[i] >= '0' && rest[i] <= '9';
+      pid = pid * 10 + (rest[i] - '0');
+      if (pid > 1L << 30) digits = false;
+    }
+    if (!digits || pid == static_cast<long>(::getpid())) continue;
+    if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+    ::unlinkat(::dirfd(dir), name.c_str(), 0);
+  }
+  ::closedir(dir);
 }
 
 // The permissions a new file gets: 0666 under the umask.
@@ -199,6 +317,71 @@ void write_standard_output(std::string_view text) {
   finish_output();
 }
 
+namespace {
+
+std::string parent_of(const std::string& file) {
+  const std::filesystem::path p = file;
+  return p.has_parent_path() ? p.parent_path().string() : std::string(".");
+}
+
+}  // namespace
+
+TemporaryFile create_temporary_beside(const std::string& file, const std::string& shown) {
+  const std::string directory = parent_of(file);
+  const std::string host = host_tag();
+  const std::string prefix = temporary_prefix(std::filesystem::path(file).filename().string(), name_limit(directory));
+  remove_stale_temporaries(directory, prefix, host);
+  std::string pattern =
+      (std::filesystem::path(directory) / (prefix + host + '-' + std::to_string(::getpid()) + "-XXXXXX")).string();
+  // No signal between creating the temporary file and watching it.
+  const sigset_t blocked = cleanup_set();
+  sigset_t previous;
+  ::pthread_sigmask(SIG_BLOCK, &blocked, &previous);
+  TemporaryFile temporary;
+  temporary.fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+  const int error = errno;
+  if (temporary.fd >= 0) temporary.slot = watch_temporary(pattern);
+  ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+  if (temporary.fd < 0) {
+    struct stat status {};
+    const bool exists = ::stat(file.c_str(), &status) == 0;
+    if (exists) {
+      // What `>` would meet, when that is what is wrong (such as a file of
+      // /proc, which takes no writes).
+      const int probe = ::open(file.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+      if (probe < 0) {
+        const int reason = errno;
+        throw OutputError("cannot open '" + shown + "' for writing: " + std::strerror(reason));
+      }
+      ::close(probe);
+    }
+    if (error == EACCES || error == EROFS || error == EPERM || error == EDQUOT || error == ENOSPC || exists)
+      throw OutputError("cannot write '" + shown + "': no new file can be made in its directory '" + directory + "' (" +
+                        std::strerror(error) + "), and '" + shown +
+                        "' is replaced only by a complete new file renamed over it");
+    throw OutputError("cannot open '" + shown + "' for writing: " + std::strerror(error));
+  }
+  temporary.path = pattern;
+  return temporary;
+}
+
+void release_temporary(TemporaryFile& temporary) {
+  unwatch_temporary(temporary.slot);
+  temporary.slot = -1;
+}
+
+void block_cleanup_signals(sigset_t* previous) {
+  const sigset_t blocked = cleanup_set();
+  ::pthread_sigmask(SIG_BLOCK, &blocked, previous);
+}
+
+void set_signal_note(const std::string& text) {
+  const std::size_t size = std::min(text.size(), stop_note.size());
+  stop_note_size = 0;
+  std::memcpy(stop_note.data(), text.data(), size);
+  stop_note_size = static_cast<std::sig_atomic_t>(size);
+}
+
 DataOutput::DataOutput(const std::string& path) : path_(path == "/dev/stdout" ? std::string() : path) {
   if (path_.empty()) {
     checked_standard_output();
@@ -207,27 +390,28 @@ DataOutput::DataOutput(const std::string& path) : path_(path == "/dev/stdout" ? 
   {
     const Target target = target_of(path_);
     if (target.replace) {
-      namespace fs = std::filesystem;
-      const fs::path file = target.file;
-      const fs::path directory = file.has_parent_path() ? file.parent_path() : fs::path(".");
-      // A hidden name beside the file: ".NAME.XXXXXX".
-      std::string name = file.filename().string();
-      name.insert(name.begin(), '.');
-      name += ".XXXXXX";
-      std::string pattern = (directory / name).string();
-      // No signal between creating the temporary file and watching it.
-      sigset_t blocked, previous;
-      sigemptyset(&blocked);
-      for (const int signal : cleanup_signals) sigaddset(&blocked, signal);
-      ::pthread_sigmask(SIG_BLOCK, &blocked, &previous);
-      fd_ = ::mkostemp(pattern.data(), O_CLOEXEC);
-      const int error = errno;
-      if (fd_ >= 0) slot_ = watch_temporary(pattern);
-      ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
-      if (fd_ < 0) throw OutputError("cannot open '" + path_ + "' for writing: " + std::strerror(error));
-      temporary_ = pattern;
+      // Where `>` would refuse (a file without write permission, a read-only
+      // file system), so does the replacement.
+      if (target.exists && ::faccessat(AT_FDCWD, target.file.c_str(), W_OK, AT_EACCESS) != 0) {
+        const int error = errno;
+        throw OutputError("cannot open '" + path_ + "' for writing: " + std::strerror(error));
+      }
+      TemporaryFile temporary = create_temporary_beside(target.file, path_);
+      fd_ = temporary.fd;
+      slot_ = temporary.slot;
+      temporary_ = temporary.path;
       target_ = target.file;
       ::fchmod(fd_, target.exists ? target.mode : new_file_mode());
+      if (target.exists) {
+        // A file with other hard links, or whose owner or group the new file
+        // cannot take, is rewritten in place once the complete output is
+        // in the temporary: as `>` would, it keeps its links and owner.
+        bool same_owner = true;
+        if (target.owner != ::geteuid() || target.group != ::getegid())
+          same_owner = ::fchown(fd_, target.owner, target.group) == 0;
+        in_place_ = target.links > 1 || !same_owner;
+        if (in_place_) ::fchmod(fd_, 0600);
+      }
     } else {
       fd_ = ::open(path_.c_str(), O_WRONLY | O_CLOEXEC);
       if (fd_ < 0) {
@@ -274,7 +458,52 @@ void DataOutput::complete() {
 
 void DataOutput::commit() {
   if (temporary_.empty()) return;
-  if (::rename(temporary_.c_str(), target_.c_str()) != 0) throw write_error(quoted_path(path_), errno);
+  if (in_place_) {
+    rewrite_in_place();
+  } else if (rename_for_outputs(temporary_.c_str(), target_.c_str()) != 0) {
+    throw write_error(quoted_path(path_), errno);
+  }
   temporary_.clear();
   unwatch_temporary(slot_);
+}
+
+void DataOutput::renamed() {
+  temporary_.clear();
+  unwatch_temporary(slot_);
+}
+
+void DataOutput::rewrite_in_place() {
+  // The complete data is in the temporary; copying it over the file is not
+  // atomic, so the signals wait until it is done.
+  const sigset_t blocked = cleanup_set();
+  sigset_t previous;
+  ::pthread_sigmask(SIG_BLOCK, &blocked, &previous);
+  int error = 0;
+  const int from = ::open(temporary_.c_str(), O_RDONLY | O_CLOEXEC);
+  const int to = from < 0 ? -1 : ::open(target_.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+  if (from < 0 || to < 0) error = errno;
+  std::array<char, 1 << 16> block;
+  while (error == 0) {
+    const ssize_t n = ::read(from, block.data(), block.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) error = errno;
+    if (n <= 0) break;
+    error = write_all(to, block.data(), static_cast<std::size_t>(n));
+  }
+  if (error == 0 && ::fsync(to) != 0) error = errno;
+  if (to >= 0 && ::close(to) != 0 && error == 0) error = errno;
+  if (from >= 0) ::close(from);
+  ::unlink(temporary_.c_str());
+  ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+  if (error != 0) throw write_error(quoted_path(path_), error);
+}
+
+namespace {
+int (*output_rename)(const char*, const char*) = ::rename;
+}
+
+int rename_for_outputs(const char* from, const char* to) { return output_rename(from, to); }
+
+void set_output_rename_for_testing(int (*rename)(const char*, const char*)) {
+  output_rename = rename != nullptr ? rename : ::rename;
 }

@@ -24,8 +24,11 @@ class OutputFiles {
   std::ostream& open(const std::string& path);
 
   // Completes every file (flushed to the disk and closed) and only then
-  // renames each over its path. Throws OutputError when a write failed,
-  // and then leaves every path as it was.
+  // renames each over its path, with the signals held off: when a rename
+  // fails, the ones before it are undone (each replaced file kept a second
+  // name until all are in place) and OutputError is thrown, so that the
+  // paths are all new or all as they were. Throws OutputError when a write
+  // failed, and then leaves every path as it was.
   void commit();
 
  private:

@@ -52,6 +52,10 @@ void add_batch_options(CLI::App& app, BatchOptions& options) {
             return std::string();
           },
           ""));
+  app.add_option("--resume", options.resume,
+                 "Continue the stopped batch whose complete rows are in PARTIAL (OUT.partial, left beside -o OUT): "
+                 "only the queries it lacks are answered; give the same instance, query file, --shard and options")
+      ->type_name("PARTIAL");
 }
 
 void check_batch_options(const CLI::App& app, const BatchOptions& options) {
@@ -62,8 +66,16 @@ void check_batch_options(const CLI::App& app, const BatchOptions& options) {
                          " does not go with --queries: the file gives every origin and destination");
     return;
   }
-  for (const char* name : {"--threads", "--shard"})
+  for (const char* name : {"--threads", "--shard", "--resume"})
     if (app.count(name) > 0) throw UsageError(std::string(name) + " needs --queries FILE");
+}
+
+std::vector<NamedFile> graph_inputs(const QueryOptions& query, const BatchOptions& batch) {
+  std::vector<NamedFile> inputs = {{"the instance", query.instance}};
+  for (const std::string& file : query.dimacs) inputs.push_back({"the DIMACS file", file});
+  inputs.push_back({"--queries", batch.queries});
+  inputs.push_back({"--resume", batch.resume});
+  return inputs;
 }
 
 int available_cores() {

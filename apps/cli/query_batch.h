@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "formats/query_file.h"
+#include "query_options.h"
+#include "same_file.h"
 
 namespace CLI {
 class App;
@@ -20,15 +22,20 @@ struct BatchOptions {
   int threads = 0;      // --threads N; 0: the cores this process may use
   int shard = 0;        // --shard I/N: the queries I, I + N, I + 2N, ... (0-based position in the file)
   int shards = 1;
+  std::string resume;  // --resume PARTIAL: the rows of a stopped run of the same batch; empty: none
 };
 
 // Registers --queries, --threads and --shard on `app`, writing into
 // `options`, which must outlive the parsing.
 void add_batch_options(CLI::App& app, BatchOptions& options);
 
-// After parsing: --queries excludes --from and --to, --threads and --shard
-// need --queries. Throws UsageError.
+// After parsing: --queries excludes --from and --to, --threads, --shard and
+// --resume need --queries. Throws UsageError.
 void check_batch_options(const CLI::App& app, const BatchOptions& options);
+
+// The files a tool reads: the instance or the DIMACS pair, the query file
+// and the --resume file (for refuse_outputs_over_inputs).
+std::vector<NamedFile> graph_inputs(const QueryOptions& query, const BatchOptions& batch);
 
 // The cores this process may run on (sched_getaffinity), at least 1.
 int available_cores();

@@ -11,6 +11,7 @@
 #include "exit_status.h"
 #include "output_file.h"
 #include "query_options.h"
+#include "same_file.h"
 #include "text.h"
 
 int run_query_generator(const std::vector<std::string>& args) {
@@ -55,6 +56,9 @@ int run_query_generator(const std::vector<std::string>& args) {
     if (ec != std::errc() || end != seed_text.data() + seed_text.size() || seed_text.empty())
       throw UsageError("--seed: '" + seed_text + "' is not an integer in 0..18446744073709551615");
   }
+  std::vector<NamedFile> inputs = {{"the instance", source.instance}};
+  for (const std::string& file : source.dimacs) inputs.push_back({"the DIMACS file", file});
+  refuse_outputs_over_inputs({{"-o", output}}, inputs);
   const ArcGraph graph = load_graph(source, "mospp_generate", quiet);
   const std::vector<std::pair<int, int>> queries = random_queries(graph, count, seed);
   const std::size_t members = largest_strong_component(graph).size();

@@ -1,11 +1,15 @@
 // The batch of mospp_solve: one search per query, the answers in order.
 #include "solve_batch.h"
 
+#include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <iostream>
 #include <nlohmann/json.hpp>
+#include <optional>
 
 #include <mospp/pareto_front.h>
+#include "batch_resume.h"
 #include "cpu_clock.h"
 #include "long_run.h"
 #include "text.h"
@@ -88,6 +92,38 @@ std::string messages(const SolveBatchSettings& settings, const NumberedQuery& q,
   return text;
 }
 
+// Whether the rows of a query kept from a stopped run say that its
+// search stopped at the time limit.
+bool kept_rows_stopped(const SolveBatchSettings& settings, const std::string& rows) {
+  if (settings.exact) return false;
+  if (settings.format == DataFormat::json) {
+    const Json row = Json::parse(rows, nullptr, false);
+    return !row.is_discarded() && row.value("stopped", false);
+  }
+  // query,from,to,front_size,cpu_seconds,vertices_taken,offers,cycled,stopped,...
+  std::size_t at = 0;
+  for (int field = 0; field < 8 && at != std::string::npos; ++field) at = rows.find(',', at) + 1;
+  return at != std::string::npos && at != 0 && rows.compare(at, 5, "true,") == 0;
+}
+
+// A query's rows: one CSV row per solution (one when there is none), or one
+// JSON line.
+std::optional<RowHead> row_head(const SolveBatchSettings& settings, std::string_view line) {
+  const std::optional<std::size_t> query = row_query(line);
+  if (!query) return std::nullopt;
+  if (settings.format == DataFormat::json) return RowHead{*query, 1};
+  std::size_t at = 0;
+  for (int field = 0; field < 3; ++field) {
+    at = line.find(',', at);
+    if (at == std::string_view::npos) return RowHead{*query, 0};
+    ++at;
+  }
+  std::size_t size = 0;
+  const auto [end, ec] = std::from_chars(line.data() + at, line.data() + line.size(), size);
+  if (ec != std::errc() || end == line.data() + line.size() || *end != ',') return RowHead{*query, 0};
+  return RowHead{*query, std::max<std::size_t>(size, 1)};
+}
+
 }  // namespace
 
 RecordJson batch_record(RecordJson single_run, const std::string& queries, const SolveBatchSettings& settings) {
@@ -104,8 +140,21 @@ RecordJson batch_record(RecordJson single_run, const std::string& queries, const
 }
 
 int run_solve_batch(const ArcGraph& graph, const BatchOptions& batch, const SolveBatchSettings& settings,
-                    std::ostream& out) {
+                    DataOutput& data) {
   const std::vector<NumberedQuery> queries = shard_queries(batch, graph.vertex_count());
+  // Everything that changes a row beyond the record.
+  const RecordJson key = resume_key(
+      settings.program, settings.record, batch,
+      Json{{"format", settings.format == DataFormat::csv ? "csv" : "json"}, {"time_limit", settings.time_limit_text}});
+  KeptRows kept;
+  if (!batch.resume.empty())
+    kept = read_partial(batch.resume, key, [&](std::string_view line) { return row_head(settings, line); });
+  const std::size_t kept_queries = kept_count(kept, queries);
+  if (!batch.resume.empty() && !settings.quiet)
+    std::cerr << settings.program << ": " << kept_queries << " of " << queries.size() << " queries kept in '"
+              << batch.resume << "'\n";
+  BatchPartial partial(settings.program, settings.output, batch.resume, key, kept_queries);
+  std::ostream& out = partial.tee(data.stream());
   const int threads = batch_threads(batch, queries.size());
   check_batch_memory(threads, graph.vertex_count(), search_bytes_per_vertex());
   if (!settings.quiet)
@@ -121,6 +170,12 @@ int run_solve_batch(const ArcGraph& graph, const BatchOptions& batch, const Solv
     auto exact = settings.exact ? std::make_shared<ParetoFrontSearch>(graph) : nullptr;
     return [&, exact](std::size_t i) {
       const NumberedQuery& q = queries[i];
+      if (const auto it = kept.rows.find(q.number); it != kept.rows.end()) {
+        QueryAnswer answer;
+        answer.data = it->second;
+        answer.stopped = kept_rows_stopped(settings, it->second);
+        return answer;
+      }
       Answered a;
       const double begin = thread_cpu_seconds();
       if (exact) {
@@ -150,5 +205,8 @@ int run_solve_batch(const ArcGraph& graph, const BatchOptions& batch, const Solv
     };
   };
   const bool stopped = run_batch(queries.size(), threads, make_worker, out);
+  out.flush();
+  data.finish();
+  partial.complete();
   return stopped ? stopped_exit_status : 0;
 }

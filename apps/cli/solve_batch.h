@@ -25,6 +25,7 @@ struct SolveBatchSettings {
   // the query file, the solver and its settings): the CSV's comment lines,
   // the first members of every JSON line.
   RecordJson record;
+  std::string output;  // -o FILE, beside which OUT.partial keeps the rows of a stopped run; empty: standard output
 };
 
 // The record of a batch: that of run_record without the query, then
@@ -32,9 +33,13 @@ struct SolveBatchSettings {
 // `max_size`, `rule` and `order` (when not index).
 RecordJson batch_record(RecordJson single_run, const std::string& queries, const SolveBatchSettings& settings);
 
-// Answers the queries of `batch` on `graph` and writes them to `out`.
-// Returns the exit status: 0, or 3 when a bounded search stopped at the
-// time limit. Throws InstanceError for a bad query file, std::length_error
-// when the threads would not fit into memory.
+// Answers the queries of `batch` on `graph`, writes them to `data` and
+// finishes it; the complete rows also go to the partial file beside
+// settings.output while the batch runs (batch_resume.h), and with --resume
+// the queries whose rows it holds are not answered again. Returns the exit
+// status: 0, or 3 when a bounded search stopped at the time limit. Throws
+// InstanceError for a bad query file, std::length_error when the threads
+// would not fit into memory, UsageError when the --resume file belongs to
+// another run.
 int run_solve_batch(const ArcGraph& graph, const BatchOptions& batch, const SolveBatchSettings& settings,
-                    std::ostream& out);
+                    DataOutput& data);

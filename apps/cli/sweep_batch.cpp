@@ -17,6 +17,7 @@
 #include <mospp/instance.h>
 #include <mospp/pareto_front.h>
 #include <mospp/quality.h>
+#include "batch_resume.h"
 #include "cpu_clock.h"
 #include "exit_status.h"
 #include "long_run.h"
@@ -150,9 +151,67 @@ int summarize_sweep_rows(const std::vector<std::string>& files, std::ostream& ou
   return 0;
 }
 
+namespace {
+
+// The facts of the rows of one query kept from a stopped run.
+std::vector<SweepRowFacts> kept_facts(const SweepBatchSettings& settings, const std::string& rows,
+                                      const std::string& name) {
+  if (settings.format == DataFormat::csv) {
+    std::istringstream in(rows);
+    return read_sweep_rows(in, name);
+  }
+  std::vector<SweepRowFacts> facts;
+  std::istringstream in(rows);
+  for (std::string line; std::getline(in, line);) {
+    const Json o = Json::parse(line, nullptr, false);
+    if (o.is_discarded() || !o.is_object()) throw InstanceError(name, "a kept row is not a JSON object");
+    const auto measure = [&](const char* member) -> std::optional<double> {
+      if (!o.contains(member) || !o.at(member).is_number()) return std::nullopt;
+      return o.at(member).get<double>();
+    };
+    SweepRowFacts f;
+    f.rule = o.value("rule", "");
+    f.order = o.value("order", "");
+    f.max_size = o.value("max_size", 0);
+    f.hypervolume_ratio = measure("hypervolume_ratio");
+    f.best_hypervolume_ratio = measure("best_hypervolume_ratio");
+    f.epsilon_multiplicative = measure("epsilon_multiplicative");
+    f.time_ratio = measure("time_ratio");
+    f.stopped = o.value("stopped", false);
+    facts.push_back(f);
+  }
+  return facts;
+}
+
+}  // namespace
+
 int run_sweep_batch(const ArcGraph& graph, const BatchOptions& batch, const SweepBatchSettings& settings,
-                    std::ostream& out) {
+                    DataOutput& data) {
   const std::vector<NumberedQuery> queries = shard_queries(batch, graph.vertex_count());
+  const std::size_t per_query = settings.limits.size() * settings.rules.size() * settings.orders.size();
+  Json limits = Json::array(), rules = Json::array(), orders = Json::array();
+  for (const int limit : settings.limits) limits.push_back(limit);
+  for (const ReplacementRule rule : settings.rules) rules.push_back(rule_name(rule));
+  for (const SearchOrder order : settings.orders) orders.push_back(order_name(order));
+  const RecordJson key = resume_key(settings.program, settings.record, batch,
+                                    Json{{"format", settings.format == DataFormat::csv ? "csv" : "json"},
+                                         {"limits", limits},
+                                         {"rules", rules},
+                                         {"orders", orders},
+                                         {"runs", settings.runs},
+                                         {"time_limit", settings.time_limit},
+                                         {"instance", settings.instance}});
+  KeptRows kept;
+  if (!batch.resume.empty())
+    kept = read_partial(batch.resume, key, [&](std::string_view line) -> std::optional<RowHead> {
+      const std::optional<std::size_t> query = row_query(line);
+      if (!query) return std::nullopt;
+      return RowHead{*query, per_query};
+    });
+  const std::size_t kept_queries = kept_count(kept, queries);
+  if (!batch.resume.empty() && !settings.quiet)
+    std::cerr << settings.program << ": " << kept_queries << " of " << queries.size() << " queries kept in '"
+              << batch.resume << "'\n";
   const int threads = batch_threads(batch, queries.size());
   check_batch_memory(threads, graph.vertex_count(), search_bytes_per_vertex());
   // Opened before the first search, so that an unwritable path fails at once.
@@ -162,6 +221,8 @@ int run_sweep_batch(const ArcGraph& graph, const BatchOptions& batch, const Swee
     std::cerr << settings.program << ": " << queries.size() << " queries, " << settings.limits.size() << " limits, "
               << settings.rules.size() << (settings.rules.size() == 1 ? " rule" : " rules") << " on " << threads
               << (threads == 1 ? " thread\n" : " threads\n");
+  BatchPartial partial(settings.program, settings.output, batch.resume, key, kept_queries);
+  std::ostream& out = partial.tee(data.stream());
   if (settings.format == DataFormat::csv) out << header << '\n';
   const Json& sha256 = settings.record.at("instance_sha256");
   const std::string record_columns =
@@ -169,12 +230,21 @@ int run_sweep_batch(const ArcGraph& graph, const BatchOptions& batch, const Swee
                           : sha256.at(0).get<std::string>() + ' ' + sha256.at(1).get<std::string>()) +
       ',' + csv_field(settings.record.at("version").get<std::string>()) + ',' +
       csv_field(settings.record.at("commit").get<std::string>()) + ',';
-  const std::size_t per_query = settings.limits.size() * settings.rules.size() * settings.orders.size();
   std::vector<SweepRowFacts> facts(queries.size() * per_query);
   const auto make_worker = [&]() -> QueryWorker {
     auto exact = std::make_shared<ParetoFrontSearch>(graph);
     return [&, exact](std::size_t i) {
       const NumberedQuery& q = queries[i];
+      if (const auto it = kept.rows.find(q.number); it != kept.rows.end()) {
+        QueryAnswer answer;
+        answer.data = it->second;
+        const std::vector<SweepRowFacts> rows = kept_facts(settings, it->second, batch.resume);
+        for (std::size_t k = 0; k < rows.size() && k < per_query; ++k) {
+          facts[i * per_query + k] = rows[k];
+          answer.stopped = answer.stopped || rows[k].stopped;
+        }
+        return answer;
+      }
       const double exact_begin = thread_cpu_seconds();
       const ParetoFrontResult exact_result = exact->run(q.query.origin, q.query.destination);
       const double exact_seconds = thread_cpu_seconds() - exact_begin;
@@ -292,10 +362,13 @@ int run_sweep_batch(const ArcGraph& graph, const BatchOptions& batch, const Swee
     };
   };
   const bool stopped = run_batch(queries.size(), threads, make_worker, out);
+  out.flush();
+  data.finish();
   if (summary) {
     write_sweep_summary(summary->stream(), facts);
     summary->finish();
   }
+  partial.complete();
   if (!settings.quiet) {
     std::ostringstream table;
     write_sweep_summary(table, facts);

@@ -28,6 +28,7 @@ struct SweepBatchSettings {
   // version, commit and instance_sha256 of run_record: the columns of
   // every row, as in the single sweep's rows.
   RecordJson record;
+  std::string output;  // -o FILE, beside which OUT.partial keeps the rows of a stopped run; empty: standard output
 };
 
 // What the summary needs of one row.
@@ -62,6 +63,10 @@ std::vector<SweepRowFacts> read_sweep_rows(std::istream& in, const std::string& 
 // status.
 int summarize_sweep_rows(const std::vector<std::string>& files, std::ostream& out);
 
-// Runs the batch; returns the exit status (3 when a search stopped).
+// Runs the batch, writes its rows to `data` and finishes it; returns the
+// exit status (3 when a search stopped). The complete rows also go to the
+// partial file beside settings.output while the batch runs
+// (batch_resume.h), and with --resume the queries whose rows it holds are
+// not answered again (their rows count in the summary as they are).
 int run_sweep_batch(const ArcGraph& graph, const BatchOptions& batch, const SweepBatchSettings& settings,
-                    std::ostream& out);
+                    DataOutput& data);

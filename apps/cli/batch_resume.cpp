@@ -1,0 +1,263 @@
+// The partial file of a --queries batch, and reading it back for --resume.
+#include "batch_resume.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+#include <filesystem>
+#include <iostream>
+#include <sstream>
+
+#include <mospp/input.h>
+#include "exit_status.h"
+#include "sha256.h"
+
+std::string file_sha256(const std::string& path) {
+  std::ifstream in = open_input_file(path);
+  Sha256 digest;
+  char block[1 << 16];
+  while (in.read(block, sizeof block) || in.gcount() > 0) digest.add(block, static_cast<std::size_t>(in.gcount()));
+  return digest.hex_digest();
+}
+
+std::optional<std::size_t> row_query(std::string_view line) {
+  if (line.empty()) return std::nullopt;
+  if (line.front() == '{') {
+    const RecordJson row = RecordJson::parse(line, nullptr, false);
+    if (row.is_discarded() || !row.is_object() || !row.contains("query") || !row.at("query").is_number_unsigned())
+      return std::nullopt;
+    return row.at("query").get<std::size_t>();
+  }
+  std::size_t number = 0;
+  const auto [end, ec] = std::from_chars(line.data(), line.data() + line.size(), number);
+  if (ec != std::errc() || end == line.data() || end == line.data() + line.size() || *end != ',') return std::nullopt;
+  return number;
+}
+
+RecordJson resume_key(const std::string& program, const RecordJson& record, const BatchOptions& batch,
+                      const RecordJson& options) {
+  RecordJson key;
+  key["program"] = program;
+  key["record"] = record;
+  key["queries_sha256"] = file_sha256(batch.queries);
+  key["shard"] = std::to_string(batch.shard) + '/' + std::to_string(batch.shards);
+  key["options"] = options;
+  return key;
+}
+
+std::size_t kept_count(const KeptRows& kept, const std::vector<NumberedQuery>& queries) {
+  std::size_t count = 0;
+  for (const NumberedQuery& q : queries) count += kept.rows.count(q.number);
+  return count;
+}
+
+namespace {
+
+constexpr std::string_view batch_line = "# batch: \"stopped\"";
+constexpr std::string_view key_prefix = "# resume: ";
+
+// The first member in which `found` and `wanted` differ, for the message.
+std::string first_difference(const RecordJson& found, const RecordJson& wanted) {
+  for (const auto& [member, value] : wanted.items()) {
+    const RecordJson there = found.is_object() && found.contains(member) ? found.at(member) : RecordJson(nullptr);
+    if (there != value) return member + " is " + json_text(there) + " there and " + json_text(value) + " here";
+  }
+  for (const auto& [member, value] : found.items())
+    if (!wanted.contains(member)) return member + " is " + json_text(value) + " there and absent here";
+  return "its record differs";
+}
+
+bool same_file(const std::string& a, const std::string& b) {
+  struct stat sa {
+  }, sb{};
+  return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+}  // namespace
+
+KeptRows read_partial(const std::string& path, const RecordJson& key, const RowHeads& heads) {
+  std::ifstream in = open_input_file(path);
+  std::stringstream whole;
+  whole << in.rdbuf();
+  std::string text = whole.str();
+  // A last line without its line end was cut short.
+  if (!text.empty() && text.back() != '\n')
+    text.erase(text.rfind('\n') == std::string::npos ? 0 : text.rfind('\n') + 1);
+  std::istringstream lines(text);
+  std::int64_t line_number = 0;
+  bool keyed = false;
+  KeptRows kept;
+  std::string line;
+  // Lines read ahead of the query being gathered.
+  std::optional<RowHead> open;
+  std::string gathered;
+  std::size_t gathered_lines = 0;
+  while (std::getline(lines, line)) {
+    ++line_number;
+    if (!keyed) {
+      if (line == batch_line) continue;
+      if (line.rfind(key_prefix, 0) != 0)
+        throw InstanceError(path, line_number,
+                            "not the partial file of a stopped batch (it opens with '# batch: \"stopped\"' and "
+                            "'# resume: {...}')");
+      const RecordJson found = RecordJson::parse(line.substr(key_prefix.size()), nullptr, false);
+      if (found.is_discarded()) throw InstanceError(path, line_number, "the resume record is not JSON");
+      if (found != key)
+        throw UsageError("--resume '" + path + "': its rows belong to another run: " + first_difference(found, key) +
+                         " (give the same instance, query file, --shard and options as the stopped run)");
+      keyed = true;
+      continue;
+    }
+    if (open) {
+      if (row_query(line) != open->query) break;  // the query's rows end early: it and what follows are not kept
+      gathered += line + '\n';
+      if (++gathered_lines == open->lines) {
+        kept.rows[open->query] = gathered;
+        open.reset();
+      }
+      continue;
+    }
+    if (line.empty() || line.front() == '#') continue;
+    const std::optional<RowHead> head = heads(line);
+    if (!head) continue;  // a header
+    if (head->lines == 0) break;
+    open = head;
+    gathered = line + '\n';
+    gathered_lines = 1;
+    if (head->lines == 1) {
+      kept.rows[head->query] = gathered;
+      open.reset();
+    }
+  }
+  if (!keyed) throw InstanceError(path, "not the partial file of a stopped batch (no '# resume:' line)");
+  return kept;
+}
+
+// Passes every byte to the output and keeps it until the next flush, which
+// writes it to the partial file too.
+class BatchPartial::Tee : public std::streambuf {
+ public:
+  Tee(BatchPartial& owner, std::ostream& out) : owner_(owner), out_(out) {}
+
+ protected:
+  int_type overflow(int_type c) override {
+    if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+    const char ch = traits_type::to_char_type(c);
+    out_.put(ch);
+    pending_ += ch;
+    return c;
+  }
+  std::streamsize xsputn(const char* data, std::streamsize size) override {
+    out_.write(data, size);
+    pending_.append(data, static_cast<std::size_t>(size));
+    return size;
+  }
+  int sync() override {
+    out_.flush();
+    owner_.write_out(pending_);
+    pending_.clear();
+    return out_ ? 0 : -1;
+  }
+
+ private:
+  BatchPartial& owner_;
+  std::ostream& out_;
+  std::string pending_;
+};
+
+BatchPartial::BatchPartial(const std::string& program, const std::string& output, const std::string& resume,
+                           const RecordJson& key, std::size_t kept)
+    : program_(program), kept_(kept) {
+  if (output.empty() || output == "/dev/stdout") return;
+  struct stat status {};
+  if (::stat(output.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) return;  // a device, a pipe: no partial
+  const std::string path = output + ".partial";
+  const std::filesystem::path name = std::filesystem::path(path).filename();
+  const std::filesystem::path directory = std::filesystem::path(path).has_parent_path()
+                                              ? std::filesystem::path(path).parent_path()
+                                              : std::filesystem::path(".");
+  const long limit = ::pathconf(directory.c_str(), _PC_NAME_MAX);
+  if (limit > 0 && name.string().size() > static_cast<std::size_t>(limit)) {
+    std::cerr << program << ": warning: '" << path
+              << "' would be a name too long for its directory: the rows are not kept if the batch is stopped\n";
+    return;
+  }
+  if (::access(path.c_str(), F_OK) == 0 && (resume.empty() || !same_file(path, resume)))
+    throw UsageError("'" + path + "' holds the rows of a stopped batch: continue it with --resume " + path +
+                     " (and the same options), or remove it");
+  file_ = create_temporary_beside(path, path);
+  path_ = path;
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  ::fchmod(file_.fd, 0666 & ~mask);
+  const std::string head = std::string(batch_line) + '\n' + std::string(key_prefix) + json_text(key) + '\n';
+  write_bytes(head);
+}
+
+BatchPartial::~BatchPartial() {
+  if (path_.empty()) return;
+  if (file_.fd >= 0) ::close(file_.fd);
+  if (!placed_) {
+    ::unlink(file_.path.c_str());
+    release_temporary(file_);
+  } else if (!complete_) {
+    set_signal_note("");
+    if (!failed_)
+      std::cerr << program_ << ": the complete rows are kept in '" << path_ << "': run again with --resume " << path_
+                << " to continue\n";
+  }
+}
+
+std::ostream& BatchPartial::tee(std::ostream& out) {
+  if (path_.empty()) return out;
+  buffer_ = std::make_unique<Tee>(*this, out);
+  stream_ = std::make_unique<std::ostream>(buffer_.get());
+  return *stream_;
+}
+
+bool BatchPartial::write_bytes(const std::string& text) {
+  if (path_.empty() || failed_) return false;
+  std::size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t n = ::write(file_.fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      std::cerr << program_ << ": warning: cannot write to '" << path_ << "'"
+                << (n < 0 ? ": " + std::string(std::strerror(errno)) : std::string())
+                << "; the rows from here on are not kept if the batch is stopped\n";
+      failed_ = true;
+      return false;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+void BatchPartial::write_out(const std::string& text) {
+  if (text.empty() || !write_bytes(text)) return;
+  ++flushes_;
+  if (!placed_ && flushes_ >= std::max<std::size_t>(kept_, 1)) {
+    // Now the file holds every row that the one it replaces held.
+    if (rename_for_outputs(file_.path.c_str(), path_.c_str()) != 0) {
+      std::cerr << program_ << ": warning: cannot put '" << path_ << "' in place: " << std::strerror(errno)
+                << "; the rows are not kept if the batch is stopped\n";
+      failed_ = true;
+      return;
+    }
+    placed_ = true;
+    release_temporary(file_);
+    set_signal_note(program_ + ": stopped; the complete rows are kept in '" + path_ + "': run again with --resume " +
+                    path_ + " to continue\n");
+  }
+}
+
+void BatchPartial::complete() {
+  if (path_.empty()) return;
+  complete_ = true;
+  set_signal_note("");
+  if (placed_) ::unlink(path_.c_str());
+}

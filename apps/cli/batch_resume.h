@@ -1,0 +1,104 @@
+// Batches that keep their work: the complete rows of a --queries batch with
+// -o OUT go, as each query completes, to OUT.partial beside it, which stays
+// when the batch is stopped (a signal, a failure) and is removed once OUT
+// is complete; --resume PARTIAL continues from such a file.
+//
+// OUT.partial opens with the lines "# batch: \"stopped\"" and
+// "# resume: KEY", KEY the JSON object that says which run the rows belong
+// to (the program, the instance's and the query file's SHA-256, the shard,
+// the format and every option that changes a row); then comes what OUT
+// would hold up to that point, in OUT's format.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <streambuf>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "output_file.h"
+#include "query_batch.h"
+#include "run_record.h"
+
+// The SHA-256 of a file's bytes. Throws InstanceOpenError.
+std::string file_sha256(const std::string& path);
+
+// What a line of a batch's output says when it opens a query's rows: the
+// query's number and how many lines its rows take; nothing when it is no
+// row (a header).
+struct RowHead {
+  std::size_t query = 0;
+  std::size_t lines = 0;
+};
+using RowHeads = std::function<std::optional<RowHead>(std::string_view line)>;
+// The query number that a row opens with: "N,..." in CSV, the member
+// "query" of a JSON line; nothing for any other line.
+std::optional<std::size_t> row_query(std::string_view line);
+
+// What says that rows belong to a run: the program, its record (instance,
+// its SHA-256, version, solver...), the query file's SHA-256, the shard,
+// and `options`, every other setting that changes a row. Throws
+// InstanceOpenError when the query file cannot be read.
+RecordJson resume_key(const std::string& program, const RecordJson& record, const BatchOptions& batch,
+                      const RecordJson& options);
+
+// The rows of a partial file, by query number (counted over the query
+// file, from 1): the text of each query whose rows are all there.
+struct KeptRows {
+  std::map<std::size_t, std::string> rows;
+};
+
+// Reads PARTIAL and checks that it belongs to the run of `key`: throws
+// UsageError when it does not (naming the first member that differs),
+// InstanceOpenError when it cannot be read, InstanceError when it is no
+// partial file. A query whose rows are not all there (the last one of a
+// run that was killed mid-write) is left out.
+KeptRows read_partial(const std::string& path, const RecordJson& key, const RowHeads& heads);
+
+// How many of `queries` have their rows in `kept`.
+std::size_t kept_count(const KeptRows& kept, const std::vector<NumberedQuery>& queries);
+
+// The partial file of one batch run.
+class BatchPartial {
+ public:
+  // `output` is -o OUT (empty for standard output, for which there is no
+  // partial file); `resume` the --resume file or empty. Throws UsageError
+  // when OUT.partial is there but is not the file being resumed (it holds
+  // the rows of another stopped run), OutputError when it cannot be made.
+  // `kept` is the number of queries read from the resumed file: the partial
+  // file takes the place of OUT.partial once as many answers have been
+  // written, so that the rows it held are never lost.
+  BatchPartial(const std::string& program, const std::string& output, const std::string& resume, const RecordJson& key,
+               std::size_t kept);
+  ~BatchPartial();
+  BatchPartial(const BatchPartial&) = delete;
+  BatchPartial& operator=(const BatchPartial&) = delete;
+
+  // A stream that writes to `out` and, at every flush (one per answer of
+  // the batch), the same bytes to the partial file.
+  std::ostream& tee(std::ostream& out);
+  // After OUT is in place: removes the partial file.
+  void complete();
+  const std::string& path() const { return path_; }
+
+ private:
+  class Tee;
+  bool write_bytes(const std::string& text);
+  void write_out(const std::string& text);
+
+  std::string program_;
+  std::string path_;  // OUT.partial, or empty for none
+  TemporaryFile file_;
+  bool placed_ = false;
+  bool failed_ = false;
+  bool complete_ = false;
+  std::size_t kept_ = 0;
+  std::size_t flushes_ = 0;
+  std::unique_ptr<Tee> buffer_;
+  std::unique_ptr<std::ostream> stream_;
+};

@@ -1,0 +1,218 @@
+// A --queries batch stopped by a signal keeps -o OUT as it was and its
+// complete rows in OUT.partial; --resume continues it to the bytes of an
+// uninterrupted run (times aside), and refuses the rows of another run.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <mospp/generate.h>
+#include "case_name.h"
+#include "cli/generator_arguments.h"
+#include "program_runner.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ResumeCase {
+  const char* name;
+  const char* program;
+  std::vector<std::string> options;  // beyond the graph, --queries and -o
+  std::vector<std::string> other;    // the options of another run, which must refuse the partial
+};
+
+void PrintTo(const ResumeCase& c, std::ostream* os) { *os << c.name; }
+
+std::vector<std::string> names_in(const fs::path& dir) {
+  std::vector<std::string> names;
+  for (const fs::directory_entry& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// The output without what differs between two runs: JSON lines without
+// their time members, CSV with every time (nine decimals) and the sweep's
+// time_ratio (the ninth field) replaced by "T".
+std::string without_times(const std::string& text) {
+  static const std::regex seconds("[0-9]+\\.[0-9]{9}");
+  static const std::regex sweep_ratio("^([0-9]+,[0-9]+,[0-9]+,[0-9]+,[a-z-]+,[a-z]+,T,T,)[^,]*");
+  std::istringstream in(text);
+  std::string out;
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.front() == '{') {
+      nlohmann::ordered_json row = nlohmann::ordered_json::parse(line);
+      for (const char* member : {"cpu_seconds", "exact_cpu_seconds", "time_ratio", "cpu_seconds_median",
+                                 "cpu_seconds_min", "cpu_seconds_max", "wall_seconds"})
+        row.erase(member);
+      out += row.dump() + '\n';
+    } else {
+      out += std::regex_replace(std::regex_replace(line, seconds, "T"), sweep_ratio, "$1T") + '\n';
+    }
+  }
+  return out;
+}
+
+// Starts `args` in `dir` with default signal actions, output thrown away.
+pid_t start(const std::vector<std::string>& args, const fs::path& dir) {
+  posix_spawn_file_actions_t files;
+  posix_spawn_file_actions_init(&files);
+  posix_spawn_file_actions_addchdir_np(&files, dir.c_str());
+  posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&files, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t all, none;
+  sigfillset(&all);
+  sigemptyset(&none);
+  posix_spawnattr_setsigdefault(&attributes, &all);
+  posix_spawnattr_setsigmask(&attributes, &none);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+  std::vector<char*> argv;
+  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
+  pid_t pid = -1;
+  if (posix_spawn(&pid, argv[0], &files, &attributes, argv.data(), environ) != 0) pid = -1;
+  posix_spawn_file_actions_destroy(&files);
+  posix_spawnattr_destroy(&attributes);
+  return pid;
+}
+
+std::string joined(const std::vector<std::string>& words) {
+  std::string text;
+  for (const std::string& w : words) text += " '" + w + "'";
+  return text;
+}
+
+class BatchResumeTest : public testing::TestWithParam<ResumeCase> {
+ protected:
+  BatchResumeTest() {
+    // On a 200 x 200 grid the exact front from corner to corner takes
+    // seconds; the queries around it take milliseconds.
+    const ParsedArguments parsed = parse_arguments({"grid", "--width", "200", "--height", "200"});
+    EXPECT_EQ(parsed.status, ParsedArguments::Status::run) << parsed.message;
+    write_file(dir_.path() / "grid.dat", instance_text(parsed.options));
+    write_file(dir_.path() / "q.txt", "1 2\n2 202\n1 40000\n3 4\n");
+    write_file(dir_.path() / "other.txt", "1 2\n2 202\n");
+  }
+  // The run of the case's options, or of `options` in their place.
+  std::vector<std::string> args(const std::vector<std::string>& extra, const std::string& queries = "q.txt",
+                                const std::vector<std::string>* options = nullptr) const {
+    std::vector<std::string> all = {GetParam().program, "grid.dat", "--queries", queries, "--threads", "1", "-q"};
+    if (options == nullptr) options = &GetParam().options;
+    all.insert(all.end(), options->begin(), options->end());
+    all.insert(all.end(), extra.begin(), extra.end());
+    return all;
+  }
+  ProgramRun run(const std::vector<std::string>& extra, const std::string& queries = "q.txt",
+                 const std::vector<std::string>* options = nullptr) const {
+    const std::vector<std::string> all = args(extra, queries, options);
+    return run_program("{" + joined(all) + "; }", dir_.path());
+  }
+  ScratchDirectory dir_;
+};
+
+// The summary table without its time ratios (the last three columns),
+// which vary.
+std::string without_time_ratios(const std::string& table) {
+  std::istringstream in(table);
+  std::string out;
+  for (std::string line; std::getline(in, line);) {
+    for (int i = 0; i < 3; ++i) line.erase(line.rfind(','));
+    out += line + '\n';
+  }
+  return out;
+}
+
+TEST_P(BatchResumeTest, ASignalKeepsTheRowsAndResumeCompletesThem) {
+  const bool sweep = std::string(GetParam().program) == MOSPP_SWEEP_PROGRAM;
+  const ProgramRun full = run(sweep ? std::vector<std::string>{"-o", "full.out", "--summary", "full.summary"}
+                                    : std::vector<std::string>{"-o", "full.out"});
+  ASSERT_EQ(full.status, 0) << full.err;
+  const std::string expected = without_times(read_file(dir_.path() / "full.out"));
+  write_file(dir_.path() / "out", "old\n");
+  const std::vector<std::string> before = names_in(dir_.path());
+
+  // SIGTERM, as Slurm sends at a job's wall time, once the rows of the
+  // two quick queries are in the partial file and the slow one runs.
+  const pid_t pid = start(args({"-o", "out"}), dir_.path());
+  ASSERT_GT(pid, 0);
+  const fs::path partial = dir_.path() / "out.partial";
+  const std::regex second_query("(^|\n)(2,|\\{[^\n]*\"query\":2,)");
+  bool kept = false;
+  for (int i = 0; i < 4000 && !kept; ++i) {
+    kept = fs::exists(partial) && std::regex_search(read_file(partial), second_query);
+    if (!kept) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ASSERT_TRUE(kept);
+  kill(pid, SIGTERM);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << "the batch ended before the signal: " << status;
+  EXPECT_EQ(read_file(dir_.path() / "out"), "old\n");
+  std::vector<std::string> with_partial = before;
+  with_partial.push_back("out.partial");
+  std::sort(with_partial.begin(), with_partial.end());
+  EXPECT_EQ(names_in(dir_.path()), with_partial);
+
+  // The partial file: the marks of a stopped run, then what OUT would
+  // have held: a part of the complete output, through the second query.
+  const std::string kept_text = read_file(partial);
+  ASSERT_EQ(kept_text.rfind("# batch: \"stopped\"\n# resume: {", 0), 0u) << kept_text.substr(0, 200);
+  const std::string rows = without_times(kept_text.substr(kept_text.find('\n', kept_text.find("# resume:")) + 1));
+  EXPECT_EQ(expected.compare(0, rows.size(), rows), 0) << rows;
+  EXPECT_EQ(rows.find("\n3,"), std::string::npos);
+
+  // The rows of another run are refused, and the partial stays.
+  const std::vector<std::string> resume_out = {"--resume", "out.partial", "-o", "out"};
+  for (const ProgramRun& refused : {run(resume_out, "q.txt", &GetParam().other), run(resume_out, "other.txt")}) {
+    EXPECT_EQ(refused.status, 2) << refused.err;
+    EXPECT_NE(refused.err.find("belong to another run"), std::string::npos) << refused.err;
+  }
+  // A new run would replace them: it is told to resume.
+  const ProgramRun fresh = run({"-o", "out"});
+  EXPECT_EQ(fresh.status, 2);
+  EXPECT_NE(fresh.err.find("--resume out.partial"), std::string::npos) << fresh.err;
+  EXPECT_EQ(read_file(partial), kept_text);
+
+  std::vector<std::string> resume = {"--resume", "out.partial", "-o", "out"};
+  if (sweep) resume.insert(resume.end(), {"--summary", "out.summary"});
+  const ProgramRun resumed = run(resume);
+  ASSERT_EQ(resumed.status, 0) << resumed.err;
+  EXPECT_EQ(without_times(read_file(dir_.path() / "out")), expected);
+  if (sweep) {
+    // The kept rows count in the summary as computed ones do.
+    EXPECT_EQ(without_time_ratios(read_file(dir_.path() / "out.summary")),
+              without_time_ratios(read_file(dir_.path() / "full.summary")));
+    fs::remove(dir_.path() / "out.summary");
+  }
+  EXPECT_EQ(names_in(dir_.path()), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Programs, BatchResumeTest,
+    testing::Values(ResumeCase{"solve_csv", MOSPP_SOLVE_PROGRAM, {}, {"--max-size", "3"}},
+                    ResumeCase{"solve_json", MOSPP_SOLVE_PROGRAM, {"--format", "json"}, {"--format", "csv"}},
+                    ResumeCase{"sweep_csv",
+                               MOSPP_SWEEP_PROGRAM,
+                               {"--limits", "1:2", "--runs", "1", "--order", "lexicographic"},
+                               {"--limits", "1", "--runs", "1", "--order", "lexicographic"}},
+                    ResumeCase{"sweep_json",
+                               MOSPP_SWEEP_PROGRAM,
+                               {"--limits", "1:2", "--runs", "1", "--order", "lexicographic", "--format", "json"},
+                               {"--limits", "1:2", "--runs", "2", "--order", "lexicographic", "--format", "json"}}),
+    CaseName());
+
+}  // namespace
