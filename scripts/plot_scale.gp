@@ -32,6 +32,7 @@ plot input using 1:3 with linespoints lw 2 pt 7 lc rgb "#0072B2" title "generate
      input using 1:5 with linespoints lw 2 pt 5 lc rgb "#009E73" title "read binary", \
      input using 1:7 with linespoints lw 2 pt 9 lc rgb "#D55E00" title "read text"
 set ylabel "peak resident MiB"
+set key bottom right
 plot input using 1:4 with linespoints lw 2 pt 7 lc rgb "#0072B2" title "generate, binary", \
      input using 1:6 with linespoints lw 2 pt 5 lc rgb "#009E73" title "read binary", \
      input using 1:8 with linespoints lw 2 pt 9 lc rgb "#D55E00" title "read text", \
