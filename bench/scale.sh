@@ -12,9 +12,15 @@
 # killer.
 #
 # Usage: bench/scale.sh [BIN_DIR [WORK_DIR [MINUTES [MEMORY_GIB]]]]
+#        bench/scale.sh roads [...]   road networks of 1, 4 and 24 million
+#                                     vertices instead: see bench/scale_roads.sh
 #   defaults: build/release/bin, build/scale, 5, three quarters of the memory
 # The table goes to standard output, progress to standard error.
 set -euo pipefail
+if [ "${1:-}" = roads ]; then
+  shift
+  exec "$(dirname "$0")/scale_roads.sh" "$@"
+fi
 
 bin=${1:-build/release/bin}
 work=${2:-build/scale}
