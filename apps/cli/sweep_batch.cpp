@@ -329,6 +329,7 @@ int run_sweep_batch(const ArcGraph& graph, const BatchOptions& batch, const Swee
         }
         return answer;
       }
+      const std::string where = "query " + std::to_string(q.number) + " (line " + std::to_string(q.query.line) + "): ";
       const double exact_begin = thread_cpu_seconds();
       // With --sums integer, integer_front in place of front.
       std::vector<Label> front;
@@ -338,9 +339,7 @@ int run_sweep_batch(const ArcGraph& graph, const BatchOptions& batch, const Swee
           integer_front.push_back({s.first, s.second});
       } else {
         const ParetoFrontResult exact_result = exact->run(q.query.origin, q.query.destination);
-        refuse_overflowing_solutions(
-            graph, exact_result.solutions,
-            "query " + std::to_string(q.number) + " (line " + std::to_string(q.query.line) + "): ");
+        refuse_overflowing_solutions(graph, exact_result.solutions, where);
         front = front_of(exact_result.solutions);
       }
       const double exact_seconds = thread_cpu_seconds() - exact_begin;
