@@ -6,6 +6,7 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 #include <unistd.h>
+#include <cmath>
 
 #include <cerrno>
 #include <chrono>
@@ -680,8 +681,14 @@ PYBIND11_MODULE(mospp, m) {
         const AllFrontsRun run =
             run_all_exact(graph.arcs, o, with_routes ? FrontRoutes::tree : FrontRoutes::none, seconds);
         const AllParetoFronts& fronts = run.result;
-        for (std::size_t k = 0; k < fronts.points.size(); ++k)
-          refuse_infinite_cost(fronts.points[k], k < fronts.routes.size() ? fronts.routes[k] : std::vector<int>{});
+        std::vector<int> route;
+        for (std::size_t k = 0; k < fronts.points.size(); ++k) {
+          const Label point = fronts.points[k];
+          if (std::isfinite(point.first) && std::isfinite(point.second)) continue;
+          route.clear();
+          if (k < fronts.steps.size()) fronts.route(k, route);
+          refuse_infinite_cost(point, route);
+        }
         PyAllFronts a;
         a.first = py::array_t<std::int64_t>(static_cast<py::ssize_t>(fronts.first.size()));
         std::copy(fronts.first.begin(), fronts.first.end(), a.first.mutable_data());

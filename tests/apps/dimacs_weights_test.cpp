@@ -177,7 +177,7 @@ TEST_F(DimacsWeightsTest, CostAboveWhatDimacsReadersTakeIsRefused) {
 // (advice about the files, which --quiet leaves out with the rest).
 TEST_F(DimacsWeightsTest, ReadingWarnsOnceAboutWeightsNotInDigits) {
   const auto solve = [&](const std::string& more) {
-    return run(solve_program, "--dimacs d.gr t.gr --from 1 --to 3" + more);
+    return run(solve_program, "--dimacs d.gr t.gr --from 1 --to 3 --record comments" + more);
   };
   write_file(file("d.gr"), "p sp 3 2\na 1 2 2e+05\na 2 3 1.5\n");
   write_file(file("t.gr"), "p sp 3 2\na 1 2 1\na 2 3 -0\n");

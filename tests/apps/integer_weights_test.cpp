@@ -63,10 +63,10 @@ class IntegerWeightsTest : public testing::Test {
 
 TEST_F(IntegerWeightsTest, IntegerSumsReadEveryWeightAsTheIntegerTheFileHolds) {
   const std::string pair = "-q --dimacs big-d.gr big-t.gr ";
-  const ProgramRun single = run(solve_program, pair + "--to 4 --exact --sums integer");
+  const ProgramRun single = run(solve_program, pair + "--to 4 --exact --sums integer --record comments");
   ASSERT_EQ(single.status, 0) << single.err;
   EXPECT_EQ(rows_of(single.out), (std::vector<std::string>{"16777217,2,1 2 4", "16777219,1,1 3 4"}));
-  const ProgramRun batch = run(solve_program, pair + "--queries q.txt --exact --sums integer");
+  const ProgramRun batch = run(solve_program, pair + "--queries q.txt --exact --sums integer --record comments");
   ASSERT_EQ(batch.status, 0) << batch.err;
   const std::vector<std::string> rows = rows_of(batch.out);
   ASSERT_EQ(rows.size(), 3u) << batch.out;

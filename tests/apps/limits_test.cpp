@@ -122,12 +122,13 @@ TEST(ExactTimeLimitTest, StopsSingleQueriesAndBatchesAndSaysSo) {
 
   const ProgramRun single = run_program(solve + "g.dat --exact --time-limit 0.2 --format json -q", dir.path());
   EXPECT_EQ(single.status, 3) << single.err;
-  EXPECT_NE(single.out.find("\"stopped\": true"), std::string::npos);
+  EXPECT_NE(single.out.find("\"stopped\":true"), std::string::npos);
   EXPECT_NE(single.err.find("mospp_solve: warning: the exact front solver stopped at the time limit of 0.2 s"),
             std::string::npos)
       << single.err;
 
-  const ProgramRun batch = run_program(solve + "g.dat --queries q.txt --time-limit 0.2 --threads 2 -q", dir.path());
+  const ProgramRun batch =
+      run_program(solve + "g.dat --queries q.txt --time-limit 0.2 --threads 2 -q --record comments", dir.path());
   EXPECT_EQ(batch.status, 3) << batch.err;
   EXPECT_NE(batch.out.find("\nquery,from,to,front_size,cpu_seconds,labels_settled,stopped,first,second,path\n"),
             std::string::npos);
@@ -162,10 +163,10 @@ TEST(DefaultOrderTest, ToolsSearchLexicographicallyAndSaySo) {
     std::string command;
     std::string part;  // of standard output
   } cases[] = {
-      {solve + "--format json", "\"order\": \"lexicographic\""},
-      {solve + "--order index --format json", "\"order\": \"index\""},
-      {solve + "--queries q.txt", "# order: \"lexicographic\"\n"},
-      {solve + "--queries q.txt --order index", "# order: \"index\"\n"},
+      {solve + "--format json", "\"order\":\"lexicographic\""},
+      {solve + "--order index --format json", "\"order\":\"index\""},
+      {solve + "--queries q.txt --record comments", "# order: \"lexicographic\"\n"},
+      {solve + "--queries q.txt --order index --record comments", "# order: \"index\"\n"},
       {sweep, ",geometric,lexicographic,1,4,"},
       {sweep + "--queries q.txt", ",lexicographic,"},
   };
@@ -177,7 +178,7 @@ TEST(DefaultOrderTest, ToolsSearchLexicographicallyAndSaySo) {
   // The same search, in the order given or by default.
   const auto offers = [&](const std::string& args) {
     const std::string out = run_program(solve + args + " --format json", dir.path()).out;
-    const std::size_t at = out.find("\"offers\": ");
+    const std::size_t at = out.find("\"offers\":");
     return at == std::string::npos ? std::string() : out.substr(at, out.find(',', at) - at);
   };
   EXPECT_EQ(offers(""), offers("--order lexicographic"));

@@ -397,8 +397,8 @@ TEST(StaleTemporaryTest, TheNextRunRemovesWhatSigkillLeft) {
   write_file(dir.path() / live, "");
   write_file(dir.path() / other, "");
   write_file(dir.path() / "tiny.dat", tiny_instance);
-  const ProgramRun run =
-      run_program("{ '" + std::string(MOSPP_SOLVE_PROGRAM) + "' tiny.dat -q -o old.csv; }", dir.path());
+  const ProgramRun run = run_program(
+      "{ '" + std::string(MOSPP_SOLVE_PROGRAM) + "' tiny.dat -q --record comments -o old.csv; }", dir.path());
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_NE(read_file(dir.path() / "old.csv").find(tiny_solutions_csv), std::string::npos);
   EXPECT_FALSE(fs::exists(dir.path() / temporary));
@@ -415,7 +415,7 @@ TEST(ConvertOutputOptionTest, ShortFormForEveryCommand) {
   EXPECT_EQ(run_program("{ " + convert + "binary tiny.dat -o tiny.bin -q; }", dir.path()).status, 0);
   EXPECT_EQ(run_program("{ " + convert + "binary tiny.dat --output tiny2.bin -q; }", dir.path()).status, 0);
   EXPECT_EQ(read_file(dir.path() / "tiny.bin"), read_file(dir.path() / "tiny2.bin"));
-  EXPECT_EQ(run_program("{ " + convert + "instance tiny.bin -o pair -q; }", dir.path()).status, 0);
+  EXPECT_EQ(run_program("{ " + convert + "instance tiny.bin -o pair --fractions -q; }", dir.path()).status, 0);
   EXPECT_TRUE(fs::exists(dir.path() / "pair.d.gr") && fs::exists(dir.path() / "pair.t.gr"));
 }
 

@@ -52,8 +52,8 @@ TEST_F(WarningsTest, OneLinePerRun) {
       {MOSPP_SWEEP_PROGRAM, "grid.dat --limits 50,40,30 --runs 1 --time-limit 0.001 -q", 3,
        "mospp_sweep: warning: 3 searches stopped at the time limit of 0.001 s; the first: with max_size 50 the "
        "search stopped at the time limit of 0.001 s after "},
-      {MOSPP_SWEEP_PROGRAM, "grid.dat --queries far.queries --limits 50,40 --runs 1 --time-limit 0.001 --threads 3 -q",
-       3,
+      {MOSPP_SWEEP_PROGRAM,
+       "grid.dat --queries far.queries --limits 50,40 --order index --runs 1 --time-limit 0.001 --threads 3 -q", 3,
        "mospp_sweep: warning: 6 searches stopped at the time limit of 0.001 s; the first: query 1: with max_size 50, "
        "rule geometric, order index the search stopped at the time limit of 0.001 s; its row holds what the "
        "destination held then\n"},
