@@ -36,7 +36,8 @@ void write_lying_files(const std::filesystem::path& dir) {
 TEST_P(LimitTest, StatusAndMessage) {
   const LimitCase& c = GetParam();
 #ifdef __SANITIZE_ADDRESS__
-  if (*c.prefix != '\0') GTEST_SKIP() << "AddressSanitizer needs more address space than the limit allows";
+  if (std::string(c.prefix).find("ulimit -v") != std::string::npos)
+    GTEST_SKIP() << "AddressSanitizer needs more address space than the limit allows";
 #endif
   const ScratchDirectory dir;
   write_lying_files(dir.path());
