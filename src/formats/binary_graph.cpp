@@ -180,8 +180,9 @@ void write_binary_graph(std::ostream& out, const ArcGraph& graph) {
   for (const std::uint32_t offset : graph.first_out) store(offset);
   for (const ArcGraph::Arc& arc : graph.arcs) {
     store(std::int32_t{arc.head});
-    store(arc.cost.first);
-    store(arc.cost.second);
+    // Never -0, which the reader takes as 0.
+    store(arc.cost.first + 0.0f);
+    store(arc.cost.second + 0.0f);
   }
   out.write(block.data(), static_cast<std::streamsize>(block.size()));
 }
