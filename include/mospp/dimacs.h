@@ -55,7 +55,8 @@ Graph read_dimacs_pair_files(const std::string& first_path, const std::string& s
 // as read_dimacs_pair does.
 ArcGraph read_dimacs_pair_arcs(std::istream& first, const std::string& first_name, std::istream& second,
                                const std::string& second_name, DimacsNotes* notes = nullptr);
-ArcGraph read_dimacs_pair_arcs_files(const std::string& first_path, const std::string& second_path);
+ArcGraph read_dimacs_pair_arcs_files(const std::string& first_path, const std::string& second_path,
+                                     DimacsNotes* notes = nullptr);
 
 // Writes `graph` as a DIMACS pair: "p sp N M", then "a U V W" for every arc
 // in the graph's order, the first cost to `first` and the second to

@@ -183,8 +183,12 @@ PyGraph read_instance_py(py::handle path_value) {
 PyGraph read_dimacs_py(py::handle distance_value, py::handle time_value) {
   const std::string distance = path_argument(distance_value, "distance_path");
   const std::string time = path_argument(time_value, "time_path");
-  ArcGraph graph = read_graph({distance, time},
-                              [&](std::vector<std::string>&) { return read_dimacs_pair_arcs_files(distance, time); });
+  ArcGraph graph = read_graph({distance, time}, [&](std::vector<std::string>& warnings) {
+    DimacsNotes notes;
+    ArcGraph g = read_dimacs_pair_arcs_files(distance, time, &notes);
+    if (std::string warning = dimacs_notes_warning(notes); !warning.empty()) warnings.push_back(std::move(warning));
+    return g;
+  });
   return graph_of(std::move(graph), distance + " " + time);
 }
 
