@@ -7,7 +7,8 @@
 // crash, another exception, undefined behaviour, a leak, a hang) is a
 // finding. The reading of the weights as integers must end alike, or give
 // the integers with their floats beside them. The successor-map reader must fail alike or give, for every pair
-// of vertices, one of the arcs the flat reader keeps.
+// of vertices, one of the arcs the flat reader keeps. No cost is -0, and the
+// count of weights not in plain digits names a weight of that kind.
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -100,9 +101,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   std::string flat_error;
   ArcGraph flat;
+  DimacsNotes notes;
   try {
     std::istringstream a(first), b(second);
-    flat = read_dimacs_pair_arcs(a, "d.gr", b, "t.gr");
+    flat = read_dimacs_pair_arcs(a, "d.gr", b, "t.gr", &notes);
   } catch (const InstanceError& e) {
     check_error(e);
     flat_error = e.what();
@@ -117,6 +119,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   if (!flat_error.empty()) finding("only the flat reader fails: '" + flat_error + "'");
+  if (notes.weights_not_in_digits > 0) {
+    const std::string& w = notes.first_weight;
+    if ((notes.first_file != "d.gr" && notes.first_file != "t.gr") || notes.first_line < 1 || w.empty() ||
+        std::all_of(w.begin(), w.end(), [](char c) { return c >= '0' && c <= '9'; }))
+      finding("the first weight not in digits is no such weight: '" + w + "'");
+    if (dimacs_notes_warning(notes).rfind(notes.first_file + ":" + std::to_string(notes.first_line) + ": ", 0) != 0)
+      finding("the warning names no file and line");
+  }
   if (!is_well_formed(flat)) finding("the flat graph breaks the rules of ArcGraph");
   if (graph.size() != static_cast<std::size_t>(flat.vertex_count())) finding("the readers count other vertices");
   std::size_t pairs = 0;
@@ -124,6 +134,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::uint32_t k = flat.first_out[v]; k < flat.first_out[v + 1]; ++k) {
       const ArcGraph::Arc& arc = flat.arcs[k];
       if (!std::isfinite(arc.cost.first) || !std::isfinite(arc.cost.second)) finding("a cost that is not finite");
+      if (std::signbit(arc.cost.first) || std::signbit(arc.cost.second)) finding("a cost of -0");
       const bool first_of_pair = k == flat.first_out[v] || flat.arcs[k - 1].head != arc.head;
       if (first_of_pair) {
         ++pairs;

@@ -29,7 +29,7 @@ namespace {
   std::abort();
 }
 
-constexpr float costs[16] = {0.0f, 0.0f, 1.0f, 2.0f, 3.0f,  5.0f,   7.0f,   0.5f,
+constexpr float costs[16] = {0.0f, 0.0f, 1.0f, 2.0f, 3.0f,  5.0f,  7.0f,  0.5f,
                              0.1f, 0.2f, 1e3f, 1e7f, 2e38f, 3e38f, 1e38f, INFINITY};
 constexpr std::size_t most_arcs = 24;
 
@@ -76,8 +76,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int to = bytes.next() % n;
     const std::uint8_t c = bytes.next();
     const float first = costs[c >> 4], second = costs[c & 15];
-    small_integers = small_integers && first <= 1e3f && second <= 1e3f && std::trunc(first) == first &&
-                     std::trunc(second) == second;
+    small_integers =
+        small_integers && first <= 1e3f && second <= 1e3f && std::trunc(first) == first && std::trunc(second) == second;
     arcs.push_back(Arc{from, to, first, second});
   }
   const Graph graph = make_graph(n, arcs);

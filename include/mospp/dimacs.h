@@ -57,7 +57,8 @@ Graph read_dimacs_pair_files(const std::string& first_path, const std::string& s
 // as read_dimacs_pair does.
 ArcGraph read_dimacs_pair_arcs(std::istream& first, const std::string& first_name, std::istream& second,
                                const std::string& second_name, DimacsNotes* notes = nullptr);
-ArcGraph read_dimacs_pair_arcs_files(const std::string& first_path, const std::string& second_path);
+ArcGraph read_dimacs_pair_arcs_files(const std::string& first_path, const std::string& second_path,
+                                     DimacsNotes* notes = nullptr);
 
 // The same pair with its weights read exactly as integers (each a decimal
 // integer in 0..2^62), for exact integer sums (pareto_front_integer with

@@ -191,9 +191,12 @@ PyGraph read_dimacs_py(py::handle distance_value, py::handle time_value, const s
   const std::string time = path_argument(time_value, "time_path");
   if (sums != "float" && sums != "integer") throw py::value_error("sums: '" + sums + "' is not one of float, integer");
   auto integers = std::make_shared<std::vector<IntegerPoint>>();
-  ArcGraph graph = read_graph({distance, time}, [&](std::vector<std::string>&) {
-    return sums == "integer" ? read_dimacs_pair_integer_arcs_files(distance, time, *integers)
-                             : read_dimacs_pair_arcs_files(distance, time);
+  ArcGraph graph = read_graph({distance, time}, [&](std::vector<std::string>& warnings) {
+    if (sums == "integer") return read_dimacs_pair_integer_arcs_files(distance, time, *integers);
+    DimacsNotes notes;
+    ArcGraph g = read_dimacs_pair_arcs_files(distance, time, &notes);
+    if (std::string warning = dimacs_notes_warning(notes); !warning.empty()) warnings.push_back(std::move(warning));
+    return g;
   });
   PyGraph g = graph_of(std::move(graph), distance + " " + time);
   if (sums == "integer") g.integer_costs = std::move(integers);

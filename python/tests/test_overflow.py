@@ -1,5 +1,7 @@
-"""Route costs that overflow to infinity are no cost: every search that would
-return one raises OverflowError naming the route, as the tools refuse it."""
+"""Hostile numbers: route costs that overflow to infinity are no cost, and
+every search that would return one raises OverflowError naming the route, as
+the tools refuse it; DIMACS weights not in plain digits are read with a
+warning."""
 
 import numpy as np
 import pytest
@@ -36,3 +38,15 @@ def test_without_routes_the_point_is_refused(overflowing):
 def test_large_finite_sums_are_results():
     g = mospp.from_arcs(3, [1, 2, 1], [2, 3, 3], [1.5e38, 1.5e38, 1], [0, 0, 1])
     assert sorted(map(tuple, mospp.pareto_front(g, 1, 3).costs.tolist())) == [(1.0, 1.0), (np.float32(3e38), 0.0)]
+
+
+def test_dimacs_weights_not_in_digits_warn_once(tmp_path):
+    # Read as the numbers they denote, with one warning that other solvers
+    # misread such a pair (the tools print it too).
+    distance, time = tmp_path / "d.gr", tmp_path / "t.gr"
+    distance.write_text("p sp 3 2\na 1 2 2e+05\na 2 3 1.5\n")
+    time.write_text("p sp 3 2\na 1 2 1\na 2 3 0\n")
+    with pytest.warns(UserWarning, match=r"d\.gr:2: the weight '2e\+05' is not written in plain digits") as caught:
+        graph = mospp.read_dimacs(distance, time)
+    assert len(caught) == 1
+    assert graph == mospp.from_arcs(3, [1, 2], [2, 3], [200000, 1.5], [1, 0])

@@ -386,10 +386,11 @@ ArcGraph read_dimacs_pair_arcs(std::istream& first, const std::string& first_nam
   return graph;
 }
 
-ArcGraph read_dimacs_pair_arcs_files(const std::string& first_path, const std::string& second_path) {
+ArcGraph read_dimacs_pair_arcs_files(const std::string& first_path, const std::string& second_path,
+                                     DimacsNotes* notes) {
   std::ifstream first = open_input_file(first_path);
   std::ifstream second = open_input_file(second_path);
-  return read_dimacs_pair_arcs(first, first_path, second, second_path);
+  return read_dimacs_pair_arcs(first, first_path, second, second_path, notes);
 }
 
 ArcGraph read_dimacs_pair_integer_arcs(std::istream& first, const std::string& first_name, std::istream& second,

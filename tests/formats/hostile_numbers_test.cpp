@@ -79,7 +79,11 @@ INSTANTIATE_TEST_SUITE_P(Readers, MinusZeroTest,
                                                        [] {
                                                          std::ostringstream out;
                                                          write_binary_graph(out, minus_zero_graph());
-                                                         std::istringstream in(out.str());
+                                                         // The arc's costs, the last 8 bytes, as -0.
+                                                         std::string bytes = out.str();
+                                                         bytes.replace(bytes.size() - 8, 8,
+                                                                       std::string("\0\0\0\x80\0\0\0\x80", 8));
+                                                         std::istringstream in(bytes);
                                                          return costs_of(read_binary_graph(in, "g.bin"));
                                                        }},
                                          MinusZeroCase{"Front",
@@ -97,6 +101,9 @@ TEST(MinusZeroTest, WritersNeverWriteIt) {
   write_dimacs_pair(first, second, minus_zero_graph(), "");
   EXPECT_EQ(first.str(), "p sp 2 1\na 1 2 0\n");
   EXPECT_EQ(second.str(), "p sp 2 1\na 1 2 0\n");
+  std::ostringstream binary;
+  write_binary_graph(binary, minus_zero_graph());
+  EXPECT_EQ(binary.str().substr(binary.str().size() - 8), std::string(8, '\0'));
 }
 
 TEST(FrontReaderTest, RefusesCostsThatAreNotFinite) {
