@@ -267,8 +267,9 @@ void BinaryGraphWriter::out_degree(std::uint32_t degree) {
 void BinaryGraphWriter::arc(int head, float first, float second) {
   ++arcs_;
   store(std::int32_t{head});
-  store(first);
-  store(second);
+  // Never -0, which the reader takes as 0.
+  store(first + 0.0f);
+  store(second + 0.0f);
 }
 
 void BinaryGraphWriter::finish() {
