@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <stdexcept>
 #include <type_traits>
@@ -58,7 +59,8 @@ struct ParetoFrontSearch::Impl {
         integer_costs(has_integer_costs(g)) {}
 
   template <class Cost>
-  std::vector<exact_front::FoundPoint<Cost>> label_setting(int origin, int destination, ParetoFrontStats& stats) {
+  std::vector<exact_front::FoundPoint<Cost>> label_setting(int origin, int destination, ParetoFrontStats& stats,
+                                                           double epsilon = 0.0) {
     auto& search = [&]() -> std::unique_ptr<exact_front::LabelSetting<Cost>>& {
       if constexpr (std::is_same_v<Cost, float>)
         return single;
@@ -67,6 +69,7 @@ struct ParetoFrontSearch::Impl {
     }();
     if (!search) search = std::make_unique<exact_front::LabelSetting<Cost>>(graph, reverse, limits);
     search->set_stop(stop);
+    search->set_epsilon(epsilon);
     std::vector<exact_front::FoundPoint<Cost>> front = search->run(origin, destination);
     stats = search->stats();
     return front;
@@ -75,12 +78,13 @@ struct ParetoFrontSearch::Impl {
   exact_front::LabelSetting<float>& single_search() {
     if (!single) single = std::make_unique<exact_front::LabelSetting<float>>(graph, reverse, limits);
     single->set_stop(stop);
+    single->set_epsilon(0.0);
     return *single;
   }
 
-  ParetoFrontResult single_label_setting(int origin, int destination) {
+  ParetoFrontResult single_label_setting(int origin, int destination, double epsilon = 0.0) {
     ParetoFrontResult result;
-    for (auto& p : label_setting<float>(origin, destination, result.stats))
+    for (auto& p : label_setting<float>(origin, destination, result.stats, epsilon))
       result.solutions.insert({{p.first, p.second}, std::move(p.route)});
     return result;
   }
@@ -120,14 +124,38 @@ ParetoFrontResult ParetoFrontSearch::run(int origin, int destination) {
     return impl_->single_label_setting(origin, destination);
   const std::vector<char> reach = reaching(impl_->reverse, destination);
   if (!reach[static_cast<std::size_t>(origin)]) return {};
-  if (const auto order = topological_order(impl_->graph, origin, reach))
-    return dag_merge_front(impl_->graph, impl_->reverse, reach, destination, *order, impl_->stop);
+  if (const auto order = topological_order(impl_->graph, origin, reach)) {
+    ParetoFrontResult merged = dag_merge_front(impl_->graph, impl_->reverse, reach, destination, *order, impl_->stop);
+    if (merged.stats.stopped) merged.stats.guaranteed_epsilon = std::numeric_limits<double>::infinity();
+    return merged;
+  }
   return impl_->single_label_setting(origin, destination);
 }
 
-// Integer sums take the label-setting search on every graph: it is exact on
-// graphs without cycles too.
-IntegerFrontResult ParetoFrontSearch::run_integer(int origin, int destination) {
+namespace {
+
+double checked_epsilon(const ParetoFrontOptions& options) {
+  if (!(options.epsilon >= 0.0) || !std::isfinite(options.epsilon))
+    throw std::invalid_argument("epsilon must be a finite number not below 0");
+  return options.epsilon;
+}
+
+}  // namespace
+
+// An approximate front takes the label-setting search on every graph: its
+// pruning is what gains (epsilon.h); the merge along a topological order
+// keeps every vertex's whole staircase.
+ParetoFrontResult ParetoFrontSearch::run(int origin, int destination, const ParetoFrontOptions& options) {
+  const double epsilon = checked_epsilon(options);
+  if (epsilon == 0.0) return run(origin, destination);
+  const int n = impl_->graph.vertex_count();
+  assert(origin >= 0 && origin < n && destination >= 0 && destination < n);
+  (void)n;
+  return impl_->single_label_setting(origin, destination, epsilon);
+}
+
+IntegerFrontResult ParetoFrontSearch::run_integer(int origin, int destination, const ParetoFrontOptions& options) {
+  const double epsilon = checked_epsilon(options);
   if (!impl_->integer_costs)
     throw std::domain_error(
         "exact integer sums need every arc cost a non-negative integer, small enough not to overflow");
@@ -135,9 +163,21 @@ IntegerFrontResult ParetoFrontSearch::run_integer(int origin, int destination) {
   assert(origin >= 0 && origin < n && destination >= 0 && destination < n);
   (void)n;
   IntegerFrontResult result;
-  for (auto& p : impl_->label_setting<std::int64_t>(origin, destination, result.stats))
+  for (auto& p : impl_->label_setting<std::int64_t>(origin, destination, result.stats, epsilon))
     result.solutions.push_back({p.first, p.second, std::move(p.route)});
   return result;
+}
+
+ParetoFrontResult pareto_front_search(const ArcGraph& graph, int origin, int destination,
+                                      const ParetoFrontOptions& options) {
+  ParetoFrontSearch search(graph);
+  return search.run(origin, destination, options);
+}
+
+// Integer sums take the label-setting search on every graph: it is exact on
+// graphs without cycles too.
+IntegerFrontResult ParetoFrontSearch::run_integer(int origin, int destination) {
+  return run_integer(origin, destination, ParetoFrontOptions{});
 }
 
 ParetoFrontResult pareto_front_search(const ArcGraph& graph, int origin, int destination) {
