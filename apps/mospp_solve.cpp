@@ -2,6 +2,7 @@
 // front solver, its solutions as CSV or JSON.
 #include <CLI/CLI.hpp>
 #include <climits>
+#include <cmath>
 #include <iostream>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -11,6 +12,7 @@
 #include <mospp/pareto_front.h>
 #include <mospp/quality.h>
 #include <mospp/solutions_csv.h>
+#include "cli/approximate_run.h"
 #include "cli/cpu_clock.h"
 #include "cli/data_output.h"
 #include "cli/exit_status.h"
@@ -27,11 +29,11 @@ namespace {
 constexpr const char* program = "mospp_solve";
 constexpr const char* usage =
     "Usage: mospp_solve (INSTANCE | --dimacs DISTANCE.gr TIME.gr) [--from V] [--to V] [--max-size K | --exact] "
-    "[--format csv|json] [--best-subset K] [--rule NAME] [--order index|lexicographic] [-o FILE] [--time-limit "
-    "SECONDS] [--progress] [--quiet]\n"
+    "[--epsilon E] [--format csv|json] [--best-subset K] [--rule NAME] [--order index|lexicographic] [-o FILE] "
+    "[--time-limit SECONDS] [--progress] [--quiet]\n"
     "       mospp_solve (INSTANCE | --dimacs DISTANCE.gr TIME.gr) --queries FILE [--threads N] [--shard I/N] "
-    "[--max-size K | --exact] [--format csv|json] [--rule NAME] [--order index|lexicographic] [-o FILE] "
-    "[--time-limit SECONDS] [--quiet]\n"
+    "[--max-size K | --exact] [--epsilon E] [--format csv|json] [--rule NAME] [--order index|lexicographic] "
+    "[-o FILE] [--time-limit SECONDS] [--quiet]\n"
     "Run 'mospp_solve --help' for more information.\n";
 
 struct SolveOptions {
@@ -42,6 +44,8 @@ struct SolveOptions {
   bool exact() const { return !max_size; }
   bool integer_sums = false;  // --sums integer: the exact front of the integer costs, summed in 64 bits
   bool sizes = false;         // --sizes: with --to all, only each vertex's front size
+  // --epsilon E: the exact front solver's approximate front within (1 + E).
+  std::optional<double> epsilon;
   DataFormat format = DataFormat::csv;
   int best_subset = 0;  // positive: print only the K solutions of the largest hypervolume
   std::string output;   // -o FILE; empty: standard output
@@ -78,6 +82,13 @@ std::optional<SolveOptions> parse_options(int argc, char** argv) {
       ->check(CLI::IsMember({"float", "integer"}))
       ->type_name("float|integer")
       ->default_str("float");
+  app.add_option_function<double>(
+         "--epsilon", [&options](double e) { options.epsilon = e; },
+         "An approximate front from the exact front solver: every point of the exact front has a returned point "
+         "not above (1 + E) times it in both costs; 0: the exact front. Takes --time-limit: the points found by "
+         "then, with the epsilon they still guarantee")
+      ->type_name("E")
+      ->excludes(max_size);
   add_format_option(app, options.format, "Output format");
   add_integer_option(
       app, "--best-subset", [&options](int k) { options.best_subset = k; }, 1, INT_MAX,
@@ -104,8 +115,12 @@ std::optional<SolveOptions> parse_options(int argc, char** argv) {
     throw UsageError("--best-subset does not go with --queries");
   // The exact front solver runs with --exact and without --max-size alike.
   const std::string exact_solver = exact ? "--exact" : "the exact front solver (without --max-size K)";
-  if (options.exact() && options.long_run.time_limit > 0.0)
-    throw UsageError("--time-limit does not apply to " + exact_solver + ": the exact front solver cannot be stopped");
+  if (options.epsilon && !(std::isfinite(*options.epsilon) && *options.epsilon >= 0.0))
+    throw UsageError("--epsilon: a finite number not below 0");
+  if (options.exact() && !options.epsilon && options.long_run.time_limit > 0.0)
+    throw UsageError("--time-limit does not apply to " + exact_solver +
+                     " without --epsilon: the exact front solver stops only for an approximate front");
+  if (options.epsilon && options.query.to_all) throw UsageError("--epsilon does not go with --to all");
   if (options.exact() && app.count("--rule") > 0)
     throw UsageError("--rule does not apply to " + exact_solver + ": the exact front solver gives no label way");
   if (options.exact() && app.count("--order") > 0)
@@ -229,6 +244,23 @@ void write_all_fronts(std::ostream& out, const AllParetoFronts& fronts, bool siz
   }
 }
 
+// With --epsilon: the epsilon asked for and the one the result guarantees
+// (the text "infinity" when none), and whether it stopped.
+void add_epsilon_record(const SolveOptions& options, const ParetoFrontStats& stats, RecordJson& record) {
+  if (!options.epsilon) return;
+  record["epsilon"] = *options.epsilon;
+  record["guaranteed_epsilon"] = epsilon_json(stats.guaranteed_epsilon);
+  record["stopped"] = stats.stopped;
+}
+
+// An approximate front stopped at the time limit.
+void warn_approximate(const SolveOptions& options, const ParetoFrontStats& stats) {
+  if (!stats.stopped) return;
+  std::cerr << program << ": warning: the search stopped at the time limit of " << options.long_run.time_limit_text
+            << " s after " << stats.labels_settled << " labels settled; the solutions found by then are within "
+            << "epsilon " << epsilon_text(stats.guaranteed_epsilon) << " of the front\n";
+}
+
 void warn_unreachable(const Query& query) {
   std::cerr << program << ": warning: vertex " << query.destination + 1 << " cannot be reached from vertex "
             << query.origin + 1 << "; there is no solution\n";
@@ -278,9 +310,18 @@ int run(const SolveOptions& options) {
   GraphSource source;
   const ArcGraph graph = load_graph(options.query, program, options.quiet, &source);
   if (!options.batch.queries.empty()) {
-    SolveBatchSettings settings{
-        options.max_size.value_or(-1),    options.exact(), options.rule,  options.format, options.long_run.time_limit,
-        options.long_run.time_limit_text, program,         options.quiet, options.order,  {}};
+    SolveBatchSettings settings{options.max_size.value_or(-1),
+                                options.exact(),
+                                options.rule,
+                                options.format,
+                                options.long_run.time_limit,
+                                options.long_run.time_limit_text,
+                                program,
+                                options.quiet,
+                                options.order,
+                                {},
+                                {}};
+    settings.epsilon = options.epsilon;
     settings.record = batch_record(run_record(options.query, source, Query{0, 0}), options.batch.queries, settings);
     DataOutput data(options.output);
     const int status = run_solve_batch(graph, options.batch, settings, data.stream());
@@ -304,34 +345,51 @@ int run(const SolveOptions& options) {
           "--sums integer needs every arc cost a whole number, and no sum above 2^62; this graph has "
           "another cost");
     const double begin = process_cpu_seconds();
-    const IntegerFrontResult front = pareto_front_integer(graph, query.origin, query.destination);
-    if (front.solutions.empty()) warn_unreachable(query);
-    write_integer_front(data.stream(), options, solve_record(options, source, query, nullptr), front,
-                        process_cpu_seconds() - begin);
+    IntegerFrontResult front;
+    if (options.epsilon) {
+      ParetoFrontSearch search(graph);
+      const StopTimer timer(options.long_run.time_limit);
+      search.set_stop(timer.flag());
+      front = search.run_integer(query.origin, query.destination, ParetoFrontOptions{*options.epsilon});
+    } else {
+      front = pareto_front_integer(graph, query.origin, query.destination);
+    }
+    warn_approximate(options, front.stats);
+    if (front.solutions.empty() && !front.stats.stopped) warn_unreachable(query);
+    RecordJson record = solve_record(options, source, query, nullptr);
+    add_epsilon_record(options, front.stats, record);
+    write_integer_front(data.stream(), options, record, front, process_cpu_seconds() - begin);
     data.finish();
-    return 0;
+    return front.stats.stopped ? stopped_exit_status : 0;
   }
   std::optional<SearchResult> result;  // the bounded search's
   ExactFront exact;                    // the exact front solver's
   const double begin = process_cpu_seconds();
-  if (options.exact())
+  if (options.epsilon) {
+    ParetoFrontSearch search(graph);
+    exact.result = timed_front(search, query.origin, query.destination, ParetoFrontOptions{*options.epsilon},
+                               options.long_run.time_limit);
+  } else if (options.exact()) {
     exact = watch.exact_front(graph, query, "exact front");
-  else
+  } else {
     result = watch.search(graph, query, *options.max_size, "search", SearchOptions{options.rule, options.order});
+  }
   const double cpu_seconds = process_cpu_seconds() - begin;
   const SolutionSet& solutions = result ? result->solutions : exact.result.solutions;
   if (result)
     warn_about(options, query, *result);
-  else if (solutions.empty())
-    warn_unreachable(query);
+  else
+    warn_approximate(options, exact.result.stats);
+  if (!result && solutions.empty() && !exact.result.stats.stopped) warn_unreachable(query);
   const SolutionSet shown = options.best_subset > 0 ? best_solutions(solutions, options.best_subset) : solutions;
-  const RecordJson record = solve_record(options, source, query, result ? &*result : nullptr);
+  RecordJson record = solve_record(options, source, query, result ? &*result : nullptr);
+  add_epsilon_record(options, exact.result.stats, record);
   if (options.format == DataFormat::csv)
     write_solutions_csv(data.stream(), shown, comment_lines(record));
   else
     write_json(data.stream(), record, result, exact.result.stats, shown, cpu_seconds);
   data.finish();
-  return result && result->stats.stopped ? stopped_exit_status : 0;
+  return (result && result->stats.stopped) || exact.result.stats.stopped ? stopped_exit_status : 0;
 }
 
 }  // namespace

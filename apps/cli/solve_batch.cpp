@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include <mospp/pareto_front.h>
+#include "approximate_run.h"
 #include "cpu_clock.h"
 #include "long_run.h"
 #include "text.h"
@@ -18,10 +19,13 @@ struct Answered {
   SolutionSet solutions;
   double cpu_seconds = 0.0;
   std::uint64_t labels_settled = 0;  // exact
+  ParetoFrontStats exact_stats;      // exact
   SearchStats stats;                 // bounded
 };
 
 std::string csv_header(const SolveBatchSettings& settings) {
+  if (settings.epsilon)
+    return "query,from,to,front_size,cpu_seconds,labels_settled,stopped,guaranteed_epsilon,first,second,path\n";
   return settings.exact ? "query,from,to,front_size,cpu_seconds,labels_settled,first,second,path\n"
                         : "query,from,to,front_size,cpu_seconds,vertices_taken,offers,cycled,stopped,first,second,"
                           "path\n";
@@ -33,7 +37,10 @@ std::string csv_rows(const SolveBatchSettings& settings, const NumberedQuery& q,
   std::string head = std::to_string(q.number) + ',' + std::to_string(q.query.origin + 1) + ',' +
                      std::to_string(q.query.destination + 1) + ',' + std::to_string(a.solutions.size()) + ',' +
                      seconds_text(a.cpu_seconds) + ',';
-  if (settings.exact)
+  if (settings.epsilon)
+    head += std::to_string(a.labels_settled) + ',' + (a.exact_stats.stopped ? "true" : "false") + ',' +
+            epsilon_text(a.exact_stats.guaranteed_epsilon) + ',';
+  else if (settings.exact)
     head += std::to_string(a.labels_settled) + ',';
   else
     head += std::to_string(a.stats.vertices_taken) + ',' + std::to_string(a.stats.offers) + ',' +
@@ -54,6 +61,10 @@ std::string json_line(const SolveBatchSettings& settings, const NumberedQuery& q
   doc["cpu_seconds"] = number_of(seconds_text(a.cpu_seconds));
   if (settings.exact) {
     doc["labels_settled"] = a.labels_settled;
+    if (settings.epsilon) {
+      doc["stopped"] = a.exact_stats.stopped;
+      doc["guaranteed_epsilon"] = epsilon_json(a.exact_stats.guaranteed_epsilon);
+    }
   } else {
     doc["vertices_taken"] = a.stats.vertices_taken;
     doc["offers"] = a.stats.offers;
@@ -82,7 +93,11 @@ std::string messages(const SolveBatchSettings& settings, const NumberedQuery& q,
             std::to_string(a.stats.vertices_taken) + " vertices taken; its solutions are what the destination held\n";
   if (a.stats.cycled)
     text += which + "the search came back to a state it had been in and was finished under the rule of a limit of 1\n";
-  if (a.solutions.empty() && !a.stats.stopped)
+  if (a.exact_stats.stopped)
+    text += which + "the search stopped at the time limit of " + settings.time_limit_text + " s after " +
+            std::to_string(a.exact_stats.labels_settled) + " labels settled; its solutions are within epsilon " +
+            epsilon_text(a.exact_stats.guaranteed_epsilon) + " of the front\n";
+  if (a.solutions.empty() && !a.stats.stopped && !a.exact_stats.stopped)
     text += which + "vertex " + std::to_string(q.query.destination + 1) + " cannot be reached from vertex " +
             std::to_string(q.query.origin + 1) + "; there is no solution\n";
   return text;
@@ -95,6 +110,7 @@ RecordJson batch_record(RecordJson single_run, const std::string& queries, const
   single_run.erase("to");
   single_run["queries"] = queries;
   single_run["solver"] = settings.exact ? "exact" : "bounded";
+  if (settings.epsilon) single_run["epsilon"] = *settings.epsilon;
   if (!settings.exact) {
     single_run["max_size"] = settings.max_size;
     single_run["rule"] = rule_name(settings.rule);
@@ -124,10 +140,14 @@ int run_solve_batch(const ArcGraph& graph, const BatchOptions& batch, const Solv
       Answered a;
       const double begin = thread_cpu_seconds();
       if (exact) {
-        ParetoFrontResult result = exact->run(q.query.origin, q.query.destination);
+        ParetoFrontResult result = settings.epsilon
+                                       ? timed_front(*exact, q.query.origin, q.query.destination,
+                                                     ParetoFrontOptions{*settings.epsilon}, settings.time_limit)
+                                       : exact->run(q.query.origin, q.query.destination);
         a.cpu_seconds = thread_cpu_seconds() - begin;
         a.solutions = std::move(result.solutions);
         a.labels_settled = result.stats.labels_settled;
+        a.exact_stats = result.stats;
       } else {
         SearchBudget budget;
         const auto start = std::chrono::steady_clock::now();
@@ -145,7 +165,7 @@ int run_solve_batch(const ArcGraph& graph, const BatchOptions& batch, const Solv
       QueryAnswer answer;
       answer.data = settings.format == DataFormat::csv ? csv_rows(settings, q, a) : json_line(settings, q, a);
       answer.messages = messages(settings, q, a);
-      answer.stopped = a.stats.stopped;
+      answer.stopped = a.stats.stopped || a.exact_stats.stopped;
       return answer;
     };
   };

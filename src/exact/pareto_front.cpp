@@ -25,6 +25,7 @@
 #include <utility>
 #include <vector>
 
+#include "exact/approximate_setting.h"
 #include "exact/bounds.h"
 #include "exact/cycles.h"
 #include "exact/dag_merge.h"
@@ -75,6 +76,28 @@ struct ParetoFrontSearch::Impl {
     return front;
   }
 
+  // An approximate front: the search with apex pairs, or where rounding
+  // took a representative outside its factor, the label-setting search
+  // with the widened pruning alone (epsilon.h).
+  template <class Cost>
+  std::vector<exact_front::FoundPoint<Cost>> approximate(int origin, int destination, double epsilon,
+                                                         ParetoFrontStats& stats) {
+    auto& search = [&]() -> std::unique_ptr<exact_front::ApproximateSetting<Cost>>& {
+      if constexpr (std::is_same_v<Cost, float>)
+        return approximate_single;
+      else
+        return approximate_integer;
+    }();
+    if (!search) search = std::make_unique<exact_front::ApproximateSetting<Cost>>(graph, reverse, limits);
+    search->set_stop(stop);
+    std::vector<exact_front::FoundPoint<Cost>> front;
+    if (search->run(origin, destination, epsilon, front)) {
+      stats = search->stats();
+      return front;
+    }
+    return label_setting<Cost>(origin, destination, stats, epsilon);
+  }
+
   exact_front::LabelSetting<float>& single_search() {
     if (!single) single = std::make_unique<exact_front::LabelSetting<float>>(graph, reverse, limits);
     single->set_stop(stop);
@@ -98,6 +121,8 @@ struct ParetoFrontSearch::Impl {
   // Made for the first query that needs them.
   std::unique_ptr<exact_front::LabelSetting<float>> single;
   std::unique_ptr<exact_front::LabelSetting<std::int64_t>> integer;
+  std::unique_ptr<exact_front::ApproximateSetting<float>> approximate_single;
+  std::unique_ptr<exact_front::ApproximateSetting<std::int64_t>> approximate_integer;
 };
 
 ParetoFrontSearch::ParetoFrontSearch(const ArcGraph& graph) {
@@ -151,7 +176,10 @@ ParetoFrontResult ParetoFrontSearch::run(int origin, int destination, const Pare
   const int n = impl_->graph.vertex_count();
   assert(origin >= 0 && origin < n && destination >= 0 && destination < n);
   (void)n;
-  return impl_->single_label_setting(origin, destination, epsilon);
+  ParetoFrontResult result;
+  for (auto& p : impl_->approximate<float>(origin, destination, epsilon, result.stats))
+    result.solutions.insert(result.solutions.end(), {{p.first, p.second}, std::move(p.route)});
+  return result;
 }
 
 IntegerFrontResult ParetoFrontSearch::run_integer(int origin, int destination, const ParetoFrontOptions& options) {
@@ -163,8 +191,9 @@ IntegerFrontResult ParetoFrontSearch::run_integer(int origin, int destination, c
   assert(origin >= 0 && origin < n && destination >= 0 && destination < n);
   (void)n;
   IntegerFrontResult result;
-  for (auto& p : impl_->label_setting<std::int64_t>(origin, destination, result.stats, epsilon))
-    result.solutions.push_back({p.first, p.second, std::move(p.route)});
+  auto front = epsilon > 0.0 ? impl_->approximate<std::int64_t>(origin, destination, epsilon, result.stats)
+                             : impl_->label_setting<std::int64_t>(origin, destination, result.stats);
+  for (auto& p : front) result.solutions.push_back({p.first, p.second, std::move(p.route)});
   return result;
 }
 
