@@ -65,6 +65,12 @@ struct FrontRun {
 // the handler's exception is raised; nothing runs on after the call. Call
 // with the GIL held.
 FrontRun run_exact(std::shared_ptr<const ArcGraph> graph, Query query, double time_limit, bool integer_sums);
+// The same for an approximate front within (1 + epsilon) (ParetoFrontOptions):
+// at the time limit the search is stopped and what it found is returned,
+// stats.stopped set, with the epsilon it still guarantees; only a signal
+// raises.
+FrontRun run_approximate(std::shared_ptr<const ArcGraph> graph, Query query, double time_limit, bool integer_sums,
+                         double epsilon);
 
 // Every vertex's exact front from `origin` (pareto_fronts) and the CPU
 // seconds of the thread that ran it.
