@@ -29,6 +29,7 @@
 #include "exact/bounds.h"
 #include "exact/cycles.h"
 #include "exact/dag_merge.h"
+#include "exact/epsilon.h"
 #include "exact/label_setting.h"
 
 namespace {
@@ -170,12 +171,43 @@ double checked_epsilon(const ParetoFrontOptions& options) {
 // An approximate front takes the label-setting search on every graph: its
 // pruning is what gains (epsilon.h); the merge along a topological order
 // keeps every vertex's whole staircase.
+// Where the exact front comes from the merge along a topological order (no
+// cycle between origin and destination), it is computed so and thinned: a
+// point is kept unless the last point kept covers it, so that every point of
+// the front is covered by a kept one (the kept point has the smaller first
+// cost). The label-setting search would queue a label for every arc of
+// every label on such graphs, which the merge does not.
 ParetoFrontResult ParetoFrontSearch::run(int origin, int destination, const ParetoFrontOptions& options) {
+  using namespace exact_front;
   const double epsilon = checked_epsilon(options);
   if (epsilon == 0.0) return run(origin, destination);
   const int n = impl_->graph.vertex_count();
   assert(origin >= 0 && origin < n && destination >= 0 && destination < n);
   (void)n;
+  const StrongComponents& c = impl_->components;
+  const std::uint32_t component = c.of[static_cast<std::size_t>(origin)];
+  if (component != c.of[static_cast<std::size_t>(destination)] || !c.cyclic[component]) {
+    const std::vector<char> reach = reaching(impl_->reverse, destination);
+    if (!reach[static_cast<std::size_t>(origin)]) {
+      ParetoFrontResult none;
+      none.stats.guaranteed_epsilon = epsilon;
+      return none;
+    }
+    if (const auto order = topological_order(impl_->graph, origin, reach)) {
+      ParetoFrontResult merged = dag_merge_front(impl_->graph, impl_->reverse, reach, destination, *order, impl_->stop);
+      merged.stats.guaranteed_epsilon = merged.stats.stopped ? std::numeric_limits<double>::infinity() : epsilon;
+      const Solution* kept = nullptr;
+      for (auto at = merged.solutions.begin(); at != merged.solutions.end();) {
+        if (kept && covers(kept->first.second, at->first.second, epsilon)) {
+          at = merged.solutions.erase(at);
+        } else {
+          kept = &*at;
+          ++at;
+        }
+      }
+      return merged;
+    }
+  }
   ParetoFrontResult result;
   for (auto& p : impl_->approximate<float>(origin, destination, epsilon, result.stats))
     result.solutions.insert(result.solutions.end(), {{p.first, p.second}, std::move(p.route)});

@@ -158,8 +158,8 @@ TEST(ApproximateFrontTest, LargerGraphsWithZeroCostsAndParallelArcs) {
 
 // Epsilon 0 is the exact front label for label and route for route, and an
 // epsilon too small to cover one integer step by another gives the exact
-// front's labels by the label-setting search on every graph (also those the
-// exact solver merges along a topological order).
+// front's labels (by the search with apex pairs on graphs with cycles, by the
+// thinned merge on the others).
 TEST(ApproximateFrontTest, TinyEpsilonGivesTheExactFront) {
   for (std::uint64_t seed = 0; seed < 600; ++seed) {
     const TestGraph t = random_test_graph(seed);
