@@ -7,6 +7,8 @@
 #include <cmath>
 #include <system_error>
 
+#include "exit_status.h"
+
 StopTimer::StopTimer(double seconds) {
   if (!(seconds > 0.0)) return;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
@@ -55,4 +57,24 @@ std::string epsilon_text(double epsilon) {
 RecordJson epsilon_json(double epsilon) {
   if (std::isinf(epsilon)) return "infinity";
   return epsilon;
+}
+
+std::string epsilon_rule_name(double epsilon) { return "epsilon=" + epsilon_text(epsilon); }
+
+std::vector<double> parse_epsilons(const std::string& text) {
+  std::vector<double> epsilons;
+  if (text.empty()) return epsilons;
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t comma = text.find(',', start);
+    const std::string part = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+    double value = 0.0;
+    const auto [end, ec] = std::from_chars(part.data(), part.data() + part.size(), value);
+    if (part.empty() || ec != std::errc() || end != part.data() + part.size() || !std::isfinite(value) || value < 0.0)
+      throw UsageError("--epsilons: '" + part + "' is not a finite number not below 0");
+    epsilons.push_back(value);
+    if (comma == std::string::npos) break;
+    start = comma + 1;
+  }
+  return epsilons;
 }

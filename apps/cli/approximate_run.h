@@ -8,6 +8,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <mospp/pareto_front.h>
 #include "run_record.h"
@@ -39,5 +40,11 @@ ParetoFrontResult timed_front(ParetoFrontSearch& search, int origin, int destina
 // An epsilon as text: the shortest decimal that reads back as it, or
 // "infinity".
 std::string epsilon_text(double epsilon);
+// The name of an approximate front's rows in the sweep's rule column:
+// "epsilon=" and the epsilon's text.
+std::string epsilon_rule_name(double epsilon);
+// A comma-separated list of epsilons (empty: none), each a finite number not
+// below 0. Throws UsageError.
+std::vector<double> parse_epsilons(const std::string& text);
 // The same as a JSON value: a number, or the string "infinity".
 RecordJson epsilon_json(double epsilon);
