@@ -259,16 +259,18 @@ bool ApproximateSetting<Cost>::run(int origin, int destination, double epsilon, 
       const Cost r2 = Sums<Cost>::add(p.second, a->cost.second);
       if (w.live != no_pair && b1 >= w.queued_first) {
         // Here b2 < the waiting pair's apex second: the merged apex is
-        // (its first, h2).
+        // (its first, h2). The offered route is preferred as the
+        // representative: of the two it has the smaller second cost, so it
+        // stays within the factor of apexes that later offers lower.
         Pair& q = pairs_[w.live];
         const Cost m1 = Sums<Cost>::value(w.queued_first);
-        if (within(q.first, m1, w.first) && within(q.second, h2, w.second)) {
-          q.apex_second = b2;
+        if (within(r1, m1, w.first) && within(r2, h2, w.second)) {
+          q = {b2, r1, r2, here};
           w.queued_second = b2;
           continue;
         }
-        if (within(r1, m1, w.first) && within(r2, h2, w.second)) {
-          q = {b2, r1, r2, here};
+        if (within(q.first, m1, w.first) && within(q.second, h2, w.second)) {
+          q.apex_second = b2;
           w.queued_second = b2;
           continue;
         }
