@@ -118,8 +118,7 @@ std::optional<SolveOptions> parse_options(int argc, char** argv) {
   if (options.epsilon && !(std::isfinite(*options.epsilon) && *options.epsilon >= 0.0))
     throw UsageError("--epsilon: a finite number not below 0");
   if (options.exact() && !options.epsilon && options.long_run.time_limit > 0.0)
-    throw UsageError("--time-limit does not apply to " + exact_solver +
-                     " without --epsilon: the exact front solver stops only for an approximate front");
+    throw UsageError("--time-limit does not apply to " + exact_solver + ": the exact front solver cannot be stopped");
   if (options.epsilon && options.query.to_all) throw UsageError("--epsilon does not go with --to all");
   if (options.exact() && app.count("--rule") > 0)
     throw UsageError("--rule does not apply to " + exact_solver + ": the exact front solver gives no label way");
