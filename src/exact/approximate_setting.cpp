@@ -211,9 +211,25 @@ bool ApproximateSetting<Cost>::run(int origin, int destination, double epsilon, 
   bool sound = true;
   while (!queue_.empty()) {
     const Entry e = queue_.pop();
+    // Memory is read ahead as in LabelSetting, in three stages (the vertex
+    // state, the arcs' place and the pair of a label far on; the arcs of a
+    // label nearer; the heads' states of a label nearer still), and the next
+    // label's vertex, arcs and pair.
     if (const Entry* next = queue_.peek()) {
       __builtin_prefetch(&states_[next->vertex]);
       __builtin_prefetch(arcs + first_out[next->vertex]);
+      __builtin_prefetch(&pairs_[next->parent]);
+    }
+    if (const Entry* far = queue_.ahead(3 * read_ahead)) {
+      __builtin_prefetch(&states_[far->vertex]);
+      __builtin_prefetch(&first_out[far->vertex]);
+      __builtin_prefetch(&pairs_[far->parent]);
+    }
+    if (const Entry* mid = queue_.ahead(2 * read_ahead)) __builtin_prefetch(arcs + first_out[mid->vertex]);
+    if (const Entry* near = queue_.ahead(read_ahead)) {
+      const ArcGraph::Arc* const end = arcs + first_out[near->vertex + 1];
+      for (const ArcGraph::Arc* a = arcs + first_out[near->vertex]; a != end; ++a)
+        __builtin_prefetch(&states_[static_cast<std::size_t>(a->head)]);
     }
     VertexState& v = states_[e.vertex];
     const Pair p = pairs_[e.parent];

@@ -59,6 +59,7 @@ class ApproximateSetting {
     Cost second;
     std::uint32_t parent;
   };
+  static constexpr std::size_t read_ahead = 8;  // labels between the stages
   static constexpr VertexState untouched{nothing, nothing, nothing, no_pair, Cost(-1), Cost(0)};
 
   void touch(VertexState& w, int v);
