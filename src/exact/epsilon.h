@@ -2,7 +2,9 @@
 // conservatively under the rounding of double precision, and the pruning
 // threshold it gives the label-setting search.
 //
-// The guarantee. With epsilon > 0 the label-setting search (label_setting.cpp)
+// The guarantee. With epsilon > 0 the label-setting search (label_setting.cpp,
+// which the search with apex pairs of approximate_setting.cpp gives way to
+// where rounding takes a representative outside its factor)
 // returns a destination label only when no label returned before covers it,
 // and prunes a label, where the exact search compares the lower bound b on
 // the second cost of its completions with the best second cost s at the
