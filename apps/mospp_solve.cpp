@@ -2,6 +2,7 @@
 // front solver, its solutions as CSV or JSON.
 #include <CLI/CLI.hpp>
 #include <climits>
+#include <cmath>
 #include <iostream>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -11,6 +12,7 @@
 #include <mospp/pareto_front.h>
 #include <mospp/quality.h>
 #include <mospp/solutions_csv.h>
+#include "cli/approximate_run.h"
 #include "cli/cpu_clock.h"
 #include "cli/data_output.h"
 #include "cli/exit_status.h"
@@ -32,13 +34,11 @@ namespace {
 constexpr const char* program = "mospp_solve";
 constexpr const char* usage =
     "Usage: mospp_solve (INSTANCE | --dimacs DISTANCE.gr TIME.gr) [--from V] [--to V] [--max-size K | --exact] "
-    "[--format csv|json|geojson] [--coordinates FILE.co] [--best-subset K] [--rule NAME] [--order index|lexicographic] "
-    "[-o FILE] [--time-limit "
-    "SECONDS] [--progress] [--quiet]\n"
+    "[--epsilon E] [--format csv|json|geojson] [--coordinates FILE.co] [--best-subset K] [--rule NAME] [--order "
+    "index|lexicographic] [-o FILE] [--time-limit SECONDS] [--progress] [--quiet]\n"
     "       mospp_solve (INSTANCE | --dimacs DISTANCE.gr TIME.gr) --queries FILE [--threads N] [--shard I/N] [--resume "
-    "PARTIAL] [--max-size K | --exact] [--format csv|json|geojson] [--coordinates FILE.co] [--rule NAME] [--order "
-    "index|lexicographic] [-o FILE] "
-    "[--time-limit SECONDS] [--quiet]\n"
+    "PARTIAL] [--max-size K | --exact] [--epsilon E] [--format csv|json|geojson] [--coordinates FILE.co] [--rule "
+    "NAME] [--order index|lexicographic] [-o FILE] [--time-limit SECONDS] [--quiet]\n"
     "Run 'mospp_solve --help' for more information.\n";
 
 struct SolveOptions {
@@ -49,6 +49,8 @@ struct SolveOptions {
   bool exact() const { return !max_size; }
   bool integer_sums = false;  // --sums integer: the exact front of the integer costs, summed in 64 bits
   bool sizes = false;         // --sizes: with --to all, only each vertex's front size
+  // --epsilon E: the exact front solver's approximate front within (1 + E).
+  std::optional<double> epsilon;
   DataFormat format = DataFormat::csv;
   RecordPlacement record = RecordPlacement::columns;  // --record: how a CSV carries the record
   int best_subset = 0;                                // positive: print only the K solutions of the largest hypervolume
@@ -88,6 +90,13 @@ std::optional<SolveOptions> parse_options(int argc, char** argv) {
       ->check(CLI::IsMember({"float", "integer"}))
       ->type_name("float|integer")
       ->default_str("float");
+  app.add_option_function<double>(
+         "--epsilon", [&options](double e) { options.epsilon = e; },
+         "An approximate front from the exact front solver: every point of the exact front has a returned point "
+         "not above (1 + E) times it in both costs; 0: the exact front. Takes --time-limit: the points found by "
+         "then, with the epsilon they still guarantee")
+      ->type_name("E")
+      ->excludes(max_size);
   add_format_option(app, options.format,
                     "Output format: CSV, JSON Lines (one object a line), or geojson: a FeatureCollection of the "
                     "routes on the map, one LineString each, with its rank along the front and both costs (needs "
@@ -125,6 +134,9 @@ std::optional<SolveOptions> parse_options(int argc, char** argv) {
   const std::string exact_solver = exact ? "--exact" : "the exact front solver (without --max-size K)";
   if (options.query.to_all && options.long_run.time_limit > 0.0)
     throw UsageError("--time-limit does not apply to --to all, which gives every vertex's front or none");
+  if (options.epsilon && !(std::isfinite(*options.epsilon) && *options.epsilon >= 0.0))
+    throw UsageError("--epsilon: a finite number not below 0");
+  if (options.epsilon && options.query.to_all) throw UsageError("--epsilon does not go with --to all");
   if (options.exact() && app.count("--rule") > 0)
     throw UsageError("--rule does not apply to " + exact_solver + ": the exact front solver gives no label way");
   if (options.exact() && app.count("--order") > 0)
@@ -270,6 +282,23 @@ void write_all_fronts(std::ostream& out, const AllParetoFronts& fronts, bool siz
   }
 }
 
+// With --epsilon: the epsilon asked for and the one the result guarantees
+// (the text "infinity" when none), and whether it stopped.
+void add_epsilon_record(const SolveOptions& options, const ParetoFrontStats& stats, RecordJson& record) {
+  if (!options.epsilon) return;
+  record["epsilon"] = *options.epsilon;
+  record["guaranteed_epsilon"] = epsilon_json(stats.guaranteed_epsilon);
+  record["stopped"] = stats.stopped;
+}
+
+// An approximate front stopped at the time limit.
+void warn_approximate(const SolveOptions& options, const ParetoFrontStats& stats) {
+  if (!stats.stopped) return;
+  std::cerr << program << ": warning: the search stopped at the time limit of " << options.long_run.time_limit_text
+            << " s after " << stats.labels_settled << " labels settled; the solutions found by then are within "
+            << "epsilon " << epsilon_text(stats.guaranteed_epsilon) << " of the front\n";
+}
+
 void warn_unreachable(const Query& query) {
   std::cerr << program << ": warning: vertex " << query.destination + 1 << " cannot be reached from vertex "
             << query.origin + 1 << "; there is no solution\n";
@@ -370,6 +399,7 @@ int run(const SolveOptions& options) {
     settings.integer_costs = &integer_costs;
     settings.warn_large_sums = !options.integer_sums && !large_arc;
     settings.output = options.output;
+    settings.epsilon = options.epsilon;
     settings.record = batch_record(run_record(options.query, source, Query{0, 0}), options.batch.queries, settings);
     settings.positions = &positions;
     if (options.format == DataFormat::geojson) settings.record["coordinates"] = coordinates;
@@ -399,24 +429,35 @@ int run(const SolveOptions& options) {
         integer_costs.empty() ? ParetoFrontSearch(graph) : ParetoFrontSearch(graph, integer_costs);
     if (options.long_run.time_limit > 0.0) search.set_stop(alarm.flag());
     clock.arm(alarm);
-    const IntegerFrontResult front = search.run_integer(query.origin, query.destination);
+    const IntegerFrontResult front =
+        options.epsilon ? search.run_integer(query.origin, query.destination, ParetoFrontOptions{*options.epsilon})
+                        : search.run_integer(query.origin, query.destination);
     clock.disarm(alarm);
-    if (front.stats.stopped)
+    if (front.stats.stopped && options.epsilon)
+      warn_approximate(options, front.stats);
+    else if (front.stats.stopped)
       warn_exact_stopped(options);
     else if (front.solutions.empty())
       warn_unreachable(query);
-    write_integer_front(data.stream(), options, solve_record(options, source, query, nullptr, front.stats.stopped),
-                        front, process_cpu_seconds() - begin);
+    RecordJson record = solve_record(options, source, query, nullptr, front.stats.stopped);
+    add_epsilon_record(options, front.stats, record);
+    write_integer_front(data.stream(), options, record, front, process_cpu_seconds() - begin);
     data.finish();
     return front.stats.stopped ? stopped_exit_status : 0;
   }
   std::optional<SearchResult> result;  // the bounded search's
   ExactFront exact;                    // the exact front solver's
   const double begin = process_cpu_seconds();
-  if (options.exact())
+  if (options.epsilon) {
+    ParetoFrontSearch search(graph);
+    exact.result = timed_front(search, query.origin, query.destination, ParetoFrontOptions{*options.epsilon},
+                               options.long_run.time_limit);
+    refuse_overflowing_solutions(graph, exact.result.solutions);
+  } else if (options.exact()) {
     exact = watch.exact_front(graph, query, "exact front", true);
-  else
+  } else {
     result = watch.search(graph, query, *options.max_size, "search", SearchOptions{options.rule, options.order});
+  }
   const double cpu_seconds = process_cpu_seconds() - begin;
   const SolutionSet& solutions = result ? result->solutions : exact.result.solutions;
   const bool exact_stopped = !result && exact.result.stats.stopped;
@@ -425,12 +466,15 @@ int run(const SolveOptions& options) {
       std::cerr << single_precision_warning(program, *sum, !options.exact());
   if (result)
     warn_about(options, query, *result);
+  else if (exact_stopped && options.epsilon)
+    warn_approximate(options, exact.result.stats);
   else if (exact_stopped)
     warn_exact_stopped(options);
   else if (solutions.empty())
     warn_unreachable(query);
   const SolutionSet shown = options.best_subset > 0 ? best_solutions(solutions, options.best_subset) : solutions;
-  const RecordJson record = solve_record(options, source, query, result ? &*result : nullptr, exact_stopped);
+  RecordJson record = solve_record(options, source, query, result ? &*result : nullptr, exact_stopped);
+  add_epsilon_record(options, exact.result.stats, record);
   if (options.format == DataFormat::csv) {
     std::vector<std::string> rows;
     for (const auto& [label, path] : shown)

@@ -18,6 +18,7 @@
 #include <mospp/mospp.h>
 #include <mospp/pareto_front.h>
 #include <mospp/quality.h>
+#include "cli/approximate_run.h"
 #include "cli/cpu_clock.h"
 #include "cli/data_output.h"
 #include "cli/exit_status.h"
@@ -40,7 +41,8 @@ constexpr const char* program = "mospp_sweep";
 const std::string usage =
     "Usage: mospp_sweep (INSTANCE | --dimacs DISTANCE.gr TIME.gr) [--from V] [--to V] [--limits " + benchmark_limits() +
     "] [--runs " + std::to_string(runs_per_batch) +
-    "] [--rule NAME|all]... [--order index|lexicographic|all]... [--front FILE] [--format csv|json] [-o FILE] "
+    "] [--epsilons LIST] [--rule NAME|all]... [--order index|lexicographic|all]... [--front FILE] [--format "
+    "csv|json] [-o FILE] "
     "[--time-limit SECONDS] [--progress] "
     "[--quiet]\n"
     "       mospp_sweep (INSTANCE | --dimacs DISTANCE.gr TIME.gr) --queries FILE [--threads N] [--shard I/N] [--resume "
@@ -52,6 +54,9 @@ const std::string usage =
 struct SweepOptions {
   QueryOptions query;
   std::vector<int> limits = parse_limits(benchmark_limits());
+  // --epsilons: one row each for the exact front solver's approximate front
+  // after the limits' rows (rule 'epsilon=E', max_size empty).
+  std::vector<double> epsilons;
   int runs = runs_per_batch;  // timed solver calls per limit
   bool quiet = false;         // no progress on standard error
   std::string front;          // --front FILE: the exact front from a CSV of mospp_solve; empty: computed
@@ -73,7 +78,7 @@ struct SweepOptions {
 // The columns of the table, in order, and what each holds; the help lists
 // them, and the CSV header and the JSON members follow them.
 const std::vector<std::pair<const char*, const char*>> columns = {
-    {"max_size", "the label limit"},
+    {"max_size", "the label limit (empty in the rows of --epsilons)"},
     {"cpu_seconds", "mean process CPU seconds of one call (each call copies the graph and releases the copy)"},
     {"solutions", "solutions under the limit: the limited front A"},
     {"hypervolume_ratio", "HV(A) / HV(E), E the exact front, both normalised by E; empty when E is empty"},
@@ -81,11 +86,11 @@ const std::vector<std::pair<const char*, const char*>> columns = {
     {"epsilon_additive", "the smallest normalised shift that lets A weakly dominate E; empty when E or A is empty"},
     {"epsilon_multiplicative",
      "the smallest factor minus 1 that lets A cover E; empty when E or A is empty or E has a zero cost"},
-    {"offers", "labels offered to a successor's set in one call"},
+    {"offers", "labels offered to a successor's set in one call (rows of --epsilons: labels settled)"},
     {"cycled", "true when the search came back to a state and was finished under the limit 1"},
     {"stopped", "true when a call stopped at --time-limit: the row holds what the destination held then"},
     {"exact_front_size", "points of E"},
-    {"rule", "the replacement rule"},
+    {"rule", "the replacement rule, or epsilon=E for the approximate front within (1 + E) (--epsilons)"},
     {"order", "the bounded search's order of work (absent when every row is of the index order)"},
     {"from", "the origin, counted from 1"},
     {"to", "the destination, counted from 1"},
@@ -127,6 +132,12 @@ std::optional<SweepOptions> parse_options(int argc, char** argv) {
   add_query_options(app, options.query);
   app.add_option("--limits", limits, "Label limits, in this order: K, A:B (inclusive, up or down), comma-separated")
       ->capture_default_str()
+      ->type_name("LIST");
+  std::string epsilons;
+  app.add_option("--epsilons", epsilons,
+                 "Approximate fronts of the exact front solver within (1 + E), comma-separated; one row each after "
+                 "the limits' rows, in the same columns (rule 'epsilon=E', max_size empty). Without --limits, only "
+                 "these rows")
       ->type_name("LIST");
   add_integer_option(
       app, "--runs", [&options](int n) { options.runs = n; }, 1, INT_MAX, "Timed solver calls per limit")
@@ -171,6 +182,9 @@ std::optional<SweepOptions> parse_options(int argc, char** argv) {
   if (options.integer_sums && !options.front.empty()) throw UsageError("--sums integer does not go with --front");
   if (options.batch.queries.empty() && !options.summary.empty()) throw UsageError("--summary needs --queries FILE");
   options.limits = parse_limits(limits);
+  options.epsilons = parse_epsilons(epsilons);
+  if (!options.epsilons.empty() && app.count("--limits") == 0) options.limits.clear();
+  if (!options.epsilons.empty() && options.integer_sums) throw UsageError("--epsilons does not go with --sums integer");
   return options;
 }
 
@@ -206,6 +220,7 @@ struct Row {
   int max_size;
   ReplacementRule rule;
   SearchOrder order;
+  std::optional<double> epsilon;  // a row of --epsilons
   CallTimes times;
   std::size_t solutions;
   Quality quality;
@@ -253,22 +268,22 @@ class RowWriter {
       const std::string second = instance.is_string() ? std::string()
                                                       : ',' + csv_field(instance.at(1).get<std::string>()) + ',' +
                                                             sha256.at(1).get<std::string>();
-      out_ << row.max_size << ',' << seconds_text(row.times.cpu_mean) << ',' << row.solutions << ','
-           << measure_text(row.quality.hypervolume_ratio) << ',' << measure_text(row.best_hypervolume_ratio) << ','
-           << measure_text(row.quality.epsilon_additive) << ',' << measure_text(row.quality.epsilon_multiplicative)
-           << ',' << row.offers << ',' << (row.cycled ? "true" : "false") << ',' << (row.stopped ? "true" : "false")
-           << ',' << (exact_front_size_ ? std::to_string(*exact_front_size_) : std::string()) << ','
-           << rule_name(row.rule) << ',' << (options_.order_column ? std::string(order_name(row.order)) + "," : "")
-           << record_.at("from") << ',' << record_.at("to") << ',' << seconds_text(row.times.cpu_median) << ','
-           << seconds_text(row.times.cpu_min) << ',' << seconds_text(row.times.cpu_max) << ','
-           << seconds_text(row.times.wall_mean) << ',' << row.peak_rss_kib << ',' << sha256_text << ','
-           << csv_field(record_.at("version").get<std::string>()) << ','
+      out_ << (row.epsilon ? std::string() : std::to_string(row.max_size)) << ',' << seconds_text(row.times.cpu_mean)
+           << ',' << row.solutions << ',' << measure_text(row.quality.hypervolume_ratio) << ','
+           << measure_text(row.best_hypervolume_ratio) << ',' << measure_text(row.quality.epsilon_additive) << ','
+           << measure_text(row.quality.epsilon_multiplicative) << ',' << row.offers << ','
+           << (row.cycled ? "true" : "false") << ',' << (row.stopped ? "true" : "false") << ','
+           << (exact_front_size_ ? std::to_string(*exact_front_size_) : std::string()) << ',' << rule_text(row) << ','
+           << (options_.order_column ? order_text(row) + "," : "") << record_.at("from") << ',' << record_.at("to")
+           << ',' << seconds_text(row.times.cpu_median) << ',' << seconds_text(row.times.cpu_min) << ','
+           << seconds_text(row.times.cpu_max) << ',' << seconds_text(row.times.wall_mean) << ',' << row.peak_rss_kib
+           << ',' << sha256_text << ',' << csv_field(record_.at("version").get<std::string>()) << ','
            << csv_field(record_.at("commit").get<std::string>()) << ',' << csv_field(instance_text) << second
            << std::endl;
       return;
     }
     Json object;
-    object["max_size"] = row.max_size;
+    object["max_size"] = row.epsilon ? Json(nullptr) : Json(row.max_size);
     object["cpu_seconds"] = seconds(row.times.cpu_mean);
     object["solutions"] = row.solutions;
     object["hypervolume_ratio"] = number(row.quality.hypervolume_ratio);
@@ -279,8 +294,8 @@ class RowWriter {
     object["cycled"] = row.cycled;
     object["stopped"] = row.stopped;
     object["exact_front_size"] = exact_front_size_ ? Json(*exact_front_size_) : Json(nullptr);
-    object["rule"] = rule_name(row.rule);
-    if (options_.order_column) object["order"] = order_name(row.order);
+    object["rule"] = rule_text(row);
+    if (options_.order_column) object["order"] = order_text(row);
     object["from"] = record_.at("from");
     object["to"] = record_.at("to");
     object["cpu_seconds_median"] = seconds(row.times.cpu_median);
@@ -298,6 +313,13 @@ class RowWriter {
   void end() {}
 
  private:
+  static std::string rule_text(const Row& row) {
+    return row.epsilon ? epsilon_rule_name(*row.epsilon) : std::string(rule_name(row.rule));
+  }
+  static std::string order_text(const Row& row) {
+    return row.epsilon ? std::string() : std::string(order_name(row.order));
+  }
+
   std::ostream& out_;
   const SweepOptions& options_;
   const RecordJson& record_;
@@ -401,17 +423,12 @@ int run(const SweepOptions& options) {
   const std::optional<std::string> large_arc = options.integer_sums ? std::nullopt : first_large_arc(graph);
   if (large_arc) std::cerr << single_precision_warning(program, *large_arc, false);
   if (!options.batch.queries.empty()) {
-    SweepBatchSettings settings{options.limits,
-                                options.rules,
-                                options.orders,
-                                options.runs,
-                                options.long_run.time_limit,
-                                options.format,
-                                graph_name(options.query),
-                                options.summary,
-                                program,
-                                options.quiet,
-                                {}};
+    SweepBatchSettings settings{options.limits,  options.epsilons,
+                                options.rules,   options.orders,
+                                options.runs,    options.long_run.time_limit,
+                                options.format,  graph_name(options.query),
+                                options.summary, program,
+                                options.quiet,   {}};
     settings.output = options.output;
     settings.record = run_record(options.query, source, Query{0, 0});
     settings.integer_sums = options.integer_sums;
@@ -494,8 +511,8 @@ int run(const SweepOptions& options) {
                               " vertices taken; its row holds what the destination held then"});
     }
     const CallTimes times = call_times(cpu, wall);
-    rows.write(Row{max_size, rule, order, times, kept->solutions.size(), quality, best_ratio, kept->stats.offers,
-                   kept->stats.cycled, kept->stats.stopped, peak_rss_kib()});
+    rows.write(Row{max_size, rule, order, std::nullopt, times, kept->solutions.size(), quality, best_ratio,
+                   kept->stats.offers, kept->stats.cycled, kept->stats.stopped, peak_rss_kib()});
     data.check();
     if (!options.quiet) {
       std::cerr << program << ": [" << i + 1 << '/' << row_count << "] " << what << ": " << seconds_text(times.cpu_mean)
@@ -505,6 +522,51 @@ int run(const SweepOptions& options) {
         if (best_ratio) std::cerr << " (best " << *best_ratio << ')';
       }
       if (kept->stats.cycled) std::cerr << ", cycled";
+      if (kept->stats.stopped) std::cerr << ", stopped";
+      std::cerr << '\n';
+    }
+  }
+  // The approximate fronts, after the limits, timed as the limits are.
+  for (std::size_t i = 0; i < options.epsilons.size(); ++i) {
+    const double epsilon = options.epsilons[i];
+    const std::string what = epsilon_rule_name(epsilon);
+    std::optional<ParetoFrontResult> kept;
+    std::vector<double> cpu, wall;
+    while (static_cast<int>(cpu.size()) < options.runs) {
+      const double cpu_begin = process_cpu_seconds();
+      const auto wall_begin = std::chrono::steady_clock::now();
+      bool cut = false;
+      {
+        ParetoFrontSearch search(graph);
+        ParetoFrontResult result = timed_front(search, query.origin, query.destination, ParetoFrontOptions{epsilon},
+                                               options.long_run.time_limit);
+        cut = result.stats.stopped;
+        if (!kept) kept = std::move(result);
+      }
+      cpu.push_back(process_cpu_seconds() - cpu_begin);
+      wall.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_begin).count());
+      if (cut) break;
+    }
+    const std::vector<Label> found = front_of(kept->solutions);
+    const Quality quality = measure_quality(found, exact);
+    const std::optional<double> best_ratio = best_hypervolume_ratio(exact, found.size());
+    if (kept->stats.stopped) {
+      stopped = true;
+      const std::string limit = " at the time limit of " + options.long_run.time_limit_text + " s";
+      warnings.push_back({"approximate front stopped" + limit, "approximate fronts stopped" + limit,
+                          "with " + what + " the search stopped" + limit +
+                              "; its row holds what it had found, within "
+                              "epsilon " +
+                              epsilon_text(kept->stats.guaranteed_epsilon)});
+    }
+    const CallTimes times = call_times(cpu, wall);
+    rows.write(Row{0, ReplacementRule::geometric, SearchOrder::index, epsilon, times, found.size(), quality, best_ratio,
+                   kept->stats.labels_settled, false, kept->stats.stopped, peak_rss_kib()});
+    data.check();
+    if (!options.quiet) {
+      std::cerr << program << ": [" << i + 1 << '/' << options.epsilons.size() << "] " << what << ": "
+                << seconds_text(times.cpu_mean) << " s per call, solutions " << found.size();
+      if (quality.hypervolume_ratio) std::cerr << ", hypervolume ratio " << *quality.hypervolume_ratio;
       if (kept->stats.stopped) std::cerr << ", stopped";
       std::cerr << '\n';
     }

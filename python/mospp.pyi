@@ -88,9 +88,13 @@ class FrontResult:
     """'float' or 'integer'."""
     cpu_seconds: float
     """CPU seconds of the solver (thread CPU time)."""
-    @property
-    def stopped(self) -> bool:
-        """Always False: an exact front is complete, or pareto_front raises TimeoutError."""
+    stopped: bool
+    """An approximate front's search stopped at its time limit (its points those found by then); always False for
+    the exact front, which is complete or raises TimeoutError."""
+    epsilon: Optional[float]
+    """The epsilon asked for, None for the exact front."""
+    guaranteed_epsilon: float
+    """Every exact point has a point here within (1 + guaranteed_epsilon) in both costs; inf when none."""
     def __len__(self) -> int: ...
 
 def read_instance(path: _Path) -> Graph:
@@ -145,11 +149,18 @@ def solve_many(
     sums='integer': costs int64, each route summed exactly (the search itself sums in single precision)."""
 
 def pareto_front(
-    graph: Graph, origin: int, destination: int, time_limit: Optional[float] = None, sums: str = "float"
+    graph: Graph,
+    origin: int,
+    destination: int,
+    time_limit: Optional[float] = None,
+    sums: str = "float",
+    epsilon: Optional[float] = None,
 ) -> FrontResult:
     """The exact Pareto front, each point with one route, summed in single precision (sums='float') or exactly
     in 64-bit integers (sums='integer', for whole-number costs). time_limit in wall-clock seconds: TimeoutError
-    when it is reached. Releases the GIL; Ctrl-C raises KeyboardInterrupt."""
+    when it is reached. With epsilon=E >= 0 an approximate front: every exact point has a returned point within
+    (1 + E) in both costs; at time_limit it returns what it found, stopped, with guaranteed_epsilon. Releases the
+    GIL; Ctrl-C raises KeyboardInterrupt."""
 
 class AllFronts:
     """Every vertex's exact front from one origin (pareto_fronts)."""

@@ -7,6 +7,10 @@
 # --order all), columns by name. A search stopped at --time-limit counts in
 # the time at the time it ran (so a median is then a lower bound) and is left
 # out of the ratios, as in the summary; the titles say how many stopped.
+# With rows of --epsilons (rule 'epsilon=E', no limit), a third panel draws
+# quality against time: the median hypervolume ratio against the median CPU
+# time of each order's limits and of each epsilon, and the exact front's
+# median time as a vertical line.
 # Needs plot_common.gp beside it.
 #   gnuplot -c scripts/plot_orders.gp ROWS.csv OUT.png [TITLE]
 #   gnuplot -e "input='rows.csv'; output='out.png'" scripts/plot_orders.gp
@@ -31,6 +35,16 @@ if (!exists("STATS_records") || STATS_records < 1) {
 }
 directory_of(path, i) = i < 1 ? "." : (path[i:i] eq "/" ? path[1:i - 1] : directory_of(path, i - 1))
 load directory_of(ARG0, strlen(ARG0)) . "/plot_common.gp"
+# The approximate fronts' rows (rule 'epsilon=E') apart from the rules.
+eps_rules = ""
+cap_rules = ""
+do for [i = 1:words(rules)] {
+  r = word(rules, i)
+  if (strstrt(r, "epsilon=") == 1) { eps_rules = eps_rules . " " . r } else { cap_rules = cap_rules . " " . r }
+}
+rules = cap_rules
+rule_count = words(rules)
+is_cap(x) = strstrt(strcol("rule"), "epsilon=") != 1
 if (exists("rule")) { rules = " " . rule; rule_count = 1 }
 
 # The header line (the first that is not a comment) must name the order.
@@ -43,9 +57,9 @@ if (strstrt("," . header . ",", ",order,") == 0) {
 orders = ""
 limits = ""
 undefine STATS_*
-stats input using (order_seen = strcol("order"), limit_seen = sprintf("%d", column("max_size")), \
+stats input using (!is_cap(0) ? 0 : (order_seen = strcol("order"), limit_seen = sprintf("%d", column("max_size")), \
                    word_index(orders, order_seen, 1) == 0 ? (orders = orders . " " . order_seen) : 0, \
-                   word_index(limits, limit_seen, 1) == 0 ? (limits = limits . " " . limit_seen) : 0, 0) nooutput
+                   word_index(limits, limit_seen, 1) == 0 ? (limits = limits . " " . limit_seen) : 0), 0) nooutput
 order_colour(order) = order eq "index" ? "#D55E00" : (order eq "lexicographic" ? "#0072B2" : "#009E73")
 # A rule's dash and marker: solid and filled for the first rule, dashed and open for the next.
 rule_dash(i) = i == 1 ? 1 : 2
@@ -93,6 +107,27 @@ do for [j = 1:words(orders)] {
 }
 unset print
 if (exists("dump")) { print $table }
+# One line an epsilon: its value, the median time in ms, the quartiles of the
+# ratio (rows not stopped), stopped rows and rows.
+set print $eps_table
+do for [i = 1:words(eps_rules)] {
+  r = word(eps_rules, i)
+  undefine STATS_*
+  stats input using (strcol("rule") eq r ? 1 : 0):(strcol("rule") eq r && strcol("stopped") ne "true" ? 1 : 0) nooutput
+  all_rows = int(STATS_sum_x); kept_rows = int(STATS_sum_y)
+  t = NaN; q1 = NaN; q2 = NaN; q3 = NaN
+  if (all_rows > 0) {
+    stats input using (strcol("rule") eq r ? 1000 * column("cpu_seconds") : 1/0) nooutput
+    t = STATS_median
+  }
+  if (kept_rows > 0) {
+    stats input using (strcol("rule") eq r && strcol("stopped") ne "true" ? column("hypervolume_ratio") : 1/0) nooutput
+    q1 = STATS_lo_quartile; q2 = STATS_median; q3 = STATS_up_quartile
+  }
+  print sprintf("%s %g %g %g %g %d %d", r[9:], t, q1, q2, q3, all_rows - kept_rows, all_rows)
+}
+unset print
+if (exists("dump") && words(eps_rules) > 0) { print $eps_table }
 # The exact front's median time: one row a query (the first order, rule and limit).
 o = word(orders, 1); r = word(rules, 1); k = int(word(limits, 1))
 stats input using (is_row(o, r, k) ? 1000 * column("exact_cpu_seconds") : 1/0) nooutput
@@ -104,9 +139,10 @@ unset datafile columnheaders
 set datafile missing NaN
 of(o, r, c) = strcol(1) eq o && strcol(2) eq r ? column(c) : NaN
 
-if (exists("terminal")) { eval "set terminal " . terminal } else { set terminal pngcairo noenhanced size 1400,600 font "sans,11" }
+panels = words(eps_rules) > 0 ? 3 : 2
+if (exists("terminal")) { eval "set terminal " . terminal } else { eval sprintf("set terminal pngcairo noenhanced size %d,600 font \"sans,11\"", 700 * panels) }
 set output output
-set multiplot layout 1,2 title sprintf("%s\n%d queries; %s", title, query_count, count_line)
+set multiplot layout 1,panels title sprintf("%s\n%d queries; %s", title, query_count, count_line)
 set grid
 set logscale x
 set xlabel "label limit K (max_size)"
@@ -140,4 +176,21 @@ plot for [j = 1:words(orders)] $table using 3:(of(word(orders, j), word(rules, 1
        title word(orders, j) . " order, " . rule_title(word(rules, i)), \
      $table using 3:(of(word(orders, 1), word(rules, 1), 8)) \
        with lines dt 2 lw 2 lc rgb "#444444" title "ceiling: best ratio of K exact points (median)"
+
+if (panels == 3) {
+  set title "quality against time: the limits K of each order (" . word(rules, 1) . ") and the epsilons"
+  set xlabel "median CPU milliseconds per query (log)"
+  set logscale x
+  set xtics autofreq
+  set autoscale x
+  set ylabel "median hypervolume ratio (stopped searches left out)"
+  set arrow 1 from exact_ms, graph 0 to exact_ms, graph 1 nohead lw 2 dt 3 lc rgb "#000000"
+  set key outside bottom center horizontal maxrows 3
+  plot for [j = 1:words(orders)] $table using (of(word(orders, j), word(rules, 1), 4)):(of(word(orders, j), word(rules, 1), 6)) \
+         with linespoints lw 2 pt 7 lc rgb order_colour(word(orders, j)) title word(orders, j) . " order, K = " . limits, \
+       $eps_table using 2:4 with linespoints lw 2 pt 5 lc rgb "#CC79A7" title "approximate front, epsilon", \
+       $eps_table using 2:4:(sprintf("%s", strcol(1))) with labels offset 0,-1 font ",9" tc rgb "#CC79A7" notitle, \
+       NaN with lines lw 2 dt 3 lc rgb "#000000" title sprintf("exact front (median %.3g ms)", exact_ms)
+  unset arrow 1
+}
 unset multiplot

@@ -10,6 +10,7 @@
 #include <optional>
 
 #include <mospp/pareto_front.h>
+#include "approximate_run.h"
 #include "batch_resume.h"
 #include "cpu_clock.h"
 #include "geojson.h"
@@ -28,6 +29,7 @@ struct Answered {
   double cpu_seconds = 0.0;
   std::uint64_t labels_settled = 0;  // exact
   bool exact_stopped = false;        // exact, at the time limit
+  ParetoFrontStats exact_stats;      // exact
   SearchStats stats;                 // bounded
 };
 
@@ -35,6 +37,8 @@ struct Answered {
 bool exact_may_stop(const SolveBatchSettings& settings) { return settings.exact && settings.time_limit > 0.0; }
 
 std::string csv_header(const SolveBatchSettings& settings) {
+  if (settings.epsilon)
+    return "query,from,to,front_size,cpu_seconds,labels_settled,stopped,guaranteed_epsilon,first,second,path";
   if (exact_may_stop(settings)) return "query,from,to,front_size,cpu_seconds,labels_settled,stopped,first,second,path";
   return settings.exact ? "query,from,to,front_size,cpu_seconds,labels_settled,first,second,path"
                         : "query,from,to,front_size,cpu_seconds,vertices_taken,offers,cycled,stopped,first,second,"
@@ -50,7 +54,10 @@ std::string csv_rows(const SolveBatchSettings& settings, const NumberedQuery& q,
   std::string head = std::to_string(q.number) + ',' + std::to_string(q.query.origin + 1) + ',' +
                      std::to_string(q.query.destination + 1) + ',' + std::to_string(size) + ',' +
                      seconds_text(a.cpu_seconds) + ',';
-  if (settings.exact)
+  if (settings.epsilon)
+    head += std::to_string(a.labels_settled) + ',' + (a.exact_stats.stopped ? "true" : "false") + ',' +
+            epsilon_text(a.exact_stats.guaranteed_epsilon) + ',';
+  else if (settings.exact)
     head += std::to_string(a.labels_settled) + ',' +
             (exact_may_stop(settings) ? std::string(a.exact_stopped ? "true," : "false,") : std::string());
   else
@@ -74,7 +81,12 @@ std::string json_line(const SolveBatchSettings& settings, const NumberedQuery& q
   doc["cpu_seconds"] = number_of(seconds_text(a.cpu_seconds));
   if (settings.exact) {
     doc["labels_settled"] = a.labels_settled;
-    if (exact_may_stop(settings)) doc["stopped"] = a.exact_stopped;
+    if (settings.epsilon) {
+      doc["stopped"] = a.exact_stats.stopped;
+      doc["guaranteed_epsilon"] = epsilon_json(a.exact_stats.guaranteed_epsilon);
+    } else if (exact_may_stop(settings)) {
+      doc["stopped"] = a.exact_stopped;
+    }
   } else {
     doc["vertices_taken"] = a.stats.vertices_taken;
     doc["offers"] = a.stats.offers;
@@ -152,6 +164,12 @@ std::vector<QueryWarning> warnings(const SolveBatchSettings& settings, const Num
                      "searches repeated a state and were finished under the limit 1",
                      which + "the search came back to a state it had been in and was finished under the rule of a "
                              "limit of 1"});
+  if (settings.epsilon && a.exact_stopped)
+    found.push_back({"approximate front stopped" + limit, "approximate fronts stopped" + limit,
+                     which + "the search stopped" + limit + " after " + std::to_string(a.exact_stats.labels_settled) +
+                         " labels settled; its solutions are within "
+                         "epsilon " +
+                         epsilon_text(a.exact_stats.guaranteed_epsilon) + " of the front"});
   if (a.solutions.empty() && a.integer_solutions.empty() && !a.stats.stopped && !a.exact_stopped)
     found.push_back({"destination cannot be reached", "destinations cannot be reached",
                      which + "vertex " + std::to_string(q.query.destination + 1) + " cannot be reached from vertex " +
@@ -199,6 +217,7 @@ RecordJson batch_record(RecordJson single_run, const std::string& queries, const
   single_run["queries"] = queries;
   single_run["solver"] = settings.exact ? "exact" : "bounded";
   if (settings.integer_sums) single_run["sums"] = "integer";
+  if (settings.epsilon) single_run["epsilon"] = *settings.epsilon;
   if (!settings.exact) {
     single_run["max_size"] = settings.max_size;
     single_run["rule"] = rule_name(settings.rule);
@@ -259,9 +278,12 @@ int run_solve_batch(const ArcGraph& graph, const BatchOptions& batch, const Solv
       }
       Answered a;
       const double begin = thread_cpu_seconds();
+      const std::optional<ParetoFrontOptions> approximate =
+          settings.epsilon ? std::optional<ParetoFrontOptions>(ParetoFrontOptions{*settings.epsilon}) : std::nullopt;
       if (exact && settings.integer_sums) {
         if (alarm) clock.arm(*alarm);
-        IntegerFrontResult result = exact->run_integer(q.query.origin, q.query.destination);
+        IntegerFrontResult result = approximate ? exact->run_integer(q.query.origin, q.query.destination, *approximate)
+                                                : exact->run_integer(q.query.origin, q.query.destination);
         if (alarm) clock.disarm(*alarm);
         a.cpu_seconds = thread_cpu_seconds() - begin;
         a.exact_stopped = result.stats.stopped;
@@ -269,12 +291,14 @@ int run_solve_batch(const ArcGraph& graph, const BatchOptions& batch, const Solv
         a.labels_settled = result.stats.labels_settled;
       } else if (exact) {
         if (alarm) clock.arm(*alarm);
-        ParetoFrontResult result = exact->run(q.query.origin, q.query.destination);
+        ParetoFrontResult result = approximate ? exact->run(q.query.origin, q.query.destination, *approximate)
+                                               : exact->run(q.query.origin, q.query.destination);
         if (alarm) clock.disarm(*alarm);
         a.cpu_seconds = thread_cpu_seconds() - begin;
         a.exact_stopped = result.stats.stopped;
         a.solutions = std::move(result.solutions);
         a.labels_settled = result.stats.labels_settled;
+        a.exact_stats = result.stats;
       } else {
         SearchBudget budget;
         const auto start = std::chrono::steady_clock::now();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -26,6 +27,9 @@ struct SolveBatchSettings {
   std::string program;
   bool quiet = false;
   SearchOrder order = SearchOrder::lexicographic;
+  // --epsilon: the exact front solver's approximate front, stopped at
+  // time_limit when there is one.
+  std::optional<double> epsilon;
   // What holds for the whole batch (version, commit, instance, its SHA-256,
   // the query file, the solver and its settings): the CSV's comment lines,
   // the first members of every JSON line.

@@ -2,6 +2,8 @@
 // every limit and rule, and the summary over the queries.
 #include "sweep_batch.h"
 
+#include "approximate_run.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -82,16 +84,19 @@ void write_sweep_summary(std::ostream& out, const std::vector<SweepRowFacts>& ro
     const auto& members = groups[key];
     const std::size_t stopped = static_cast<std::size_t>(
         std::count_if(members.begin(), members.end(), [](const SweepRowFacts* r) { return r->stopped; }));
+    // The rows of an approximate front have no label limit.
+    const bool approximate = std::get<0>(key).starts_with("epsilon=");
     Json object{{"rule", std::get<0>(key)},
                 {"order", std::get<1>(key)},
-                {"max_size", std::get<2>(key)},
+                {"max_size", approximate ? Json() : Json(std::get<2>(key))},
                 {"rows", members.size()},
                 {"stopped", stopped}};
     if (json && record)
       for (const auto& [name, value] : record->items()) object[name] = value;
     if (!json)
-      out << std::get<0>(key) << ',' << std::get<1>(key) << ',' << std::get<2>(key) << ',' << members.size() << ','
-          << stopped << columns.cells;
+      out << std::get<0>(key) << ',' << std::get<1>(key) << ','
+          << (approximate ? std::string() : std::to_string(std::get<2>(key))) << ',' << members.size() << ',' << stopped
+          << columns.cells;
     std::size_t m = 0;
     for (std::optional<double> SweepRowFacts::*measure :
          {&SweepRowFacts::hypervolume_ratio, &SweepRowFacts::best_hypervolume_ratio,
@@ -154,8 +159,8 @@ std::vector<SweepRowFacts> read_sweep_rows(std::istream& in, const std::string& 
     facts.rule = fields[4];
     facts.order = fields[5];
     const std::optional<double> max_size = number(fields[3]);
-    if (!max_size) throw InstanceError(name, line_number, "no max_size");
-    facts.max_size = static_cast<int>(*max_size);
+    if (!max_size && !facts.rule.starts_with("epsilon=")) throw InstanceError(name, line_number, "no max_size");
+    facts.max_size = max_size ? static_cast<int>(*max_size) : 0;
     facts.time_ratio = number(fields[8]);
     facts.hypervolume_ratio = number(fields[11]);
     facts.best_hypervolume_ratio = number(fields[12]);
@@ -262,7 +267,8 @@ std::vector<SweepRowFacts> kept_facts(const SweepBatchSettings& settings, const 
 int run_sweep_batch(const ArcGraph& graph, const BatchOptions& batch, const SweepBatchSettings& settings,
                     DataOutput& data) {
   const std::vector<NumberedQuery> queries = shard_queries(batch, graph.vertex_count());
-  const std::size_t per_query = settings.limits.size() * settings.rules.size() * settings.orders.size();
+  const std::size_t per_query =
+      settings.limits.size() * settings.rules.size() * settings.orders.size() + settings.epsilons.size();
   Json limits = Json::array(), rules = Json::array(), orders = Json::array();
   for (const int limit : settings.limits) limits.push_back(limit);
   for (const ReplacementRule rule : settings.rules) rules.push_back(rule_name(rule));
@@ -272,6 +278,7 @@ int run_sweep_batch(const ArcGraph& graph, const BatchOptions& batch, const Swee
                                          {"limits", limits},
                                          {"rules", rules},
                                          {"orders", orders},
+                                         {"epsilons", settings.epsilons},
                                          {"runs", settings.runs},
                                          {"time_limit", settings.time_limit},
                                          {"instance", settings.instance}});
@@ -465,6 +472,95 @@ int run_sweep_batch(const ArcGraph& graph, const BatchOptions& batch, const Swee
               answer.data += o.dump(-1, ' ', false, Json::error_handler_t::replace) + '\n';
             }
           }
+        }
+      }
+      // The approximate fronts, timed as the limits are, on the same search
+      // object as the exact front.
+      for (const double epsilon : settings.epsilons) {
+        const std::string name = epsilon_rule_name(epsilon);
+        std::optional<ParetoFrontResult> kept;
+        std::vector<double> call_cpu, call_wall;
+        const double begin = thread_cpu_seconds();
+        while (static_cast<int>(call_cpu.size()) < settings.runs) {
+          const double call_begin = thread_cpu_seconds();
+          const auto start = std::chrono::steady_clock::now();
+          ParetoFrontResult result = timed_front(*exact, q.query.origin, q.query.destination,
+                                                 ParetoFrontOptions{epsilon}, settings.time_limit);
+          call_wall.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+          call_cpu.push_back(thread_cpu_seconds() - call_begin);
+          const bool cut = result.stats.stopped;
+          if (!kept) kept = std::move(result);
+          if (cut) break;
+        }
+        const double cpu_seconds = (thread_cpu_seconds() - begin) / static_cast<double>(call_cpu.size());
+        std::sort(call_cpu.begin(), call_cpu.end());
+        const std::size_t n = call_cpu.size();
+        const double cpu_median = n % 2 == 1 ? call_cpu[n / 2] : (call_cpu[n / 2 - 1] + call_cpu[n / 2]) / 2.0;
+        double wall_seconds = 0.0;
+        for (const double x : call_wall) wall_seconds += x;
+        wall_seconds /= static_cast<double>(call_wall.size());
+        const std::vector<Label> found = front_of(kept->solutions);
+        const Quality quality = measure_quality(found, front);
+        const std::optional<double> best = best_hypervolume_ratio(front, found.size());
+        SweepRowFacts& f = facts[row++];
+        f.rule = name;
+        f.order = "";
+        f.max_size = 0;
+        f.hypervolume_ratio = quality.hypervolume_ratio;
+        f.best_hypervolume_ratio = best;
+        f.epsilon_multiplicative = quality.epsilon_multiplicative;
+        if (exact_seconds > 1e-6) f.time_ratio = cpu_seconds / exact_seconds;
+        f.stopped = kept->stats.stopped;
+        if (kept->stats.stopped) {
+          answer.stopped = true;
+          answer.messages += settings.program + ": warning: query " + std::to_string(q.number) + ": with " + name +
+                             " the search stopped at the time limit of " + double_text(settings.time_limit) +
+                             " s; its row holds what it had found, within epsilon " +
+                             epsilon_text(kept->stats.guaranteed_epsilon) + "\n";
+        }
+        if (settings.format == DataFormat::csv) {
+          answer.data += std::to_string(q.number) + ',' + std::to_string(q.query.origin + 1) + ',' +
+                         std::to_string(q.query.destination + 1) + ",," + name + ",," + seconds_text(cpu_seconds) +
+                         ',' + seconds_text(exact_seconds) + ',' + measure_text(f.time_ratio) + ',' +
+                         std::to_string(found.size()) + ',' + std::to_string(front.size()) + ',' +
+                         measure_text(quality.hypervolume_ratio) + ',' + measure_text(best) + ',' +
+                         measure_text(quality.epsilon_additive) + ',' + measure_text(quality.epsilon_multiplicative) +
+                         ',' + std::to_string(kept->stats.labels_settled) + ",false," +
+                         (kept->stats.stopped ? "true" : "false") + ',' + seconds_text(cpu_median) + ',' +
+                         seconds_text(call_cpu.front()) + ',' + seconds_text(call_cpu.back()) + ',' +
+                         seconds_text(wall_seconds) + ',' + record_columns + csv_field(settings.instance) + '\n';
+        } else {
+          const auto json_number = [](const std::optional<double>& value) {
+            return value && std::isfinite(*value) ? Json(*value) : Json(nullptr);
+          };
+          Json o;
+          o["query"] = q.number;
+          o["from"] = q.query.origin + 1;
+          o["to"] = q.query.destination + 1;
+          o["max_size"] = nullptr;
+          o["rule"] = name;
+          o["order"] = nullptr;
+          o["cpu_seconds"] = number_of(seconds_text(cpu_seconds));
+          o["exact_cpu_seconds"] = number_of(seconds_text(exact_seconds));
+          o["time_ratio"] = json_number(f.time_ratio);
+          o["solutions"] = found.size();
+          o["exact_front_size"] = front.size();
+          o["hypervolume_ratio"] = json_number(quality.hypervolume_ratio);
+          o["best_hypervolume_ratio"] = json_number(best);
+          o["epsilon_additive"] = json_number(quality.epsilon_additive);
+          o["epsilon_multiplicative"] = json_number(quality.epsilon_multiplicative);
+          o["offers"] = kept->stats.labels_settled;
+          o["cycled"] = false;
+          o["stopped"] = kept->stats.stopped;
+          o["cpu_seconds_median"] = number_of(seconds_text(cpu_median));
+          o["cpu_seconds_min"] = number_of(seconds_text(call_cpu.front()));
+          o["cpu_seconds_max"] = number_of(seconds_text(call_cpu.back()));
+          o["wall_seconds"] = number_of(seconds_text(wall_seconds));
+          o["instance_sha256"] = sha256;
+          o["version"] = settings.record.at("version");
+          o["commit"] = settings.record.at("commit");
+          o["instance"] = settings.record.at("instance");
+          answer.data += o.dump(-1, ' ', false, Json::error_handler_t::replace) + '\n';
         }
       }
       return answer;

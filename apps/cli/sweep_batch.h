@@ -19,6 +19,9 @@
 
 struct SweepBatchSettings {
   std::vector<int> limits;
+  // The exact front solver's approximate fronts, one row each after the
+  // limits' rows of a query (rule 'epsilon=E', max_size empty).
+  std::vector<double> epsilons;
   std::vector<ReplacementRule> rules;
   std::vector<SearchOrder> orders = {SearchOrder::lexicographic};
   int runs = 1;             // timed calls per limit and rule

@@ -37,6 +37,30 @@ struct ParetoFrontStats {
   // front; the merge and the one-to-all searches: nothing), and its other
   // statistics count the work done until then.
   bool stopped = false;
+  // The epsilon the result guarantees: every Pareto-optimal cost of the
+  // query is (1 + epsilon)-dominated in both members by a returned one. The
+  // epsilon asked for (0 for the exact front) when the search ended; for a
+  // stopped search, what the points found by then still guarantee (see
+  // ParetoFrontOptions), +infinity when none.
+  double guaranteed_epsilon = 0.0;
+};
+
+// How a search of ParetoFrontSearch runs.
+struct ParetoFrontOptions {
+  // 0: the exact front. Positive: an approximate front within (1 + epsilon):
+  // every returned point is the cost of a real route, summed as the exact
+  // front sums, no returned point dominates another, and every point of the
+  // exact front has a returned point not above (1 + epsilon) times it in
+  // both members. The search is the label-setting one on every graph, its
+  // pruning against the destination's labels widened by the factor
+  // (1 + epsilon) (src/exact/epsilon.h). Stopped by set_stop, it returns
+  // the points found by then, ascending in first, with
+  // stats.guaranteed_epsilon = max(epsilon, s / L - 1), s the second cost
+  // of the last point found and L a lower bound on the second cost of every
+  // route (the points found cover every cost not yet covered with that
+  // factor), +infinity when none was found. Must be finite and not negative
+  // (std::invalid_argument otherwise).
+  double epsilon = 0.0;
 };
 
 struct ParetoFrontResult {
@@ -60,6 +84,9 @@ SolutionSet pareto_front(const Graph& graph, int origin, int destination);
 
 // The same search, with its statistics.
 ParetoFrontResult pareto_front_search(const ArcGraph& graph, int origin, int destination);
+// The same with options: with options.epsilon > 0, an approximate front.
+ParetoFrontResult pareto_front_search(const ArcGraph& graph, int origin, int destination,
+                                      const ParetoFrontOptions& options);
 
 // How pareto_fronts gives the points' routes.
 enum class FrontRoutes {
@@ -189,6 +216,9 @@ class ParetoFrontSearch {
   ParetoFrontResult run(int origin, int destination);
   // The same with exact integer sums, as pareto_front_integer.
   IntegerFrontResult run_integer(int origin, int destination);
+  // The same with options (an approximate front with options.epsilon > 0).
+  ParetoFrontResult run(int origin, int destination, const ParetoFrontOptions& options);
+  IntegerFrontResult run_integer(int origin, int destination, const ParetoFrontOptions& options);
   // Every vertex's front, as pareto_fronts. The stop is read while the
   // routes are assembled too (a stopped result holds no front).
   AllParetoFronts run_all(int origin, bool with_routes = false);

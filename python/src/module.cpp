@@ -6,11 +6,11 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 #include <unistd.h>
-#include <cmath>
 
 #include <cerrno>
 #include <chrono>
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -81,6 +81,9 @@ struct PyFrontResult {
   std::uint64_t peak_bytes = 0;
   std::string sums;
   double cpu_seconds = 0.0;
+  py::object epsilon = py::none();  // as asked for: None for the exact front
+  double guaranteed_epsilon = 0.0;
+  bool stopped = false;
 };
 
 // Every vertex's exact front from one origin, in one array: the front of
@@ -418,9 +421,16 @@ PYBIND11_MODULE(mospp, m) {
                     "exactly).")
       .def_readonly("cpu_seconds", &PyFrontResult::cpu_seconds,
                     "CPU seconds of the solver, of the thread that ran it (thread CPU time).")
-      .def_property_readonly(
-          "stopped", [](const PyFrontResult&) { return false; },
-          "Always False: an exact front is complete, or pareto_front raises TimeoutError.")
+      .def_readonly("stopped", &PyFrontResult::stopped,
+                    "The approximate front's search stopped at its time limit: the points are those found by then, "
+                    "within guaranteed_epsilon. Always False for the exact front, which is complete or raises "
+                    "TimeoutError.")
+      .def_readonly("epsilon", &PyFrontResult::epsilon,
+                    "The epsilon asked for (pareto_front(..., epsilon=E)), None for the exact front.")
+      .def_readonly("guaranteed_epsilon", &PyFrontResult::guaranteed_epsilon,
+                    "Every point of the exact front has a point here not above (1 + guaranteed_epsilon) times it in "
+                    "both costs: epsilon (0 for the exact front) when complete; for a stopped search what its points "
+                    "still guarantee, inf when none.")
       .def("__len__", [](const PyFrontResult& r) { return r.costs.shape(0); })
       .def("__repr__", [](const PyFrontResult& r) {
         return "<mospp.FrontResult " + std::to_string(r.origin) + " -> " + std::to_string(r.destination) + ": " +
@@ -618,7 +628,7 @@ PYBIND11_MODULE(mospp, m) {
   m.def(
       "pareto_front",
       [](const PyGraph& graph, py::handle origin, py::handle destination, py::handle time_limit,
-         const std::string& sums) {
+         const std::string& sums, py::handle epsilon_value) {
         const Query query{vertex_index(origin, "origin", graph.vertex_count()),
                           vertex_index(destination, "destination", graph.vertex_count())};
         const double seconds = time_limit_seconds(time_limit);
@@ -626,7 +636,17 @@ PYBIND11_MODULE(mospp, m) {
           throw py::value_error("sums: '" + sums + "' is not one of float, integer");
         const bool integer = sums == "integer";
         if (integer) check_integer_sums(graph);
-        const FrontRun run = run_exact(graph.arcs, query, seconds, integer, graph.integer_costs);
+        std::optional<double> epsilon;
+        if (!epsilon_value.is_none()) {
+          if (!py::isinstance<py::float_>(epsilon_value) && !py::isinstance<py::int_>(epsilon_value))
+            throw py::type_error("epsilon: a number or None");
+          const double e = epsilon_value.cast<double>();
+          if (!(e >= 0.0) || !std::isfinite(e)) throw py::value_error("epsilon: a finite number not below 0");
+          epsilon = e;
+        }
+        const FrontRun run = epsilon
+                                 ? run_approximate(graph.arcs, query, seconds, integer, *epsilon, graph.integer_costs)
+                                 : run_exact(graph.arcs, query, seconds, integer, graph.integer_costs);
         PyFrontResult r;
         const ParetoFrontStats& stats = integer ? run.integer_result.stats : run.result.stats;
         if (integer) {
@@ -655,11 +675,14 @@ PYBIND11_MODULE(mospp, m) {
         r.peak_bytes = stats.peak_bytes;
         r.sums = sums;
         r.cpu_seconds = run.cpu_seconds;
+        if (epsilon) r.epsilon = py::float_(*epsilon);
+        r.guaranteed_epsilon = stats.guaranteed_epsilon;
+        r.stopped = stats.stopped;
         return r;
       },
       py::arg("graph"), py::arg("origin"), py::arg("destination"), py::arg("time_limit") = py::none(),
-      py::arg("sums") = "float",
-      "pareto_front(graph, origin, destination, time_limit=None, sums='float') -> FrontResult\n\n"
+      py::arg("sums") = "float", py::arg("epsilon") = py::none(),
+      "pareto_front(graph, origin, destination, time_limit=None, sums='float', epsilon=None) -> FrontResult\n\n"
       "The exact Pareto front from origin to destination (1-based): every non-dominated route cost, each with "
       "one route, summed in single precision as the bounded search sums them (the labels of solve with "
       "max_size=-1, found much faster). Empty when the destination cannot be reached.\n\n"
@@ -670,8 +693,13 @@ PYBIND11_MODULE(mospp, m) {
       "raised, and on Ctrl-C KeyboardInterrupt, within a fraction of a second; the search has ended (its "
       "thread joined, its memory freed) before the exception is raised, and no partial front is returned. "
       "The GIL is released.\n\n"
-      "Raises IndexError for a vertex outside 1..n, ValueError for a time limit not above 0, an unknown sums or "
-      "integer sums over costs that are not whole numbers.");
+      "epsilon: None (the exact front) or a number E >= 0: an approximate front, every point a real route's "
+      "cost summed as above, none dominating another, such that every point of the exact front has a returned "
+      "point not above (1 + E) times it in both costs (E = 0: the exact front). With a time_limit it does not "
+      "raise TimeoutError but returns what it found by then, stopped=True, with the guaranteed_epsilon of "
+      "those points (inf when none).\n\n"
+      "Raises IndexError for a vertex outside 1..n, ValueError for a time limit not above 0, an unknown sums, "
+      "integer sums over costs that are not whole numbers, or a negative or non-finite epsilon.");
 
   m.def(
       "pareto_fronts",

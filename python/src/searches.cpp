@@ -192,7 +192,9 @@ std::vector<BoundedRun> run_bounded_many(const ArcGraph& graph, const std::vecto
   return runs;
 }
 
-void run_stoppable(std::function<void(const std::atomic<bool>*)> work, double time_limit) {
+// With `timeout_raises` false, a search stopped at the time limit returns
+// as one that ended (its result marked stopped).
+void run_stoppable(std::function<void(const std::atomic<bool>*)> work, double time_limit, bool timeout_raises = true) {
   SignalPoll signals = SignalPoll::here();
   // Shared with the worker's thread, which this call joins before it returns
   // or raises: a search stopped by a time limit or a signal runs on no
@@ -248,7 +250,7 @@ void run_stoppable(std::function<void(const std::atomic<bool>*)> work, double ti
     }
   }
   signals.rethrow();
-  if (timed_out) {
+  if (timed_out && timeout_raises) {
     PyErr_SetString(PyExc_TimeoutError,
                     "the exact front was not complete within the time limit; the search was stopped");
     throw py::error_already_set();
@@ -273,6 +275,26 @@ FrontRun run_exact(std::shared_ptr<const ArcGraph> graph, Query query, double ti
         out->cpu_seconds = thread_cpu_seconds() - cpu;
       },
       time_limit);
+  return std::move(*out);
+}
+
+FrontRun run_approximate(std::shared_ptr<const ArcGraph> graph, Query query, double time_limit, bool integer_sums,
+                         double epsilon,
+                         std::shared_ptr<const std::vector<std::pair<std::int64_t, std::int64_t>>> integer_costs) {
+  const auto out = std::make_shared<FrontRun>();
+  run_stoppable(
+      [graph, query, integer_sums, epsilon, integer_costs, out](const std::atomic<bool>* stop) {
+        const double cpu = thread_cpu_seconds();
+        ParetoFrontSearch search =
+            integer_sums && integer_costs ? ParetoFrontSearch(*graph, *integer_costs) : ParetoFrontSearch(*graph);
+        search.set_stop(stop);
+        if (integer_sums)
+          out->integer_result = search.run_integer(query.first, query.second, ParetoFrontOptions{epsilon});
+        else
+          out->result = search.run(query.first, query.second, ParetoFrontOptions{epsilon});
+        out->cpu_seconds = thread_cpu_seconds() - cpu;
+      },
+      time_limit, false);
   return std::move(*out);
 }
 

@@ -69,6 +69,13 @@ struct FrontRun {
 // Integer sums take `integer_costs` where it is not null (one pair per arc).
 FrontRun run_exact(std::shared_ptr<const ArcGraph> graph, Query query, double time_limit, bool integer_sums,
                    std::shared_ptr<const std::vector<std::pair<std::int64_t, std::int64_t>>> integer_costs = nullptr);
+// The same for an approximate front within (1 + epsilon) (ParetoFrontOptions):
+// at the time limit the search is stopped and what it found is returned,
+// stats.stopped set, with the epsilon it still guarantees; only a signal
+// raises.
+FrontRun run_approximate(
+    std::shared_ptr<const ArcGraph> graph, Query query, double time_limit, bool integer_sums, double epsilon,
+    std::shared_ptr<const std::vector<std::pair<std::int64_t, std::int64_t>>> integer_costs = nullptr);
 
 // Every vertex's exact front from `origin` (pareto_fronts) and the CPU
 // seconds of the thread that ran it.

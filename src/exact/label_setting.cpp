@@ -15,6 +15,8 @@
 // only the vertices a label is offered to get a state.
 #include "exact/label_setting.h"
 
+#include "exact/epsilon.h"
+
 #include <algorithm>
 #include <limits>
 #include <stdexcept>
@@ -85,7 +87,10 @@ inline typename LabelSetting<Cost>::Bits LabelSetting<Cost>::key(const VertexSta
 // not below the best second cost settled there, whose label's first cost is
 // at most the key of every label still to come (the destination's key is its
 // first cost). A bound that does not prune yet is raised by settling further
-// towards the destination, as far as could make it prune.
+// towards the destination, as far as could make it prune. With epsilon > 0,
+// `best` is the threshold of epsilon.h, not above the best second cost: every
+// argument below holds for it as for any float not above that cost, and a
+// label it prunes has every completion covered by the last label found.
 template <class Cost>
 inline bool LabelSetting<Cost>::beyond_front(VertexState& w, int v, Cost g) {
   if (best_at_destination_ == nothing) return false;
@@ -141,6 +146,11 @@ void LabelSetting<Cost>::set_second(VertexState& w, int v) {
 }
 
 template <class Cost>
+typename LabelSetting<Cost>::Bits LabelSetting<Cost>::threshold(Cost s) const {
+  return threshold_bits<Bits>(s, epsilon_, Sums<Cost>::bits, Sums<Cost>::value);
+}
+
+template <class Cost>
 inline void LabelSetting<Cost>::push(const Entry& e) {
   queue_.push(e);
   ++stats_.labels_queued;
@@ -158,6 +168,7 @@ template <class Cost>
 std::vector<FoundPoint<Cost>> LabelSetting<Cost>::run(int origin, int destination) {
   forget_last_query();
   all_ = false;
+  stats_.guaranteed_epsilon = epsilon_;
   std::vector<FoundPoint<Cost>> front;
   first_to_.start(destination);
   second_to_.start(destination);
@@ -167,6 +178,13 @@ std::vector<FoundPoint<Cost>> LabelSetting<Cost>::run(int origin, int destinatio
   std::vector<std::pair<std::pair<Cost, Cost>, std::uint32_t>> found;
   std::vector<Settled> unused;
   search<false>(origin, found, unused);
+  if (stats_.stopped) {
+    // Every route's second cost is at least min(H, T) (bounds.h), H the
+    // origin's distance in the second member, or a lower bound on it.
+    const double lower = std::min(second_to_.lower_bound(origin), static_cast<double>(limit_second_));
+    stats_.guaranteed_epsilon = stopped_epsilon(
+        !found.empty(), found.empty() ? 0.0 : static_cast<double>(found.back().first.second), lower, epsilon_);
+  }
   for (const auto& [label, r] : found) front.push_back({label.first, label.second, route(r)});
   return front;
 }
@@ -230,8 +248,12 @@ void LabelSetting<Cost>::search(int origin, std::vector<std::pair<std::pair<Cost
     const int vertex = static_cast<int>(e.vertex);
     if constexpr (!all) {
       if (vertex == destination_) {
+        // With epsilon > 0, a label at the threshold or above is covered by
+        // the last label found; otherwise it is found, and gives the next
+        // threshold (epsilon.h).
+        if (epsilon_ > 0.0 && e.second >= best_at_destination_) continue;
         found.push_back({{g1, g2}, link(e.parent, vertex)});
-        best_at_destination_ = e.second;
+        best_at_destination_ = epsilon_ > 0.0 ? threshold(g2) : e.second;
         continue;
       }
       if (beyond_front(v, vertex, g2)) continue;

@@ -68,6 +68,9 @@ class LabelSetting {
   // Read every stop_period labels settled; null: never stopped.
   void set_stop(const std::atomic<bool>* stop) { stop_ = stop; }
   static constexpr std::uint64_t stop_period = 4096;
+  // The runs to come return a front within (1 + epsilon) (see epsilon.h);
+  // 0: the exact front.
+  void set_epsilon(double epsilon) { epsilon_ = epsilon; }
 
  private:
   // What the search reads of a vertex for every label offered to it, in one
@@ -106,6 +109,7 @@ class LabelSetting {
   [[gnu::always_inline]] bool beyond_front(VertexState& w, int v, Cost g);
   bool raise_second(VertexState& w, int v, double radius);
   void set_second(VertexState& w, int v);
+  Bits threshold(Cost s) const;
   [[gnu::always_inline]] void push(const Entry& e);
   [[gnu::always_inline]] std::uint32_t link(std::uint32_t parent, int v);
 
@@ -124,7 +128,10 @@ class LabelSetting {
   BasicLabelQueue<Bits> queue_;
   RouteLinkStore links_;
   int destination_ = 0;
+  // The second cost of the last label found at the destination; with
+  // epsilon > 0, the threshold it gives (epsilon.h).
   Bits best_at_destination_ = nothing;
+  double epsilon_ = 0.0;
   bool second_final_ = false;  // every bound of the second member final
   ParetoFrontStats stats_;
   const std::atomic<bool>* stop_ = nullptr;

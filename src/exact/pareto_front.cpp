@@ -18,15 +18,18 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <stdexcept>
 #include <type_traits>
 #include <utility>
 #include <vector>
 
+#include "exact/approximate_setting.h"
 #include "exact/bounds.h"
 #include "exact/cycles.h"
 #include "exact/dag_merge.h"
+#include "exact/epsilon.h"
 #include "exact/integer_arcs.h"
 #include "exact/label_setting.h"
 #include "vertex_check.h"
@@ -82,7 +85,8 @@ struct ParetoFrontSearch::Impl {
   }
 
   template <class Cost>
-  std::vector<exact_front::FoundPoint<Cost>> label_setting(int origin, int destination, ParetoFrontStats& stats) {
+  std::vector<exact_front::FoundPoint<Cost>> label_setting(int origin, int destination, ParetoFrontStats& stats,
+                                                           double epsilon = 0.0) {
     auto& search = [&]() -> std::unique_ptr<exact_front::LabelSetting<Cost>>& {
       if constexpr (std::is_same_v<Cost, float>)
         return single;
@@ -99,20 +103,44 @@ struct ParetoFrontSearch::Impl {
       }
     }
     search->set_stop(stop);
+    search->set_epsilon(epsilon);
     std::vector<exact_front::FoundPoint<Cost>> front = search->run(origin, destination);
     stats = search->stats();
     return front;
   }
 
+  // An approximate front: the search with apex pairs, or where rounding
+  // took a representative outside its factor, the label-setting search
+  // with the widened pruning alone (epsilon.h).
+  template <class Cost>
+  std::vector<exact_front::FoundPoint<Cost>> approximate(int origin, int destination, double epsilon,
+                                                         ParetoFrontStats& stats) {
+    auto& search = [&]() -> std::unique_ptr<exact_front::ApproximateSetting<Cost>>& {
+      if constexpr (std::is_same_v<Cost, float>)
+        return approximate_single;
+      else
+        return approximate_integer;
+    }();
+    if (!search) search = std::make_unique<exact_front::ApproximateSetting<Cost>>(graph, reverse, limits);
+    search->set_stop(stop);
+    std::vector<exact_front::FoundPoint<Cost>> front;
+    if (search->run(origin, destination, epsilon, front)) {
+      stats = search->stats();
+      return front;
+    }
+    return label_setting<Cost>(origin, destination, stats, epsilon);
+  }
+
   exact_front::LabelSetting<float>& single_search() {
     if (!single) single = std::make_unique<exact_front::LabelSetting<float>>(graph, reverse, limits);
     single->set_stop(stop);
+    single->set_epsilon(0.0);
     return *single;
   }
 
-  ParetoFrontResult single_label_setting(int origin, int destination) {
+  ParetoFrontResult single_label_setting(int origin, int destination, double epsilon = 0.0) {
     ParetoFrontResult result;
-    for (auto& p : label_setting<float>(origin, destination, result.stats))
+    for (auto& p : label_setting<float>(origin, destination, result.stats, epsilon))
       result.solutions.insert({{p.first, p.second}, std::move(p.route)});
     return result;
   }
@@ -128,6 +156,8 @@ struct ParetoFrontSearch::Impl {
   // Made for the first query that needs them.
   std::unique_ptr<exact_front::LabelSetting<float>> single;
   std::unique_ptr<exact_front::LabelSetting<std::int64_t>> integer;
+  std::unique_ptr<exact_front::ApproximateSetting<float>> approximate_single;
+  std::unique_ptr<exact_front::ApproximateSetting<std::int64_t>> approximate_integer;
 };
 
 ParetoFrontSearch::ParetoFrontSearch(const ArcGraph& graph) {
@@ -160,31 +190,102 @@ ParetoFrontResult ParetoFrontSearch::run(int origin, int destination) {
     return impl_->single_label_setting(origin, destination);
   const std::vector<char> reach = reaching(impl_->reverse, destination);
   if (!reach[static_cast<std::size_t>(origin)]) return {};
-  if (const auto order = topological_order(impl_->graph, origin, reach))
-    return dag_merge_front(impl_->graph, impl_->reverse, reach, destination, *order, impl_->stop);
+  if (const auto order = topological_order(impl_->graph, origin, reach)) {
+    ParetoFrontResult merged = dag_merge_front(impl_->graph, impl_->reverse, reach, destination, *order, impl_->stop);
+    if (merged.stats.stopped) merged.stats.guaranteed_epsilon = std::numeric_limits<double>::infinity();
+    return merged;
+  }
   return impl_->single_label_setting(origin, destination);
+}
+
+namespace {
+
+double checked_epsilon(const ParetoFrontOptions& options) {
+  if (!(options.epsilon >= 0.0) || !std::isfinite(options.epsilon))
+    throw std::invalid_argument("epsilon must be a finite number not below 0");
+  return options.epsilon;
+}
+
+}  // namespace
+
+// An approximate front takes the label-setting search with apex pairs
+// (approximate_setting.h) where the vertices between origin and destination
+// hold a cycle. Where the exact front comes from the merge along a
+// topological order (no cycle between origin and destination), it is
+// computed so and thinned: a point is kept unless the last point kept covers
+// it, so that every point of the front is covered by a kept one (the kept
+// point has the smaller first cost). The label-setting search would queue a
+// label for every arc of every label on such graphs, which the merge does
+// not.
+ParetoFrontResult ParetoFrontSearch::run(int origin, int destination, const ParetoFrontOptions& options) {
+  using namespace exact_front;
+  const double epsilon = checked_epsilon(options);
+  if (epsilon == 0.0) return run(origin, destination);
+  const int n = impl_->graph.vertex_count();
+  check_vertex_in_graph("pareto_front_search", "origin", origin, n);
+  check_vertex_in_graph("pareto_front_search", "destination", destination, n);
+  const StrongComponents& c = impl_->components;
+  const std::uint32_t component = c.of[static_cast<std::size_t>(origin)];
+  if (component != c.of[static_cast<std::size_t>(destination)] || !c.cyclic[component]) {
+    const std::vector<char> reach = reaching(impl_->reverse, destination);
+    if (!reach[static_cast<std::size_t>(origin)]) {
+      ParetoFrontResult none;
+      none.stats.guaranteed_epsilon = epsilon;
+      return none;
+    }
+    if (const auto order = topological_order(impl_->graph, origin, reach)) {
+      ParetoFrontResult merged = dag_merge_front(impl_->graph, impl_->reverse, reach, destination, *order, impl_->stop);
+      merged.stats.guaranteed_epsilon = merged.stats.stopped ? std::numeric_limits<double>::infinity() : epsilon;
+      const Solution* kept = nullptr;
+      for (auto at = merged.solutions.begin(); at != merged.solutions.end();) {
+        if (kept && covers(kept->first.second, at->first.second, epsilon)) {
+          at = merged.solutions.erase(at);
+        } else {
+          kept = &*at;
+          ++at;
+        }
+      }
+      return merged;
+    }
+  }
+  ParetoFrontResult result;
+  for (auto& p : impl_->approximate<float>(origin, destination, epsilon, result.stats))
+    result.solutions.insert(result.solutions.end(), {{p.first, p.second}, std::move(p.route)});
+  return result;
 }
 
 // Integer sums take the same two searches as float sums: the merge where the
 // vertices between origin and destination hold no cycle (integer sums are
-// monotone as float sums are), the label-setting search elsewhere.
-IntegerFrontResult ParetoFrontSearch::run_integer(int origin, int destination) {
+// monotone as float sums are), the label-setting search elsewhere. An
+// approximate front of integer sums takes the search with apex pairs over
+// the graph's costs; over integer costs given beside the graph, the
+// label-setting search with the destination's pruning widened by the factor,
+// which reads the given costs.
+IntegerFrontResult ParetoFrontSearch::run_integer(int origin, int destination, const ParetoFrontOptions& options) {
   using namespace exact_front;
-  if (!impl_->integer_costs)
-    throw std::domain_error(
-        "exact integer sums need every arc cost a non-negative integer, small enough not to overflow");
+  const double epsilon = checked_epsilon(options);
   const int n = impl_->graph.vertex_count();
   check_vertex_in_graph("pareto_front_integer", "origin", origin, n);
   check_vertex_in_graph("pareto_front_integer", "destination", destination, n);
-  const auto label_setting = [&] {
+  if (!impl_->integer_costs)
+    throw std::domain_error(
+        "exact integer sums need every arc cost a non-negative integer, small enough not to overflow");
+  const auto label_setting = [&](double e) {
     IntegerFrontResult result;
-    for (auto& p : impl_->label_setting<std::int64_t>(origin, destination, result.stats))
+    for (auto& p : impl_->label_setting<std::int64_t>(origin, destination, result.stats, e))
       result.solutions.push_back({p.first, p.second, std::move(p.route)});
     return result;
   };
+  if (epsilon > 0.0) {
+    if (impl_->given_costs) return label_setting(epsilon);
+    IntegerFrontResult result;
+    for (auto& p : impl_->approximate<std::int64_t>(origin, destination, epsilon, result.stats))
+      result.solutions.push_back({p.first, p.second, std::move(p.route)});
+    return result;
+  }
   const StrongComponents& c = impl_->components;
   const std::uint32_t component = c.of[static_cast<std::size_t>(origin)];
-  if (component == c.of[static_cast<std::size_t>(destination)] && c.cyclic[component]) return label_setting();
+  if (component == c.of[static_cast<std::size_t>(destination)] && c.cyclic[component]) return label_setting(0.0);
   const std::vector<char> reach = reaching(impl_->reverse, destination);
   if (!reach[static_cast<std::size_t>(origin)]) return {};
   if (const auto order = topological_order(impl_->graph, origin, reach)) {
@@ -192,7 +293,17 @@ IntegerFrontResult ParetoFrontSearch::run_integer(int origin, int destination) {
     return dag_merge_integer_front(impl_->graph, impl_->reverse, given ? given->reverse.data() : nullptr, reach,
                                    destination, *order, impl_->stop);
   }
-  return label_setting();
+  return label_setting(0.0);
+}
+
+ParetoFrontResult pareto_front_search(const ArcGraph& graph, int origin, int destination,
+                                      const ParetoFrontOptions& options) {
+  ParetoFrontSearch search(graph);
+  return search.run(origin, destination, options);
+}
+
+IntegerFrontResult ParetoFrontSearch::run_integer(int origin, int destination) {
+  return run_integer(origin, destination, ParetoFrontOptions{});
 }
 
 ParetoFrontResult pareto_front_search(const ArcGraph& graph, int origin, int destination) {

@@ -964,3 +964,84 @@ TEST(LimitsTest, ListsAndRanges) {
 }
 
 }  // namespace
+
+namespace {
+
+// --epsilon: the approximate front covers the exact one within (1 + E), its
+// record names the epsilon asked for and the one it guarantees; at a time
+// limit it returns what it has, marked stopped, with exit status 3; the
+// sweep's --epsilons rows come after the limits' rows in the same columns.
+TEST_F(ToolsTest, SolveAndSweepTakeAnEpsilon) {
+  write_generated("grid30.dat", {"grid", "--width", "30", "--height", "30"});
+  const SolutionSet exact = solutions_of_csv(solve("grid30.dat --to 900 -q").out);
+  for (const char* epsilon : {"0.01", "0.1"}) {
+    SCOPED_TRACE(epsilon);
+    const double e = std::stod(epsilon);
+    const ProgramRun run = solve(std::string("grid30.dat --to 900 -q --epsilon ") + epsilon);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const SolutionSet approx = solutions_of_csv(run.out);
+    EXPECT_LT(approx.size(), exact.size());
+    for (const auto& [p, route] : exact)
+      EXPECT_TRUE(std::any_of(approx.begin(), approx.end(), [&](const Solution& s) {
+        return s.first.first <= (1 + e) * p.first && s.first.second <= (1 + e) * p.second;
+      }));
+    const nlohmann::json doc =
+        nlohmann::json::parse(solve(std::string("grid30.dat --to 900 -q --format json --epsilon ") + epsilon).out);
+    EXPECT_EQ(doc.at("epsilon"), e);
+    EXPECT_EQ(doc.at("guaranteed_epsilon"), e);
+    EXPECT_EQ(doc.at("stopped"), false);
+    EXPECT_EQ(doc.at("solutions").size(), approx.size());
+  }
+  // Epsilon 0 is the exact front; integer sums take an epsilon too.
+  EXPECT_EQ(solve("grid30.dat --to 900 -q --epsilon 0").out, solve("grid30.dat --to 900 -q").out);
+  const ProgramRun integer = solve("grid30.dat --to 900 -q --epsilon 0.1 --sums integer");
+  ASSERT_EQ(integer.status, 0) << integer.err;
+  EXPECT_EQ(solutions_of_csv(integer.out).size(),
+            solutions_of_csv(solve("grid30.dat --to 900 -q --epsilon 0.1").out).size());
+
+  write_long_grid();
+  const ProgramRun stopped = solve("grid.dat -q --epsilon 0.0001 --time-limit 0.001 --format json");
+  EXPECT_EQ(stopped.status, 3) << stopped.err;
+  const nlohmann::json doc = nlohmann::json::parse(stopped.out);
+  EXPECT_EQ(doc.at("stopped"), true);
+  EXPECT_NE(stopped.err.find("mospp_solve: warning: the search stopped at the time limit of 0.001 s after "),
+            std::string::npos)
+      << stopped.err;
+  if (doc.at("solutions").empty()) {
+    EXPECT_EQ(doc.at("guaranteed_epsilon"), "infinity");
+  }
+
+  for (const char* bad : {"--epsilon -1", "--epsilon 0.1 --max-size 3", "--epsilon 0.1 --to all"})
+    EXPECT_EQ(solve(std::string("grid30.dat -q ") + bad).status, 2) << bad;
+
+  const ProgramRun swept = sweep("grid30.dat --to 900 --limits 2 --epsilons 0.01,0.1 --runs 1 -q");
+  ASSERT_EQ(swept.status, 0) << swept.err;
+  const auto rows = csv_rows(swept.out);
+  ASSERT_EQ(rows.size(), 4u) << swept.out;
+  EXPECT_EQ(rows[1][0], "2");
+  for (std::size_t i = 2; i < 4; ++i) {
+    ASSERT_EQ(rows[i].size(), sweep_columns);
+    EXPECT_EQ(rows[i][0], "");
+    EXPECT_EQ(rows[i][11], i == 2 ? "epsilon=0.01" : "epsilon=0.1");
+    EXPECT_LE(std::stod(rows[i][6]), i == 2 ? 0.01 : 0.1);  // the multiplicative epsilon achieved
+    EXPECT_LE(std::stod(rows[i][3]), std::stod(rows[i][4]));
+  }
+  EXPECT_EQ(sweep("grid30.dat --epsilons 0.1,x -q").status, 2);
+
+  // A batch: the columns of the approximate front, and the sweep's rows with
+  // the summary's row per epsilon.
+  write_file(dir_.path() / "q.txt", "1 900\n900 1\n");
+  const ProgramRun batch = solve("grid30.dat -q --queries q.txt --epsilon 0.05");
+  ASSERT_EQ(batch.status, 0) << batch.err;
+  EXPECT_EQ(batch.out.substr(0, batch.out.find('\n')),
+            "query,from,to,front_size,cpu_seconds,labels_settled,stopped,guaranteed_epsilon,first,second,path");
+  EXPECT_NE(batch.out.find(",false,0.05,"), std::string::npos);
+  const ProgramRun batch_sweep = sweep("grid30.dat -q --queries q.txt --epsilons 0.05 --summary s.csv");
+  ASSERT_EQ(batch_sweep.status, 0) << batch_sweep.err;
+  EXPECT_EQ(csv_rows(batch_sweep.out).size(), 3u);
+  EXPECT_NE(batch_sweep.out.find(",,epsilon=0.05,,"), std::string::npos);
+  const std::string summary = read_file(dir_.path() / "s.csv");
+  EXPECT_NE(summary.find("\nepsilon=0.05,,,2,0,"), std::string::npos) << summary;
+}
+
+}  // namespace

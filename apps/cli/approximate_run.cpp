@@ -1,0 +1,80 @@
+// Approximate fronts in the tools: the time limit of the exact front solver
+// and the texts of an epsilon.
+#include "approximate_run.h"
+
+#include <charconv>
+#include <chrono>
+#include <cmath>
+#include <system_error>
+
+#include "exit_status.h"
+
+StopTimer::StopTimer(double seconds) {
+  if (!(seconds > 0.0)) return;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  try {
+    thread_ = std::thread([this, deadline] {
+      std::unique_lock lock(mutex_);
+      if (!wake_.wait_until(lock, deadline, [this] { return done_; })) stop_.store(true, std::memory_order_relaxed);
+    });
+  } catch (const std::system_error&) {
+    // No thread to be had: the search runs without its limit.
+  }
+}
+
+StopTimer::~StopTimer() {
+  if (!thread_.joinable()) return;
+  {
+    const std::lock_guard lock(mutex_);
+    done_ = true;
+  }
+  wake_.notify_one();
+  thread_.join();
+}
+
+ParetoFrontResult timed_front(ParetoFrontSearch& search, int origin, int destination, const ParetoFrontOptions& options,
+                              double time_limit) {
+  const StopTimer timer(time_limit);
+  search.set_stop(timer.flag());
+  ParetoFrontResult result;
+  try {
+    result = search.run(origin, destination, options);
+  } catch (...) {
+    search.set_stop(nullptr);
+    throw;
+  }
+  search.set_stop(nullptr);
+  return result;
+}
+
+std::string epsilon_text(double epsilon) {
+  if (std::isinf(epsilon)) return "infinity";
+  char text[32];
+  const auto [end, ec] = std::to_chars(text, text + sizeof text, epsilon);
+  return ec == std::errc() ? std::string(text, end) : std::string("?");
+}
+
+RecordJson epsilon_json(double epsilon) {
+  if (std::isinf(epsilon)) return "infinity";
+  return epsilon;
+}
+
+std::string epsilon_rule_name(double epsilon) { return "epsilon=" + epsilon_text(epsilon); }
+
+std::vector<double> parse_epsilons(const std::string& text) {
+  std::vector<double> epsilons;
+  if (text.empty()) return epsilons;
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t comma = text.find(',', start);
+    const std::string part = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+    double value = 0.0;
+    const auto [end, ec] = std::from_chars(part.data(), part.data() + part.size(), value);
+    if (part.empty() || ec != std::errc() || end != part.data() + part.size() || !std::isfinite(value) || value < 0.0)
+      throw UsageError("--epsilons: '" + part + "' is not a finite number not below 0");
+    epsilons.push_back(value);
+    if (comma == std::string::npos) break;
+    start = comma + 1;
+  }
+  return epsilons;
+}
