@@ -27,9 +27,6 @@ struct SolveBatchSettings {
   std::string program;
   bool quiet = false;
   SearchOrder order = SearchOrder::lexicographic;
-  // --epsilon: the exact front solver's approximate front, stopped at
-  // time_limit when there is one.
-  std::optional<double> epsilon;
   // What holds for the whole batch (version, commit, instance, its SHA-256,
   // the query file, the solver and its settings): the CSV's comment lines,
   // the first members of every JSON line.
@@ -46,6 +43,9 @@ struct SolveBatchSettings {
   // With --format geojson: the position of every vertex.
   const std::vector<VertexPosition>* positions = nullptr;
   std::string output;  // -o FILE, beside which OUT.partial keeps the rows of a stopped run; empty: standard output
+  // --epsilon: the exact front solver's approximate front, stopped at
+  // time_limit when there is one.
+  std::optional<double> epsilon;
 };
 
 // The record of a batch: that of run_record without the query, then
