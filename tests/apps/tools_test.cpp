@@ -1014,7 +1014,7 @@ TEST_F(ToolsTest, SolveAndSweepTakeAnEpsilon) {
   for (const char* bad : {"--epsilon -1", "--epsilon 0.1 --max-size 3", "--epsilon 0.1 --to all"})
     EXPECT_EQ(solve(std::string("grid30.dat -q ") + bad).status, 2) << bad;
 
-  const ProgramRun swept = sweep("grid30.dat --to 900 --limits 2 --epsilons 0.01,0.1 --runs 1 -q");
+  const ProgramRun swept = sweep("grid30.dat --to 900 --limits 2 --order index --epsilons 0.01,0.1 --runs 1 -q");
   ASSERT_EQ(swept.status, 0) << swept.err;
   const auto rows = csv_rows(swept.out);
   ASSERT_EQ(rows.size(), 4u) << swept.out;
