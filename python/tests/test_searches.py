@@ -238,3 +238,12 @@ def test_all_fronts_are_the_fronts_of_each_destination(case):
         fronts.front_paths(1)
     with pytest.raises(IndexError):
         fronts.front(graph.vertex_count + 1)
+
+
+def test_results_iterate_over_their_labels(shipped):
+    # for costs, path in result: the rows of costs with their paths, in order.
+    for result in (mospp.solve(shipped, 1, 210, 5), mospp.pareto_front(shipped, 1, 30)):
+        items = list(result)
+        assert len(items) == len(result) > 0
+        for (costs, path), row, expected in zip(items, result.costs, result.paths):
+            assert same_bits(costs, row) and np.array_equal(path, expected)
