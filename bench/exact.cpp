@@ -326,13 +326,7 @@ int main(int argc, char** argv) {
       }
       return 0;
     } else if (arg == "--version") {
-      std::cout << version_line("mospp_exact_bench") << '\n';
-      std::cout.flush();
-      if (!std::cout) {
-        std::cerr << "mospp_exact_bench: cannot write to standard output: " << std::strerror(errno) << '\n';
-        return 1;
-      }
-      return 0;
+      return print_version("mospp_exact_bench");
     } else if (arg[0] == '-') {
       std::cerr << "mospp_exact_bench: unknown option " << arg << '\n' << usage << "(--help for more)\n";
       return 2;

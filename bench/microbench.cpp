@@ -4,8 +4,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <iostream>
 #include <random>
 #include <string>
@@ -108,16 +106,8 @@ BENCHMARK(BM_best_subset)->Args({10000, 50})->Args({2826, 50})->Unit(benchmark::
 int main(int argc, char** argv) {
   // --version before Google Benchmark reads the command line, which would
   // take it for an instance path and run every case.
-  for (int i = 1; i < argc; ++i) {
-    if (std::string(argv[i]) != "--version") continue;
-    std::cout << version_line("mospp_microbench") << '\n';
-    std::cout.flush();
-    if (!std::cout) {
-      std::cerr << "mospp_microbench: cannot write to standard output: " << std::strerror(errno) << '\n';
-      return 1;
-    }
-    return 0;
-  }
+  for (int i = 1; i < argc; ++i)
+    if (std::string(argv[i]) == "--version") return print_version("mospp_microbench");
   benchmark::Initialize(&argc, argv);
   path = instance_path(argc, argv);
   try {

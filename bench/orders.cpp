@@ -4,9 +4,7 @@
 // hypervolume ratio of the bounded front against the exact one; medians
 // over each query set, in one run.
 #include <algorithm>
-#include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iomanip>
@@ -151,13 +149,7 @@ int main(int argc, char** argv) try {
       std::cout << usage;
       return 0;
     } else if (a == "--version") {
-      std::cout << version_line("mospp_orders") << '\n';
-      std::cout.flush();
-      if (!std::cout) {
-        std::cerr << "mospp_orders: cannot write to standard output: " << std::strerror(errno) << '\n';
-        return 1;
-      }
-      return 0;
+      return print_version("mospp_orders");
     } else if (a == "--limits") {
       settings.limits = parse_limits(value());
     } else if (a == "--rule") {

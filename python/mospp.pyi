@@ -4,7 +4,7 @@
 quality measures of a front against the exact one. Vertex numbers are 1-based; costs are 32-bit floats."""
 
 import os
-from typing import Optional, Tuple, Union
+from typing import Iterator, Optional, Tuple, Union
 
 import numpy as np
 import numpy.typing as npt
@@ -67,6 +67,7 @@ class SearchResult:
     cpu_seconds: float
     """CPU seconds of the search (thread CPU time)."""
     def __len__(self) -> int: ...
+    def __iter__(self) -> Iterator[Tuple[npt.NDArray[np.generic], npt.NDArray[np.int64]]]: ...
 
 class FrontResult:
     """The exact Pareto front (pareto_front)."""
@@ -96,6 +97,7 @@ class FrontResult:
     guaranteed_epsilon: float
     """Every exact point has a point here within (1 + guaranteed_epsilon) in both costs; inf when none."""
     def __len__(self) -> int: ...
+    def __iter__(self) -> Iterator[Tuple[npt.NDArray[np.generic], npt.NDArray[np.int64]]]: ...
 
 def read_instance(path: _Path) -> Graph:
     """Reads an instance file (or a binary graph); the arc from -> to gets the costs (distance, length * |to - from|).

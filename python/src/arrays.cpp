@@ -27,7 +27,8 @@ std::string type_name(py::handle value) { return py::str(py::type::handle_of(val
 // The value as a Python int, or nothing when it is no integer or does not
 // fit 64 bits (`overflow` tells which).
 bool as_int64(py::handle value, const char* what, std::int64_t& out, bool& overflow) {
-  if (!PyIndex_Check(value.ptr()))
+  // True and False are integers to Python, but no vertex or count.
+  if (PyBool_Check(value.ptr()) || !PyIndex_Check(value.ptr()))
     throw py::type_error(std::string(what) + " must be an integer, not " + type_name(value));
   const py::object index = py::reinterpret_steal<py::object>(PyNumber_Index(value.ptr()));
   if (!index) throw py::error_already_set();

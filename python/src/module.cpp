@@ -2,11 +2,13 @@
 // bounded search and the exact front, and the quality measures, over the
 // library's public headers.
 #include <fcntl.h>
+#include <pybind11/eval.h>
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <climits>
@@ -215,11 +217,37 @@ void check_integer_sums(const PyGraph& graph) {
         "another");
 }
 
+// An iterator over the rows of `costs` with their paths: (costs[i], paths[i]).
+py::iterator labels_of(const py::array& costs, const py::list& paths) {
+  py::list items;
+  for (std::size_t i = 0; i < paths.size(); ++i)
+    items.append(py::make_tuple(costs.attr("__getitem__")(py::int_(i)), paths[i]));
+  return py::iter(items);
+}
+
+// What options_error says, in the words of the Python functions: their
+// parameter names for the command line's flags (--max-cost: max_cost), a
+// pair (low, high) for a range LO:HI.
+std::string python_words(std::string text) {
+  const auto replace_all = [&text](const std::string& from, const std::string& to) {
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+      text.replace(at, from.size(), to);
+  };
+  replace_all("a range LO:HI with 0 <= LO <= HI", "a pair (low, high) with 0 <= low <= high");
+  for (std::size_t at = text.find("--"); at != std::string::npos; at = text.find("--", at)) {
+    text.erase(at, 2);
+    for (std::size_t i = at; i < text.size() && (std::isalnum(static_cast<unsigned char>(text[i])) || text[i] == '-');
+         ++i)
+      if (text[i] == '-') text[i] = '_';
+  }
+  return text;
+}
+
 // The generated instance of `options` as its file reads: the same graph as
 // mospp_generate's output read by read_instance, arc for arc.
 PyGraph generated(const GeneratorOptions& options) {
   const std::string error = options_error(options);
-  if (!error.empty()) throw py::value_error(error);
+  if (!error.empty()) throw py::value_error(python_words(error));
   const std::string name = command_line(options);
   ArcGraph graph;
   {
@@ -392,6 +420,9 @@ PYBIND11_MODULE(mospp, m) {
       .def_readonly("cpu_seconds", &PySearchResult::cpu_seconds,
                     "CPU seconds of the search, of the thread that ran it (thread CPU time).")
       .def("__len__", [](const PySearchResult& r) { return r.costs.shape(0); })
+      .def(
+          "__iter__", [](const PySearchResult& r) { return labels_of(r.costs, r.paths); },
+          "The labels in order: for each, its costs (an array of two) and its path, as (costs, path).")
       .def("__repr__", [](const PySearchResult& r) {
         return "<mospp.SearchResult " + std::to_string(r.origin) + " -> " + std::to_string(r.destination) +
                ", max_size " + std::to_string(r.max_size) + ", " + r.rule + (r.order == "index" ? "" : ", " + r.order) +
@@ -432,6 +463,9 @@ PYBIND11_MODULE(mospp, m) {
                     "both costs: epsilon (0 for the exact front) when complete; for a stopped search what its points "
                     "still guarantee, inf when none.")
       .def("__len__", [](const PyFrontResult& r) { return r.costs.shape(0); })
+      .def(
+          "__iter__", [](const PyFrontResult& r) { return labels_of(r.costs, r.paths); },
+          "The points in order: for each, its costs (an array of two) and its path, as (costs, path).")
       .def("__repr__", [](const PyFrontResult& r) {
         return "<mospp.FrontResult " + std::to_string(r.origin) + " -> " + std::to_string(r.destination) + ": " +
                std::to_string(r.costs.shape(0)) + (r.costs.shape(0) == 1 ? " point>" : " points>");
@@ -907,4 +941,34 @@ PYBIND11_MODULE(mospp, m) {
       "metres, the second its travel time in seconds (motorways every tenth row and column, arterial roads "
       "every fifth, local streets otherwise, removed_percent percent of which are left out where the network "
       "stays connected). Raises ValueError for invalid options.");
+
+  // pybind11's functions are bound to a capsule, so that help() calls them
+  // "method of builtins.PyCapsule instance" and inspect finds no signature.
+  // Each module function becomes a Python function that calls it, with its
+  // name, docstring and the signature of its docstring's first line.
+  py::dict scope;
+  py::exec(R"py(
+def as_python_functions(namespace, module_name):
+    import inspect
+    def wrapped(function):
+        def call(*args, **kwargs):
+            return function(*args, **kwargs)
+        return call
+    for name, function in list(vars(namespace).items()):
+        if name.startswith("_") or type(function).__name__ != "builtin_function_or_method" or not function.__doc__:
+            continue
+        first = function.__doc__.split("\n", 1)[0]
+        parameters = first[first.index("("):first.rindex(")") + 1]
+        stub = {}
+        exec("def %s%s: pass" % (name, parameters), {}, stub)
+        call = wrapped(function)
+        call.__name__ = call.__qualname__ = name
+        call.__doc__ = function.__doc__
+        call.__module__ = module_name
+        call.__signature__ = inspect.signature(stub[name])
+        setattr(namespace, name, call)
+)py",
+           scope);
+  scope["as_python_functions"](m, "mospp");
+  scope["as_python_functions"](generate_module, "mospp.generate");
 }

@@ -118,6 +118,10 @@ SOLVE_CASES = [
     ("NaN time limit", (1, 3, 2), {"time_limit": NAN}, ValueError, "time_limit"),
     ("infinite time limit", (1, 3, 2), {"time_limit": INF}, ValueError, "time_limit"),
     ("text time limit", (1, 3, 2), {"time_limit": "1"}, TypeError, "time_limit"),
+    # True and False are integers to Python, but no vertex or limit.
+    ("True origin", (True, 3, 2), {}, TypeError, "origin must be an integer, not bool"),
+    ("False destination", (1, False, 2), {}, TypeError, "destination must be an integer, not bool"),
+    ("True max_size", (1, 3, True), {}, TypeError, "max_size must be an integer, not bool"),
 ]
 
 
@@ -201,6 +205,25 @@ def test_subset_size_rejects():
     ids=["width", "correlation", "removed", "arcs", "periods", "demand order", "demand triple", "seed", "huge"],
 )
 def test_generator_rejects_invalid_options(call, message):
+    with pytest.raises(ValueError, match=message) as error:
+        call()
+    # In the words of the Python functions, not of mospp_generate's flags.
+    assert "--" not in str(error.value) and "LO:HI" not in str(error.value)
+
+
+@pytest.mark.parametrize(
+    "call, message",
+    [
+        (lambda: mospp.generate.grid(5, 5, max_cost=0), "max_cost must be at least 1"),
+        (lambda: mospp.generate.road(3, 3, removed_percent=101), "removed_percent must lie in 0..100"),
+        (lambda: mospp.generate.random(5, 10, zero_percent=-1), "zero_percent must lie in 0..100"),
+        (lambda: mospp.generate.lot_sizing(5, demand=(9, 1)),
+         r"demand must be a pair \(low, high\) with 0 <= low <= high <= "),
+        (lambda: mospp.generate.grid(0, 5), "width and height must be at least 1"),
+    ],
+    ids=["max_cost", "removed_percent", "zero_percent", "demand", "width"],
+)
+def test_generator_errors_name_the_parameters(call, message):
     with pytest.raises(ValueError, match=message):
         call()
 

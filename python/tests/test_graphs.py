@@ -85,6 +85,23 @@ def test_read_dimacs_pair_is_from_arcs(tmp_path):
     assert same_bits(mospp.pareto_front(graph, 1, 3).costs, [[30, 11], [45, 5]])
 
 
+def test_gzip_compressed_files_read_as_the_plain_ones(tmp_path):
+    # As the DIMACS challenge distributes its maps: .gr.gz, told apart by
+    # the gzip magic, not by the name.
+    import gzip
+    plain = {"d.gr": "p sp 3 3\na 1 2 10\na 2 3 20\na 1 3 45\n", "t.gr": "p sp 3 3\na 1 3 5\na 2 3 7\na 1 2 4\n"}
+    for name, text in plain.items():
+        (tmp_path / name).write_text(text)
+        (tmp_path / (name + ".gz")).write_bytes(gzip.compress(text.encode()))
+    (tmp_path / "named-plainly.gr").write_bytes(gzip.compress(plain["t.gr"].encode()))
+    graph = mospp.read_dimacs(tmp_path / "d.gr", tmp_path / "t.gr")
+    assert mospp.read_dimacs(tmp_path / "d.gr.gz", tmp_path / "t.gr.gz") == graph
+    assert mospp.read_dimacs(tmp_path / "d.gr", tmp_path / "named-plainly.gr") == graph
+    (tmp_path / "cut.gr.gz").write_bytes(gzip.compress(plain["d.gr"].encode())[:-5])
+    with pytest.raises(ValueError, match=r"cut\.gr\.gz: the gzip data ends early"):
+        mospp.read_dimacs(tmp_path / "cut.gr.gz", tmp_path / "t.gr")
+
+
 @pytest.mark.parametrize(
     "arguments, make",
     [

@@ -267,3 +267,12 @@ def test_integer_weights_read_and_summed_as_the_files_hold_them(tmp_path):
         mospp.solve_many(exact, [[1, 3]], 3, sums="double")
     with pytest.raises(ValueError, match="whole number"):
         mospp.solve_many(mospp.from_arcs(2, [1], [2], [0.5], [1]), [[1, 2]], 3, sums="integer")
+
+
+def test_results_iterate_over_their_labels(shipped):
+    # for costs, path in result: the rows of costs with their paths, in order.
+    for result in (mospp.solve(shipped, 1, 210, 5), mospp.pareto_front(shipped, 1, 30)):
+        items = list(result)
+        assert len(items) == len(result) > 0
+        for (costs, path), row, expected in zip(items, result.costs, result.paths):
+            assert same_bits(costs, row) and np.array_equal(path, expected)

@@ -78,3 +78,25 @@ def test_docstrings_give_units():
     assert "thread CPU time" in mospp.SearchResult.cpu_seconds.__doc__
     assert "metres" in mospp.generate.road.__doc__ and "seconds" in mospp.generate.road.__doc__
     assert "1-based" in mospp.from_arcs.__doc__
+
+
+@pytest.mark.parametrize("function", [mospp.solve, mospp.pareto_front, mospp.read_instance, mospp.hypervolume_ratio,
+                                      mospp.generate.grid, mospp.generate.lot_sizing],
+                         ids=lambda f: f.__name__)
+def test_help_shows_a_function_with_its_signature(function):
+    import inspect
+    import pydoc
+    text = pydoc.render_doc(function, renderer=pydoc.plaintext)
+    assert "PyCapsule" not in text and "handle" not in text
+    # The signature inspect finds is the docstring's first line.
+    signature = inspect.signature(function)
+    names, defaults = docstring_parameters(function)
+    assert list(signature.parameters) == names
+    assert [p.default for p in signature.parameters.values() if p.default is not inspect.Parameter.empty] == defaults
+    assert text.splitlines()[2].startswith(function.__name__ + "(")
+
+
+def test_help_of_the_module_names_no_capsule():
+    import pydoc
+    for module in (mospp, mospp.generate):
+        assert "PyCapsule" not in pydoc.render_doc(module, renderer=pydoc.plaintext)
