@@ -75,7 +75,7 @@ std::optional<SolveOptions> parse_options(int argc, char** argv) {
   app.add_option_function<std::string>(
          "--sums", [&options](const std::string& sums) { options.integer_sums = sums == "integer"; },
          "How --exact sums costs: float, in single precision as the bounded search does, or integer, exactly in "
-         "64 bits (every arc cost must be a whole number)")
+         "64 bits (every arc cost must be a whole number; a DIMACS pair's weights are read as integers)")
       ->check(CLI::IsMember({"float", "integer"}))
       ->type_name("float|integer")
       ->default_str("float");

@@ -133,7 +133,8 @@ std::optional<SweepOptions> parse_options(int argc, char** argv) {
          "--sums", [&options](const std::string& sums) { options.integer_sums = sums == "integer"; },
          "float: the exact front and the measures sum in single precision, as the bounded search does; integer: the "
          "exact front sums in 64-bit integers, and each limit's solutions are summed again in integers along their "
-         "routes before they are measured (every arc cost must be a whole number)")
+         "routes before they are measured (every arc cost must be a whole number; a DIMACS pair's weights are read "
+         "as integers)")
       ->check(CLI::IsMember({"float", "integer"}))
       ->type_name("float|integer")
       ->default_str("float");
