@@ -144,4 +144,15 @@ TEST_F(IntegerWeightsTest, SingleSumsWarnOnceAtTwoToTheTwentyFour) {
   }
 }
 
+// The bench's integer column: on the shipped instance (no sum near 2^24)
+// the integer front is the float front.
+TEST_F(IntegerWeightsTest, ExactBenchComparesIntegerAndFloatSums) {
+  const std::string bench = MOSPP_EXACT_BENCH_PROGRAM;
+  const ProgramRun r = run(bench, "--cases shipped --bounded-budget 0 --runs 1 --sums both");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("int_front"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find(" equal "), std::string::npos) << r.out;
+  EXPECT_EQ(run(bench, "--cases shipped --sums double").status, 2);
+}
+
 }  // namespace
