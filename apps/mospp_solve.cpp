@@ -86,7 +86,7 @@ std::optional<SolveOptions> parse_options(int argc, char** argv) {
   app.add_option_function<std::string>(
          "--sums", [&options](const std::string& sums) { options.integer_sums = sums == "integer"; },
          "How --exact sums costs: float, in single precision as the bounded search does, or integer, exactly in "
-         "64 bits (every arc cost must be a whole number)")
+         "64 bits (every arc cost must be a whole number; a DIMACS pair's weights are read as integers)")
       ->check(CLI::IsMember({"float", "integer"}))
       ->type_name("float|integer")
       ->default_str("float");
@@ -375,7 +375,12 @@ int run(const SolveOptions& options) {
   std::vector<IntegerPoint> integer_costs;  // --sums integer on a DIMACS pair: its weights as read
   const ArcGraph graph =
       load_graph(options.query, program, options.quiet, &source, options.integer_sums ? &integer_costs : nullptr);
-  if (options.integer_sums) check_integer_costs(graph, integer_costs);
+  if (options.integer_sums) {
+    check_integer_costs(graph, integer_costs);
+    if (options.query.dimacs.empty())
+      if (const std::optional<std::string> arc = first_large_arc(graph))
+        std::cerr << read_as_float_warning(program, *arc);
+  }
   // Single-precision sums: a warning, once, when a cost read reaches 2^24
   // (or, below, a sum formed).
   const std::optional<std::string> large_arc = options.integer_sums ? std::nullopt : first_large_arc(graph);

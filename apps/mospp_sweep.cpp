@@ -150,7 +150,8 @@ std::optional<SweepOptions> parse_options(int argc, char** argv) {
          "--sums", [&options](const std::string& sums) { options.integer_sums = sums == "integer"; },
          "float: the exact front and the measures sum in single precision, as the bounded search does; integer: the "
          "exact front sums in 64-bit integers, and each limit's solutions are summed again in integers along their "
-         "routes before they are measured (every arc cost must be a whole number)")
+         "routes before they are measured (every arc cost must be a whole number; a DIMACS pair's weights are read "
+         "as integers)")
       ->check(CLI::IsMember({"float", "integer"}))
       ->type_name("float|integer")
       ->default_str("float");
@@ -417,7 +418,12 @@ int run(const SweepOptions& options) {
   std::vector<IntegerPoint> integer_costs;  // --sums integer on a DIMACS pair: its weights as read
   const ArcGraph graph =
       load_graph(options.query, program, options.quiet, &source, options.integer_sums ? &integer_costs : nullptr);
-  if (options.integer_sums) check_integer_costs(graph, integer_costs);
+  if (options.integer_sums) {
+    check_integer_costs(graph, integer_costs);
+    if (options.query.dimacs.empty())
+      if (const std::optional<std::string> arc = first_large_arc(graph))
+        std::cerr << read_as_float_warning(program, *arc);
+  }
   // Single-precision sums: a warning, once, when a cost read reaches 2^24
   // (or a sum of the exact front, below).
   const std::optional<std::string> large_arc = options.integer_sums ? std::nullopt : first_large_arc(graph);

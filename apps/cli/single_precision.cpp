@@ -42,6 +42,12 @@ std::string single_precision_warning(std::string_view program, const std::string
   return text;
 }
 
+std::string read_as_float_warning(std::string_view program, const std::string& what) {
+  return std::string(program) + ": warning: " + what +
+         ", at or above 2^24: this file's costs are read as 32-bit floats, which may have rounded it; --sums "
+         "integer reads the weights of a DIMACS pair (--dimacs) exactly\n";
+}
+
 void check_integer_costs(const ArcGraph& graph, const std::vector<IntegerPoint>& given) {
   if (given.empty() ? !has_integer_costs(graph) : !has_integer_costs(graph, given))
     throw UsageError(

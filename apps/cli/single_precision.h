@@ -27,6 +27,11 @@ std::optional<std::string> first_large_sum(const SolutionSet& solutions);
 // newline.
 std::string single_precision_warning(std::string_view program, const std::string& what, bool bounded);
 
+// With --sums integer on a graph whose costs were read as floats (an
+// instance or binary file): the warning that `what` (from first_large_arc)
+// may have been rounded on reading. One line, ending in a newline.
+std::string read_as_float_warning(std::string_view program, const std::string& what);
+
 // With --sums integer: throws UsageError when the costs (given, or the
 // graph's float costs where `given` is empty) are not integers that the
 // exact sums can hold.

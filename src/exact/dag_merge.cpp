@@ -357,6 +357,40 @@ struct IntegerCosts {
   }
 };
 
+// Integer costs below 2^32, for the merge of sums that stay below 2^32:
+// points of half the size, as those of float sums.
+using NarrowPoint = std::pair<std::uint32_t, std::uint32_t>;
+struct NarrowCosts {
+  IntegerCosts wide;
+  NarrowPoint operator()(std::uint32_t k) const {
+    const IntegerPoint c = wide(k);
+    return {static_cast<std::uint32_t>(c.first), static_cast<std::uint32_t>(c.second)};
+  }
+};
+
+// True when no route along `order` sums to 2^32 or more in either member:
+// the longest route to every vertex of the order, in 64 bits (costs below
+// 2^62 / n, so that nothing overflows).
+bool sums_below_2_32(const Reverse& reverse, const IntegerCosts& cost, const std::vector<int>& order, std::size_t n) {
+  constexpr std::int64_t limit = std::int64_t{1} << 32;
+  std::vector<IntegerPoint> longest(n, {-1, -1});
+  longest[static_cast<std::size_t>(order.front())] = {0, 0};
+  for (const int vertex : order) {
+    const std::size_t v = static_cast<std::size_t>(vertex);
+    if (vertex == order.front()) continue;
+    IntegerPoint most{0, 0};
+    for (std::uint32_t k = reverse.first_in[v]; k < reverse.first_in[v + 1]; ++k) {
+      const std::size_t u = static_cast<std::size_t>(reverse.tail[k]);
+      if (u == v || longest[u].first < 0) continue;
+      const IntegerPoint c = cost(k);
+      most = {std::max(most.first, longest[u].first + c.first), std::max(most.second, longest[u].second + c.second)};
+    }
+    if (most.first >= limit || most.second >= limit) return false;
+    longest[v] = most;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool dag_merge_all(const ArcGraph& graph, const Reverse& reverse, int origin, FrontRoutes routes, AllParetoFronts& all,
@@ -382,9 +416,18 @@ IntegerFrontResult dag_merge_integer_front(const ArcGraph& graph, const Reverse&
                                            const IntegerPoint* reverse_costs, const std::vector<char>& reach,
                                            int destination, const std::vector<int>& order,
                                            const std::atomic<bool>* stop) {
-  DagMerge<IntegerPoint, IntegerCosts> merge(graph, reverse, IntegerCosts{reverse_costs, reverse.cost.data()}, reach,
-                                             destination, stop);
+  const IntegerCosts costs{reverse_costs, reverse.cost.data()};
   IntegerFrontResult result;
+  // Where every sum stays below 2^32, the same merge over points of 32-bit
+  // integers: the same front, in the memory of float sums.
+  if (sums_below_2_32(reverse, costs, order, static_cast<std::size_t>(graph.vertex_count()))) {
+    DagMerge<NarrowPoint, NarrowCosts> merge(graph, reverse, NarrowCosts{costs}, reach, destination, stop);
+    for (auto& [point, route] : merge.run(order))
+      result.solutions.push_back({point.first, point.second, std::move(route)});
+    result.stats = merge.stats();
+    return result;
+  }
+  DagMerge<IntegerPoint, IntegerCosts> merge(graph, reverse, costs, reach, destination, stop);
   for (auto& [point, route] : merge.run(order))
     result.solutions.push_back({point.first, point.second, std::move(route)});
   result.stats = merge.stats();

@@ -102,6 +102,13 @@ TEST_F(IntegerWeightsTest, IntegerSumsReadEveryWeightAsTheIntegerTheFileHolds) {
   EXPECT_NE(fraction.err.find("frac-d.gr:2:"), std::string::npos) << fraction.err;
   EXPECT_NE(fraction.err.find("'2.5'"), std::string::npos) << fraction.err;
   EXPECT_EQ(fraction.out, "");
+  // An instance file's costs are read as floats: --sums integer says that
+  // 16777217 may have been rounded, and sums what was read.
+  write_file(dir_.path() / "big.dat", "2 big\n1 2 16777217 1\n");
+  const ProgramRun instance = run(solve_program, "-q big.dat --exact --sums integer");
+  ASSERT_EQ(instance.status, 0) << instance.err;
+  EXPECT_EQ(rows_of(instance.out), (std::vector<std::string>{"16777216,1,1 2"}));
+  EXPECT_NE(instance.err.find("read as 32-bit floats"), std::string::npos) << instance.err;
 }
 
 // Without --sums integer: one warning, naming the first arc read at 2^24 or
@@ -142,6 +149,17 @@ TEST_F(IntegerWeightsTest, SingleSumsWarnOnceAtTwoToTheTwentyFour) {
     EXPECT_NE(r.err.find("--sums integer"), std::string::npos) << r.err;
     EXPECT_EQ(r.err.find("benchmark's contract") != std::string::npos, c.bounded) << r.err;
   }
+}
+
+// The bench's integer column: on the shipped instance (no sum near 2^24)
+// the integer front is the float front.
+TEST_F(IntegerWeightsTest, ExactBenchComparesIntegerAndFloatSums) {
+  const std::string bench = MOSPP_EXACT_BENCH_PROGRAM;
+  const ProgramRun r = run(bench, "--cases shipped --bounded-budget 0 --runs 1 --sums both");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("int_front"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find(" equal "), std::string::npos) << r.out;
+  EXPECT_EQ(run(bench, "--cases shipped --sums double").status, 2);
 }
 
 }  // namespace
