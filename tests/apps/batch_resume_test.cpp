@@ -120,7 +120,10 @@ class BatchResumeTest : public testing::TestWithParam<ResumeCase> {
   ProgramRun run(const std::vector<std::string>& extra, const std::string& queries = "q.txt",
                  const std::vector<std::string>* options = nullptr) const {
     const std::vector<std::string> all = args(extra, queries, options);
-    return run_program("{" + joined(all) + "; }", dir_.path());
+    std::string command = "{";  // appended to, not prepended: GCC 12 warns of a prepended temporary
+    command += joined(all);
+    command += "; }";
+    return run_program(command, dir_.path());
   }
   ScratchDirectory dir_;
 };

@@ -168,20 +168,28 @@ class ReplaceTest : public testing::Test {
     dir_ = scratch_.path() / "work";
     fs::create_directory(dir_);
     write_file(dir_ / "tiny.dat", tiny_instance);
-    if (root_) own(dir_ / "tiny.dat"), own(dir_);
+    own(dir_ / "tiny.dat");
+    own(dir_);
   }
   // Gives `path` to the user the programs run as.
   void own(const fs::path& path) const {
-    if (root_) EXPECT_EQ(::chown(path.c_str(), 65534, 65534), 0);
+    if (root_) {
+      EXPECT_EQ(::chown(path.c_str(), 65534, 65534), 0);
+    }
   }
   // `command` in the work directory, as that user.
   ProgramRun as_user(const std::string& command) const {
-    return run_program(
-        root_ ? "setpriv --reuid 65534 --regid 65534 --clear-groups sh -c '" + command + "'" : "{ " + command + "; }",
-        dir_);
+    std::string line = root_ ? "setpriv --reuid 65534 --regid 65534 --clear-groups sh -c '" : "{ ";
+    line += command;
+    line += root_ ? "'" : "; }";
+    return run_program(line, dir_);
   }
   ProgramRun solve(const std::string& output) const {
-    return as_user("\"" + std::string(MOSPP_SOLVE_PROGRAM) + "\" tiny.dat -q -o " + output);
+    std::string command = "\"";
+    command += MOSPP_SOLVE_PROGRAM;
+    command += "\" tiny.dat -q -o ";
+    command += output;
+    return as_user(command);
   }
   ScratchDirectory scratch_;
   fs::path dir_;
@@ -365,15 +373,31 @@ INSTANTIATE_TEST_SUITE_P(Signals, EverySignalTest,
                          });
 
 // Past the file-size limit, the write fails as on a full disk: status 1
-// with the reason, and no temporary (SIGXFSZ once ended the program).
+// with the reason, and no temporary (SIGXFSZ once ended the program and
+// left them), for one output and for a set.
 TEST(FileSizeLimitTest, IsAFailedWrite) {
   const ScratchDirectory dir;
-  const ProgramRun run =
-      run_program("{ ( ulimit -f 4; '" + std::string(MOSPP_GENERATE_PROGRAM) +
-                      "' grid --width 40 --height 40 -o big.dat 2>&1; echo \"status $?\" ) | cat >&2; }",
-                  dir.path());
-  EXPECT_EQ(run.err, "mospp_generate: cannot write to 'big.dat': File too large\nstatus 1\n");
-  EXPECT_TRUE(names_in(dir.path()).empty());
+  ASSERT_EQ(run_program("{ '" + std::string(MOSPP_GENERATE_PROGRAM) + "' grid --width 40 --height 40 -o grid.dat; }",
+                        dir.path())
+                .status,
+            0);
+  const std::vector<std::string> before = names_in(dir.path());
+  const struct {
+    std::string command;
+    std::string message;
+  } cases[] = {
+      {"'" + std::string(MOSPP_GENERATE_PROGRAM) + "' grid --width 40 --height 40 -o big.dat",
+       "mospp_generate: cannot write to 'big.dat': File too large\n"},
+      {"'" + std::string(MOSPP_CONVERT_PROGRAM) + "' instance grid.dat -o pair -q",
+       "mospp_convert: cannot write to 'pair.d.gr': File too large\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    const ProgramRun run =
+        run_program("{ ( ulimit -f 4; " + c.command + " 2>&1; echo \"status $?\" ) | cat >&2; }", dir.path());
+    EXPECT_EQ(run.err, c.message + "status 1\n");
+    EXPECT_EQ(names_in(dir.path()), before);
+  }
 }
 
 // SIGKILL cannot be handled: what it leaves has a name that the next run
