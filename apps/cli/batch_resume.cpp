@@ -90,12 +90,16 @@ class BatchPartial::Tee : public std::streambuf {
   std::string pending_;
 };
 
+bool keeps_partial(const std::string& output) {
+  if (output.empty() || output == "/dev/stdout") return false;
+  struct stat status {};
+  return ::stat(output.c_str(), &status) != 0 || S_ISREG(status.st_mode);
+}
+
 BatchPartial::BatchPartial(const std::string& program, const std::string& output, const std::string& resume,
                            const RecordJson& key, std::size_t kept)
     : program_(program), kept_(kept) {
-  if (output.empty() || output == "/dev/stdout") return;
-  struct stat status {};
-  if (::stat(output.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) return;  // a device, a pipe: no partial
+  if (!keeps_partial(output)) return;  // standard output, a device, a pipe: no partial
   const std::string path = output + ".partial";
   const std::filesystem::path name = std::filesystem::path(path).filename();
   const std::filesystem::path directory = std::filesystem::path(path).has_parent_path()

@@ -43,6 +43,10 @@ RecordJson resume_key(const std::string& program, const RecordJson& record, cons
 // run that was killed mid-write) is left out.
 KeptRows read_partial(const std::string& path, const RecordJson& key, const RowHeads& heads);
 
+// Whether a batch with -o `output` keeps a partial file: a regular file or
+// none yet, not standard output or a device.
+bool keeps_partial(const std::string& output);
+
 // How many of `queries` have their rows in `kept`.
 std::size_t kept_count(const KeptRows& kept, const std::vector<NumberedQuery>& queries);
 
