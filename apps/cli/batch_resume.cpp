@@ -121,7 +121,9 @@ BatchPartial::BatchPartial(const std::string& program, const std::string& output
   ::fchmod(file_.fd, 0666 & ~mask);
   const std::string head =
       std::string(partial_batch_line) + '\n' + std::string(partial_key_prefix) + json_text(key) + '\n';
-  write_bytes(head);
+  // Without kept rows the file is in place at once, so that a batch stopped
+  // before its first row leaves it too (with no row).
+  if (write_bytes(head)) place();
 }
 
 BatchPartial::~BatchPartial() {
@@ -132,7 +134,9 @@ BatchPartial::~BatchPartial() {
     release_temporary(file_);
   } else if (!complete_) {
     set_signal_note("");
-    if (!failed_)
+    if (flushes_ == 0 && kept_ == 0) {
+      ::unlink(path_.c_str());  // a failure before the first row: nothing to keep
+    } else if (!failed_)
       std::cerr << program_ << ": the complete rows are kept in '" << path_ << "': run again with --resume " << path_
                 << " to continue\n";
   }
@@ -166,7 +170,11 @@ bool BatchPartial::write_bytes(const std::string& text) {
 void BatchPartial::write_out(const std::string& text) {
   if (text.empty() || !write_bytes(text)) return;
   ++flushes_;
-  if (!placed_ && flushes_ >= std::max<std::size_t>(kept_, 1)) {
+  place();
+}
+
+void BatchPartial::place() {
+  if (!placed_ && flushes_ >= kept_) {
     // Now the file holds every row that the one it replaces held.
     if (rename_for_outputs(file_.path.c_str(), path_.c_str()) != 0) {
       std::cerr << program_ << ": warning: cannot put '" << path_ << "' in place: " << std::strerror(errno)

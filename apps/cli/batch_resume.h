@@ -59,7 +59,8 @@ class BatchPartial {
   // the rows of another stopped run), OutputError when it cannot be made.
   // `kept` is the number of queries read from the resumed file: the partial
   // file takes the place of OUT.partial once as many answers have been
-  // written, so that the rows it held are never lost.
+  // written, so that the rows it held are never lost (at once when there
+  // are none).
   BatchPartial(const std::string& program, const std::string& output, const std::string& resume, const RecordJson& key,
                std::size_t kept);
   ~BatchPartial();
@@ -76,6 +77,8 @@ class BatchPartial {
  private:
   class Tee;
   bool write_bytes(const std::string& text);
+  // Renames the file over OUT.partial once it holds the kept rows.
+  void place();
   void write_out(const std::string& text);
 
   std::string program_;

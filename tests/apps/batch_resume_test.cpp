@@ -219,6 +219,44 @@ INSTANTIATE_TEST_SUITE_P(
                                {"--limits", "1:2", "--runs", "2", "--order", "lexicographic", "--format", "json"}}),
     CaseName());
 
+// Stopped before its first row, a batch leaves OUT.partial with no row,
+// which --resume takes as it takes any other.
+TEST(BatchResumeEmptyTest, StoppedBeforeTheFirstRow) {
+  const ScratchDirectory dir;
+  const ParsedArguments parsed = parse_arguments({"grid", "--width", "200", "--height", "200"});
+  ASSERT_EQ(parsed.status, ParsedArguments::Status::run) << parsed.message;
+  write_file(dir.path() / "grid.dat", instance_text(parsed.options));
+  write_file(dir.path() / "q.txt", "1 40000\n1 2\n");
+  const std::vector<std::string> solve = {MOSPP_SOLVE_PROGRAM, "grid.dat", "--queries", "q.txt",
+                                          "--threads",         "1",        "-q"};
+  std::vector<std::string> args = solve;
+  args.insert(args.end(), {"-o", "out.csv"});
+  const pid_t pid = start(args, dir.path());
+  ASSERT_GT(pid, 0);
+  const fs::path partial = dir.path() / "out.csv.partial";
+  for (int i = 0; i < 4000 && !fs::exists(partial); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  ASSERT_TRUE(fs::exists(partial));
+  kill(pid, SIGTERM);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+  EXPECT_FALSE(fs::exists(dir.path() / "out.csv"));
+  const std::string kept = read_file(partial);
+  EXPECT_EQ(kept.rfind("# batch: \"stopped\"\n# resume: {", 0), 0u);
+  EXPECT_EQ(std::count(kept.begin(), kept.end(), '\n'), 2);
+
+  std::string resume = "{";
+  resume += joined(solve);
+  resume += " --resume out.csv.partial -o out.csv; }";
+  const ProgramRun resumed = run_program(resume, dir.path());
+  ASSERT_EQ(resumed.status, 0) << resumed.err;
+  std::string whole = "{";
+  whole += joined(solve);
+  whole += "; }";
+  EXPECT_EQ(without_times(read_file(dir.path() / "out.csv")), without_times(run_program(whole, dir.path()).out));
+  EXPECT_FALSE(fs::exists(partial));
+}
+
 // Every signal that ends a batch (an interrupt, a hang-up, a quit, the CPU
 // time limit, an alarm) keeps the complete rows, not only SIGTERM.
 class BatchSignalTest : public testing::TestWithParam<int> {};
