@@ -100,13 +100,13 @@ std::string joined(const std::vector<std::string>& words) {
 class BatchResumeTest : public testing::TestWithParam<ResumeCase> {
  protected:
   BatchResumeTest() {
-    // On a 200 x 200 grid the exact front from corner to corner takes
+    // On a 150 x 150 grid the exact front from corner to corner takes
     // seconds; the queries around it take milliseconds.
-    const ParsedArguments parsed = parse_arguments({"grid", "--width", "200", "--height", "200"});
+    const ParsedArguments parsed = parse_arguments({"grid", "--width", "150", "--height", "150"});
     EXPECT_EQ(parsed.status, ParsedArguments::Status::run) << parsed.message;
     write_file(dir_.path() / "grid.dat", instance_text(parsed.options));
-    write_file(dir_.path() / "q.txt", "1 2\n2 202\n1 40000\n3 4\n");
-    write_file(dir_.path() / "other.txt", "1 2\n2 202\n");
+    write_file(dir_.path() / "q.txt", "1 2\n2 152\n1 22500\n3 4\n");
+    write_file(dir_.path() / "other.txt", "1 2\n2 152\n");
   }
   // The run of the case's options, or of `options` in their place.
   std::vector<std::string> args(const std::vector<std::string>& extra, const std::string& queries = "q.txt",
@@ -223,10 +223,10 @@ INSTANTIATE_TEST_SUITE_P(
 // which --resume takes as it takes any other.
 TEST(BatchResumeEmptyTest, StoppedBeforeTheFirstRow) {
   const ScratchDirectory dir;
-  const ParsedArguments parsed = parse_arguments({"grid", "--width", "200", "--height", "200"});
+  const ParsedArguments parsed = parse_arguments({"grid", "--width", "150", "--height", "150"});
   ASSERT_EQ(parsed.status, ParsedArguments::Status::run) << parsed.message;
   write_file(dir.path() / "grid.dat", instance_text(parsed.options));
-  write_file(dir.path() / "q.txt", "1 40000\n1 2\n");
+  write_file(dir.path() / "q.txt", "1 22500\n1 2\n");
   const std::vector<std::string> solve = {MOSPP_SOLVE_PROGRAM, "grid.dat", "--queries", "q.txt",
                                           "--threads",         "1",        "-q"};
   std::vector<std::string> args = solve;
@@ -263,10 +263,10 @@ class BatchSignalTest : public testing::TestWithParam<int> {};
 
 TEST_P(BatchSignalTest, KeepsTheRows) {
   const ScratchDirectory dir;
-  const ParsedArguments parsed = parse_arguments({"grid", "--width", "200", "--height", "200"});
+  const ParsedArguments parsed = parse_arguments({"grid", "--width", "150", "--height", "150"});
   ASSERT_EQ(parsed.status, ParsedArguments::Status::run) << parsed.message;
   write_file(dir.path() / "grid.dat", instance_text(parsed.options));
-  write_file(dir.path() / "q.txt", "1 2\n1 40000\n");
+  write_file(dir.path() / "q.txt", "1 2\n1 22500\n");
   write_file(dir.path() / "out.csv", "old\n");
   struct rlimit previous {
   }, no_core{};
