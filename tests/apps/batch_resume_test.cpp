@@ -37,13 +37,6 @@ struct ResumeCase {
 
 void PrintTo(const ResumeCase& c, std::ostream* os) { *os << c.name; }
 
-std::vector<std::string> names_in(const fs::path& dir) {
-  std::vector<std::string> names;
-  for (const fs::directory_entry& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 // The output without what differs between two runs: JSON lines without
 // their time members, CSV with every time (nine decimals) and the sweep's
 // time_ratio (the ninth field) replaced by "T".
@@ -66,29 +59,12 @@ std::string without_times(const std::string& text) {
   return out;
 }
 
-// Starts `args` in `dir` with default signal actions, output thrown away.
-pid_t start(const std::vector<std::string>& args, const fs::path& dir) {
-  posix_spawn_file_actions_t files;
-  posix_spawn_file_actions_init(&files);
-  posix_spawn_file_actions_addchdir_np(&files, dir.c_str());
-  posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&files, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-  posix_spawnattr_t attributes;
-  posix_spawnattr_init(&attributes);
-  sigset_t all, none;
-  sigfillset(&all);
-  sigemptyset(&none);
-  posix_spawnattr_setsigdefault(&attributes, &all);
-  posix_spawnattr_setsigmask(&attributes, &none);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
-  std::vector<char*> argv;
-  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-  argv.push_back(nullptr);
-  pid_t pid = -1;
-  if (posix_spawn(&pid, argv[0], &files, &attributes, argv.data(), environ) != 0) pid = -1;
-  posix_spawn_file_actions_destroy(&files);
-  posix_spawnattr_destroy(&attributes);
-  return pid;
+// A 150 x 150 grid: its exact front from corner to corner takes about a
+// second, the queries near a corner milliseconds.
+void write_grid(const fs::path& file) {
+  const ParsedArguments parsed = parse_arguments({"grid", "--width", "150", "--height", "150"});
+  ASSERT_EQ(parsed.status, ParsedArguments::Status::run) << parsed.message;
+  write_file(file, instance_text(parsed.options));
 }
 
 std::string joined(const std::vector<std::string>& words) {
@@ -100,11 +76,7 @@ std::string joined(const std::vector<std::string>& words) {
 class BatchResumeTest : public testing::TestWithParam<ResumeCase> {
  protected:
   BatchResumeTest() {
-    // On a 150 x 150 grid the exact front from corner to corner takes
-    // seconds; the queries around it take milliseconds.
-    const ParsedArguments parsed = parse_arguments({"grid", "--width", "150", "--height", "150"});
-    EXPECT_EQ(parsed.status, ParsedArguments::Status::run) << parsed.message;
-    write_file(dir_.path() / "grid.dat", instance_text(parsed.options));
+    write_grid(dir_.path() / "grid.dat");
     write_file(dir_.path() / "q.txt", "1 2\n2 152\n1 22500\n3 4\n");
     write_file(dir_.path() / "other.txt", "1 2\n2 152\n");
   }
@@ -151,7 +123,7 @@ TEST_P(BatchResumeTest, ASignalKeepsTheRowsAndResumeCompletesThem) {
 
   // SIGTERM, as Slurm sends at a job's wall time, once the rows of the
   // two quick queries are in the partial file and the slow one runs.
-  const pid_t pid = start(args({"-o", "out"}), dir_.path());
+  const pid_t pid = start_program(args({"-o", "out"}), dir_.path());
   ASSERT_GT(pid, 0);
   const fs::path partial = dir_.path() / "out.partial";
   const std::regex second_query("(^|\n)(2,|\\{[^\n]*\"query\":2,)");
@@ -223,15 +195,13 @@ INSTANTIATE_TEST_SUITE_P(
 // which --resume takes as it takes any other.
 TEST(BatchResumeEmptyTest, StoppedBeforeTheFirstRow) {
   const ScratchDirectory dir;
-  const ParsedArguments parsed = parse_arguments({"grid", "--width", "150", "--height", "150"});
-  ASSERT_EQ(parsed.status, ParsedArguments::Status::run) << parsed.message;
-  write_file(dir.path() / "grid.dat", instance_text(parsed.options));
+  write_grid(dir.path() / "grid.dat");
   write_file(dir.path() / "q.txt", "1 22500\n1 2\n");
   const std::vector<std::string> solve = {MOSPP_SOLVE_PROGRAM, "grid.dat", "--queries", "q.txt",
                                           "--threads",         "1",        "-q"};
   std::vector<std::string> args = solve;
   args.insert(args.end(), {"-o", "out.csv"});
-  const pid_t pid = start(args, dir.path());
+  const pid_t pid = start_program(args, dir.path());
   ASSERT_GT(pid, 0);
   const fs::path partial = dir.path() / "out.csv.partial";
   for (int i = 0; i < 4000 && !fs::exists(partial); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -263,18 +233,15 @@ class BatchSignalTest : public testing::TestWithParam<int> {};
 
 TEST_P(BatchSignalTest, KeepsTheRows) {
   const ScratchDirectory dir;
-  const ParsedArguments parsed = parse_arguments({"grid", "--width", "150", "--height", "150"});
-  ASSERT_EQ(parsed.status, ParsedArguments::Status::run) << parsed.message;
-  write_file(dir.path() / "grid.dat", instance_text(parsed.options));
+  write_grid(dir.path() / "grid.dat");
   write_file(dir.path() / "q.txt", "1 2\n1 22500\n");
   write_file(dir.path() / "out.csv", "old\n");
   struct rlimit previous {
   }, no_core{};
   getrlimit(RLIMIT_CORE, &previous);
   setrlimit(RLIMIT_CORE, &no_core);
-  const pid_t pid = start(
+  const pid_t pid = start_program(
       {MOSPP_SOLVE_PROGRAM, "grid.dat", "--queries", "q.txt", "--threads", "1", "-q", "-o", "out.csv"}, dir.path());
-  setrlimit(RLIMIT_CORE, &previous);
   ASSERT_GT(pid, 0);
   const fs::path partial = dir.path() / "out.csv.partial";
   bool kept = false;

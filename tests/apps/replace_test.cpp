@@ -33,13 +33,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<std::string> names_in(const fs::path& dir) {
-  std::vector<std::string> names;
-  for (const fs::directory_entry& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 std::string quoted(const char* program) { return std::string("'") + program + "'"; }
 
 // Item: an output that is an input. Each command names an input as an
@@ -290,40 +283,11 @@ TEST_F(ReplaceTest, NamesUpToTheLimitAreWritten) {
 
 // Item: temporaries left behind. Every signal whose default ends the
 // program removes the temporary and ends it as the signal would.
-pid_t start(const std::vector<std::string>& args, const fs::path& dir) {
-  posix_spawn_file_actions_t files;
-  posix_spawn_file_actions_init(&files);
-  posix_spawn_file_actions_addchdir_np(&files, dir.c_str());
-  posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&files, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-  posix_spawnattr_t attributes;
-  posix_spawnattr_init(&attributes);
-  sigset_t all, none;
-  sigfillset(&all);
-  sigemptyset(&none);
-  posix_spawnattr_setsigdefault(&attributes, &all);
-  posix_spawnattr_setsigmask(&attributes, &none);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
-  std::vector<char*> argv;
-  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-  argv.push_back(nullptr);
-  // No core file from the signals that make one.
-  struct rlimit previous {
-  }, none_at_all{};
-  getrlimit(RLIMIT_CORE, &previous);
-  setrlimit(RLIMIT_CORE, &none_at_all);
-  pid_t pid = -1;
-  if (posix_spawn(&pid, argv[0], &files, &attributes, argv.data(), environ) != 0) pid = -1;
-  setrlimit(RLIMIT_CORE, &previous);
-  posix_spawn_file_actions_destroy(&files);
-  posix_spawnattr_destroy(&attributes);
-  return pid;
-}
 
 // A slow search writing -o old.csv, started in `dir`; returns once its
 // temporary is there, with the temporary's name.
 pid_t start_slow_solve(const fs::path& dir, std::string& temporary) {
-  const pid_t pid = start({MOSPP_SOLVE_PROGRAM, "grid.dat", "--max-size", "-1", "-q", "-o", "old.csv"}, dir);
+  const pid_t pid = start_program({MOSPP_SOLVE_PROGRAM, "grid.dat", "--max-size", "-1", "-q", "-o", "old.csv"}, dir);
   for (int i = 0; i < 4000 && temporary.empty(); ++i) {
     for (const std::string& name : names_in(dir))
       if (name.rfind(".old.csv.mospp-", 0) == 0) temporary = name;
