@@ -217,6 +217,12 @@ TEST_F(ReplaceTest, RefusesWhereTheShellRefusesAndNamesTheDirectory) {
       << closed.err;
   EXPECT_EQ(read_file(dir_ / "closed" / "open.csv"), "old\n");
   EXPECT_EQ(names_in(dir_ / "closed"), std::vector<std::string>{"open.csv"});
+  // A new file there: the directory is the cause too.
+  const ProgramRun created = solve("closed/new.csv");
+  EXPECT_EQ(created.status, 1);
+  EXPECT_EQ(created.err,
+            "mospp_solve: cannot create 'closed/new.csv': no new file can be made in its directory 'closed' "
+            "(Permission denied)\n");
 
   // A file of /proc takes no data: its own reason, not "No such file".
   const ProgramRun proc = solve("/proc/version");
