@@ -16,20 +16,18 @@
 #include "exit_status.h"
 #include "sha256.h"
 
-std::string file_sha256(const std::string& path) {
-  std::ifstream in = open_input_file(path);
-  Sha256 digest;
-  char block[1 << 16];
-  while (in.read(block, sizeof block) || in.gcount() > 0) digest.add(block, static_cast<std::size_t>(in.gcount()));
-  return digest.hex_digest();
-}
-
 RecordJson resume_key(const std::string& program, const RecordJson& record, const BatchOptions& batch,
-                      const RecordJson& options) {
+                      const std::vector<NumberedQuery>& queries, const RecordJson& options) {
+  // The queries as read (a query file on standard input has no bytes to
+  // read again), each "NUMBER ORIGIN DESTINATION" counted from 1.
+  Sha256 digest;
+  for (const NumberedQuery& q : queries)
+    digest.add(std::to_string(q.number) + ' ' + std::to_string(q.query.origin + 1) + ' ' +
+               std::to_string(q.query.destination + 1) + '\n');
   RecordJson key;
   key["program"] = program;
   key["record"] = record;
-  key["queries_sha256"] = file_sha256(batch.queries);
+  key["queries_sha256"] = digest.hex_digest();
   key["shard"] = std::to_string(batch.shard) + '/' + std::to_string(batch.shards);
   key["options"] = options;
   return key;

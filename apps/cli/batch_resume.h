@@ -5,7 +5,7 @@
 //
 // OUT.partial opens with the lines "# batch: \"stopped\"" and
 // "# resume: KEY", KEY the JSON object that says which run the rows belong
-// to (the program, the instance's and the query file's SHA-256, the shard,
+// to (the program, the instance's SHA-256, that of the queries, the shard,
 // the format and every option that changes a row); then comes what OUT
 // would hold up to that point, in OUT's format.
 #pragma once
@@ -26,15 +26,12 @@
 #include "query_batch.h"
 #include "run_record.h"
 
-// The SHA-256 of a file's bytes. Throws InstanceOpenError.
-std::string file_sha256(const std::string& path);
-
 // What says that rows belong to a run: the program, its record (instance,
-// its SHA-256, version, solver...), the query file's SHA-256, the shard,
-// and `options`, every other setting that changes a row. Throws
-// InstanceOpenError when the query file cannot be read.
+// its SHA-256, version, solver...), the SHA-256 of the shard's queries
+// (their numbers and vertices), the shard, and `options`, every other
+// setting that changes a row.
 RecordJson resume_key(const std::string& program, const RecordJson& record, const BatchOptions& batch,
-                      const RecordJson& options);
+                      const std::vector<NumberedQuery>& queries, const RecordJson& options);
 
 // Reads PARTIAL and checks that it belongs to the run of `key`: throws
 // UsageError when it does not (naming the first member that differs),

@@ -146,7 +146,7 @@ int run_solve_batch(const ArcGraph& graph, const BatchOptions& batch, const Solv
   // hashed only when a partial file is read or written.
   const bool keyed = !batch.resume.empty() || keeps_partial(settings.output);
   const RecordJson key = !keyed ? RecordJson()
-                                : resume_key(settings.program, settings.record, batch,
+                                : resume_key(settings.program, settings.record, batch, queries,
                                              Json{{"format", settings.format == DataFormat::csv ? "csv" : "json"},
                                                   {"time_limit", settings.time_limit_text}});
   KeptRows kept;

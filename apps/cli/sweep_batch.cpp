@@ -195,7 +195,7 @@ int run_sweep_batch(const ArcGraph& graph, const BatchOptions& batch, const Swee
   for (const SearchOrder order : settings.orders) orders.push_back(order_name(order));
   const bool keyed = !batch.resume.empty() || keeps_partial(settings.output);
   const RecordJson key = !keyed ? RecordJson()
-                                : resume_key(settings.program, settings.record, batch,
+                                : resume_key(settings.program, settings.record, batch, queries,
                                              Json{{"format", settings.format == DataFormat::csv ? "csv" : "json"},
                                                   {"limits", limits},
                                                   {"rules", rules},

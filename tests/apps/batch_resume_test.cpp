@@ -22,6 +22,7 @@
 #include <mospp/generate.h>
 #include "case_name.h"
 #include "cli/generator_arguments.h"
+#include "fixtures.h"
 #include "program_runner.h"
 
 namespace {
@@ -225,6 +226,19 @@ TEST(BatchResumeEmptyTest, StoppedBeforeTheFirstRow) {
   whole += "; }";
   EXPECT_EQ(without_times(read_file(dir.path() / "out.csv")), without_times(run_program(whole, dir.path()).out));
   EXPECT_FALSE(fs::exists(partial));
+}
+
+// A query file on standard input has no bytes to read again: the run's key
+// is made from the queries as read, and the batch writes -o as before.
+TEST(BatchResumeKeyTest, QueriesFromStandardInput) {
+  const ScratchDirectory dir;
+  write_file(dir.path() / "tiny.dat", tiny_instance);
+  const ProgramRun run = run_program(
+      "{ printf '1 4\\n2 4\\n' | '" + std::string(MOSPP_SOLVE_PROGRAM) + "' tiny.dat --queries - -q -o out.csv; }",
+      dir.path());
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(read_file(dir.path() / "out.csv").find("\n2,2,4,"), std::string::npos);
+  EXPECT_EQ(names_in(dir.path()), (std::vector<std::string>{"out.csv", "tiny.dat"}));
 }
 
 // Every signal that ends a batch (an interrupt, a hang-up, a quit, the CPU
