@@ -16,20 +16,18 @@
 #include "exit_status.h"
 #include "sha256.h"
 
-std::string file_sha256(const std::string& path) {
-  std::ifstream in = open_input_file(path);
-  Sha256 digest;
-  char block[1 << 16];
-  while (in.read(block, sizeof block) || in.gcount() > 0) digest.add(block, static_cast<std::size_t>(in.gcount()));
-  return digest.hex_digest();
-}
-
 RecordJson resume_key(const std::string& program, const RecordJson& record, const BatchOptions& batch,
-                      const RecordJson& options) {
+                      const std::vector<NumberedQuery>& queries, const RecordJson& options) {
+  // The queries as read (a query file on standard input has no bytes to
+  // read again), each "NUMBER ORIGIN DESTINATION" counted from 1.
+  Sha256 digest;
+  for (const NumberedQuery& q : queries)
+    digest.add(std::to_string(q.number) + ' ' + std::to_string(q.query.origin + 1) + ' ' +
+               std::to_string(q.query.destination + 1) + '\n');
   RecordJson key;
   key["program"] = program;
   key["record"] = record;
-  key["queries_sha256"] = file_sha256(batch.queries);
+  key["queries_sha256"] = digest.hex_digest();
   key["shard"] = std::to_string(batch.shard) + '/' + std::to_string(batch.shards);
   key["options"] = options;
   return key;
@@ -90,12 +88,16 @@ class BatchPartial::Tee : public std::streambuf {
   std::string pending_;
 };
 
+bool keeps_partial(const std::string& output) {
+  if (output.empty() || output == "/dev/stdout") return false;
+  struct stat status {};
+  return ::stat(output.c_str(), &status) != 0 || S_ISREG(status.st_mode);
+}
+
 BatchPartial::BatchPartial(const std::string& program, const std::string& output, const std::string& resume,
                            const RecordJson& key, std::size_t kept)
     : program_(program), kept_(kept) {
-  if (output.empty() || output == "/dev/stdout") return;
-  struct stat status {};
-  if (::stat(output.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) return;  // a device, a pipe: no partial
+  if (!keeps_partial(output)) return;  // standard output, a device, a pipe: no partial
   const std::string path = output + ".partial";
   const std::filesystem::path name = std::filesystem::path(path).filename();
   const std::filesystem::path directory = std::filesystem::path(path).has_parent_path()
@@ -117,7 +119,9 @@ BatchPartial::BatchPartial(const std::string& program, const std::string& output
   ::fchmod(file_.fd, 0666 & ~mask);
   const std::string head =
       std::string(partial_batch_line) + '\n' + std::string(partial_key_prefix) + json_text(key) + '\n';
-  write_bytes(head);
+  // Without kept rows the file is in place at once, so that a batch stopped
+  // before its first row leaves it too (with no row).
+  if (write_bytes(head)) place();
 }
 
 BatchPartial::~BatchPartial() {
@@ -128,7 +132,9 @@ BatchPartial::~BatchPartial() {
     release_temporary(file_);
   } else if (!complete_) {
     set_signal_note("");
-    if (!failed_)
+    if (flushes_ == 0 && kept_ == 0) {
+      ::unlink(path_.c_str());  // a failure before the first row: nothing to keep
+    } else if (!failed_)
       std::cerr << program_ << ": the complete rows are kept in '" << path_ << "': run again with --resume " << path_
                 << " to continue\n";
   }
@@ -162,7 +168,11 @@ bool BatchPartial::write_bytes(const std::string& text) {
 void BatchPartial::write_out(const std::string& text) {
   if (text.empty() || !write_bytes(text)) return;
   ++flushes_;
-  if (!placed_ && flushes_ >= std::max<std::size_t>(kept_, 1)) {
+  place();
+}
+
+void BatchPartial::place() {
+  if (!placed_ && flushes_ >= kept_) {
     // Now the file holds every row that the one it replaces held.
     if (rename_for_outputs(file_.path.c_str(), path_.c_str()) != 0) {
       std::cerr << program_ << ": warning: cannot put '" << path_ << "' in place: " << std::strerror(errno)

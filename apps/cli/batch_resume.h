@@ -5,7 +5,7 @@
 //
 // OUT.partial opens with the lines "# batch: \"stopped\"" and
 // "# resume: KEY", KEY the JSON object that says which run the rows belong
-// to (the program, the instance's and the query file's SHA-256, the shard,
+// to (the program, the instance's SHA-256, that of the queries, the shard,
 // the format and every option that changes a row); then comes what OUT
 // would hold up to that point, in OUT's format.
 #pragma once
@@ -26,15 +26,12 @@
 #include "query_batch.h"
 #include "run_record.h"
 
-// The SHA-256 of a file's bytes. Throws InstanceOpenError.
-std::string file_sha256(const std::string& path);
-
 // What says that rows belong to a run: the program, its record (instance,
-// its SHA-256, version, solver...), the query file's SHA-256, the shard,
-// and `options`, every other setting that changes a row. Throws
-// InstanceOpenError when the query file cannot be read.
+// its SHA-256, version, solver...), the SHA-256 of the shard's queries
+// (their numbers and vertices), the shard, and `options`, every other
+// setting that changes a row.
 RecordJson resume_key(const std::string& program, const RecordJson& record, const BatchOptions& batch,
-                      const RecordJson& options);
+                      const std::vector<NumberedQuery>& queries, const RecordJson& options);
 
 // Reads PARTIAL and checks that it belongs to the run of `key`: throws
 // UsageError when it does not (naming the first member that differs),
@@ -42,6 +39,10 @@ RecordJson resume_key(const std::string& program, const RecordJson& record, cons
 // partial file. A query whose rows are not all there (the last one of a
 // run that was killed mid-write) is left out.
 KeptRows read_partial(const std::string& path, const RecordJson& key, const RowHeads& heads);
+
+// Whether a batch with -o `output` keeps a partial file: a regular file or
+// none yet, not standard output or a device.
+bool keeps_partial(const std::string& output);
 
 // How many of `queries` have their rows in `kept`.
 std::size_t kept_count(const KeptRows& kept, const std::vector<NumberedQuery>& queries);
@@ -55,7 +56,8 @@ class BatchPartial {
   // the rows of another stopped run), OutputError when it cannot be made.
   // `kept` is the number of queries read from the resumed file: the partial
   // file takes the place of OUT.partial once as many answers have been
-  // written, so that the rows it held are never lost.
+  // written, so that the rows it held are never lost (at once when there
+  // are none).
   BatchPartial(const std::string& program, const std::string& output, const std::string& resume, const RecordJson& key,
                std::size_t kept);
   ~BatchPartial();
@@ -72,6 +74,8 @@ class BatchPartial {
  private:
   class Tee;
   bool write_bytes(const std::string& text);
+  // Renames the file over OUT.partial once it holds the kept rows.
+  void place();
   void write_out(const std::string& text);
 
   std::string program_;

@@ -355,10 +355,13 @@ TemporaryFile create_temporary_beside(const std::string& file, const std::string
       }
       ::close(probe);
     }
-    if (error == EACCES || error == EROFS || error == EPERM || error == EDQUOT || error == ENOSPC || exists)
+    if (exists)
       throw OutputError("cannot write '" + shown + "': no new file can be made in its directory '" + directory + "' (" +
                         std::strerror(error) + "), and '" + shown +
                         "' is replaced only by a complete new file renamed over it");
+    if (error == EACCES || error == EROFS || error == EPERM || error == EDQUOT || error == ENOSPC)
+      throw OutputError("cannot create '" + shown + "': no new file can be made in its directory '" + directory +
+                        "' (" + std::strerror(error) + ")");
     throw OutputError("cannot open '" + shown + "' for writing: " + std::strerror(error));
   }
   temporary.path = pattern;

@@ -229,10 +229,13 @@ RecordJson batch_record(RecordJson single_run, const std::string& queries, const
 int run_solve_batch(const ArcGraph& graph, const BatchOptions& batch, const SolveBatchSettings& settings,
                     DataOutput& data) {
   const std::vector<NumberedQuery> queries = shard_queries(batch, graph.vertex_count());
-  // Everything that changes a row beyond the record.
-  const RecordJson key = resume_key(
-      settings.program, settings.record, batch,
-      Json{{"format", settings.format == DataFormat::csv ? "csv" : "json"}, {"time_limit", settings.time_limit_text}});
+  // Everything that changes a row beyond the record; the query file is
+  // hashed only when a partial file is read or written.
+  const bool keyed = !batch.resume.empty() || keeps_partial(settings.output);
+  const RecordJson key = !keyed ? RecordJson()
+                                : resume_key(settings.program, settings.record, batch, queries,
+                                             Json{{"format", settings.format == DataFormat::csv ? "csv" : "json"},
+                                                  {"time_limit", settings.time_limit_text}});
   KeptRows kept;
   if (!batch.resume.empty())
     kept = read_partial(batch.resume, key, [&](std::string_view line) { return row_head(settings, line); });

@@ -273,15 +273,17 @@ int run_sweep_batch(const ArcGraph& graph, const BatchOptions& batch, const Swee
   for (const int limit : settings.limits) limits.push_back(limit);
   for (const ReplacementRule rule : settings.rules) rules.push_back(rule_name(rule));
   for (const SearchOrder order : settings.orders) orders.push_back(order_name(order));
-  const RecordJson key = resume_key(settings.program, settings.record, batch,
-                                    Json{{"format", settings.format == DataFormat::csv ? "csv" : "json"},
-                                         {"limits", limits},
-                                         {"rules", rules},
-                                         {"orders", orders},
-                                         {"epsilons", settings.epsilons},
-                                         {"runs", settings.runs},
-                                         {"time_limit", settings.time_limit},
-                                         {"instance", settings.instance}});
+  const bool keyed = !batch.resume.empty() || keeps_partial(settings.output);
+  const RecordJson key = !keyed ? RecordJson()
+                                : resume_key(settings.program, settings.record, batch, queries,
+                                             Json{{"format", settings.format == DataFormat::csv ? "csv" : "json"},
+                                                  {"limits", limits},
+                                                  {"rules", rules},
+                                                  {"orders", orders},
+                                                  {"epsilons", settings.epsilons},
+                                                  {"runs", settings.runs},
+                                                  {"time_limit", settings.time_limit},
+                                                  {"instance", settings.instance}});
   KeptRows kept;
   if (!batch.resume.empty())
     kept = read_partial(batch.resume, key, [&](std::string_view line) -> std::optional<RowHead> {

@@ -22,6 +22,7 @@
 #include <mospp/generate.h>
 #include "case_name.h"
 #include "cli/generator_arguments.h"
+#include "fixtures.h"
 #include "program_runner.h"
 
 namespace {
@@ -36,13 +37,6 @@ struct ResumeCase {
 };
 
 void PrintTo(const ResumeCase& c, std::ostream* os) { *os << c.name; }
-
-std::vector<std::string> names_in(const fs::path& dir) {
-  std::vector<std::string> names;
-  for (const fs::directory_entry& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename());
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 // The output without what differs between two runs: JSON lines without
 // their time members, CSV with every time (nine decimals) and the sweep's
@@ -66,29 +60,12 @@ std::string without_times(const std::string& text) {
   return out;
 }
 
-// Starts `args` in `dir` with default signal actions, output thrown away.
-pid_t start(const std::vector<std::string>& args, const fs::path& dir) {
-  posix_spawn_file_actions_t files;
-  posix_spawn_file_actions_init(&files);
-  posix_spawn_file_actions_addchdir_np(&files, dir.c_str());
-  posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&files, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-  posix_spawnattr_t attributes;
-  posix_spawnattr_init(&attributes);
-  sigset_t all, none;
-  sigfillset(&all);
-  sigemptyset(&none);
-  posix_spawnattr_setsigdefault(&attributes, &all);
-  posix_spawnattr_setsigmask(&attributes, &none);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
-  std::vector<char*> argv;
-  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-  argv.push_back(nullptr);
-  pid_t pid = -1;
-  if (posix_spawn(&pid, argv[0], &files, &attributes, argv.data(), environ) != 0) pid = -1;
-  posix_spawn_file_actions_destroy(&files);
-  posix_spawnattr_destroy(&attributes);
-  return pid;
+// A 150 x 150 grid: its exact front from corner to corner takes about a
+// second, the queries near a corner milliseconds.
+void write_grid(const fs::path& file) {
+  const ParsedArguments parsed = parse_arguments({"grid", "--width", "150", "--height", "150"});
+  ASSERT_EQ(parsed.status, ParsedArguments::Status::run) << parsed.message;
+  write_file(file, instance_text(parsed.options));
 }
 
 std::string joined(const std::vector<std::string>& words) {
@@ -100,13 +77,9 @@ std::string joined(const std::vector<std::string>& words) {
 class BatchResumeTest : public testing::TestWithParam<ResumeCase> {
  protected:
   BatchResumeTest() {
-    // On a 200 x 200 grid the exact front from corner to corner takes
-    // seconds; the queries around it take milliseconds.
-    const ParsedArguments parsed = parse_arguments({"grid", "--width", "200", "--height", "200"});
-    EXPECT_EQ(parsed.status, ParsedArguments::Status::run) << parsed.message;
-    write_file(dir_.path() / "grid.dat", instance_text(parsed.options));
-    write_file(dir_.path() / "q.txt", "1 2\n2 202\n1 40000\n3 4\n");
-    write_file(dir_.path() / "other.txt", "1 2\n2 202\n");
+    write_grid(dir_.path() / "grid.dat");
+    write_file(dir_.path() / "q.txt", "1 2\n2 152\n1 22500\n3 4\n");
+    write_file(dir_.path() / "other.txt", "1 2\n2 152\n");
   }
   // The run of the case's options, or of `options` in their place.
   std::vector<std::string> args(const std::vector<std::string>& extra, const std::string& queries = "q.txt",
@@ -120,7 +93,10 @@ class BatchResumeTest : public testing::TestWithParam<ResumeCase> {
   ProgramRun run(const std::vector<std::string>& extra, const std::string& queries = "q.txt",
                  const std::vector<std::string>* options = nullptr) const {
     const std::vector<std::string> all = args(extra, queries, options);
-    return run_program("{" + joined(all) + "; }", dir_.path());
+    std::string command = "{";  // appended to, not prepended: GCC 12 warns of a prepended temporary
+    command += joined(all);
+    command += "; }";
+    return run_program(command, dir_.path());
   }
   ScratchDirectory dir_;
 };
@@ -148,7 +124,7 @@ TEST_P(BatchResumeTest, ASignalKeepsTheRowsAndResumeCompletesThem) {
 
   // SIGTERM, as Slurm sends at a job's wall time, once the rows of the
   // two quick queries are in the partial file and the slow one runs.
-  const pid_t pid = start(args({"-o", "out"}), dir_.path());
+  const pid_t pid = start_program(args({"-o", "out"}), dir_.path());
   ASSERT_GT(pid, 0);
   const fs::path partial = dir_.path() / "out.partial";
   const std::regex second_query("(^|\n)(2,|\\{[^\n]*\"query\":2,)");
@@ -216,24 +192,70 @@ INSTANTIATE_TEST_SUITE_P(
                                {"--limits", "1:2", "--runs", "2", "--order", "lexicographic", "--format", "json"}}),
     CaseName());
 
+// Stopped before its first row, a batch leaves OUT.partial with no row,
+// which --resume takes as it takes any other.
+TEST(BatchResumeEmptyTest, StoppedBeforeTheFirstRow) {
+  const ScratchDirectory dir;
+  write_grid(dir.path() / "grid.dat");
+  write_file(dir.path() / "q.txt", "1 22500\n1 2\n");
+  const std::vector<std::string> solve = {MOSPP_SOLVE_PROGRAM, "grid.dat", "--queries", "q.txt",
+                                          "--threads",         "1",        "-q"};
+  std::vector<std::string> args = solve;
+  args.insert(args.end(), {"-o", "out.csv"});
+  const pid_t pid = start_program(args, dir.path());
+  ASSERT_GT(pid, 0);
+  const fs::path partial = dir.path() / "out.csv.partial";
+  for (int i = 0; i < 4000 && !fs::exists(partial); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  ASSERT_TRUE(fs::exists(partial));
+  kill(pid, SIGTERM);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+  EXPECT_FALSE(fs::exists(dir.path() / "out.csv"));
+  const std::string kept = read_file(partial);
+  EXPECT_EQ(kept.rfind("# batch: \"stopped\"\n# resume: {", 0), 0u);
+  EXPECT_EQ(std::count(kept.begin(), kept.end(), '\n'), 2);
+
+  std::string resume = "{";
+  resume += joined(solve);
+  resume += " --resume out.csv.partial -o out.csv; }";
+  const ProgramRun resumed = run_program(resume, dir.path());
+  ASSERT_EQ(resumed.status, 0) << resumed.err;
+  std::string whole = "{";
+  whole += joined(solve);
+  whole += "; }";
+  EXPECT_EQ(without_times(read_file(dir.path() / "out.csv")), without_times(run_program(whole, dir.path()).out));
+  EXPECT_FALSE(fs::exists(partial));
+}
+
+// A query file on standard input has no bytes to read again: the run's key
+// is made from the queries as read, and the batch writes -o as before.
+TEST(BatchResumeKeyTest, QueriesFromStandardInput) {
+  const ScratchDirectory dir;
+  write_file(dir.path() / "tiny.dat", tiny_instance);
+  const ProgramRun run = run_program(
+      "{ printf '1 4\\n2 4\\n' | '" + std::string(MOSPP_SOLVE_PROGRAM) + "' tiny.dat --queries - -q -o out.csv; }",
+      dir.path());
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(read_file(dir.path() / "out.csv").find("\n2,2,4,"), std::string::npos);
+  EXPECT_EQ(names_in(dir.path()), (std::vector<std::string>{"out.csv", "tiny.dat"}));
+}
+
 // Every signal that ends a batch (an interrupt, a hang-up, a quit, the CPU
 // time limit, an alarm) keeps the complete rows, not only SIGTERM.
 class BatchSignalTest : public testing::TestWithParam<int> {};
 
 TEST_P(BatchSignalTest, KeepsTheRows) {
   const ScratchDirectory dir;
-  const ParsedArguments parsed = parse_arguments({"grid", "--width", "200", "--height", "200"});
-  ASSERT_EQ(parsed.status, ParsedArguments::Status::run) << parsed.message;
-  write_file(dir.path() / "grid.dat", instance_text(parsed.options));
-  write_file(dir.path() / "q.txt", "1 2\n1 40000\n");
+  write_grid(dir.path() / "grid.dat");
+  write_file(dir.path() / "q.txt", "1 2\n1 22500\n");
   write_file(dir.path() / "out.csv", "old\n");
   struct rlimit previous {
   }, no_core{};
   getrlimit(RLIMIT_CORE, &previous);
   setrlimit(RLIMIT_CORE, &no_core);
-  const pid_t pid = start(
+  const pid_t pid = start_program(
       {MOSPP_SOLVE_PROGRAM, "grid.dat", "--queries", "q.txt", "--threads", "1", "-q", "-o", "out.csv"}, dir.path());
-  setrlimit(RLIMIT_CORE, &previous);
   ASSERT_GT(pid, 0);
   const fs::path partial = dir.path() / "out.csv.partial";
   bool kept = false;

@@ -41,4 +41,18 @@ TEST(OsmInputTest, StandardInputWithItsFormatGivesWhatTheFileGives) {
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "bare.d.gr"));
 }
 
+// Past the file-size limit the four outputs are a failed write: status 1,
+// nothing in the directory (the run once died of SIGXFSZ, leaving two
+// temporaries).
+TEST(OsmInputTest, FileSizeLimitLeavesNothing) {
+  if (!std::filesystem::exists(west_oakland))
+    GTEST_SKIP() << west_oakland << " is not installed (Debian package python-osmnx-doc; scripts/setup osm)";
+  const ScratchDirectory dir;
+  const ProgramRun run = run_program("{ ( ulimit -f 1; '" + std::string(MOSPP_CONVERT_PROGRAM) + "' osm '" +
+                                         west_oakland + "' -o map -q 2>&1; echo \"status $?\" ) | cat >&2; }",
+                                     dir.path());
+  EXPECT_NE(run.err.find("File too large\nstatus 1\n"), std::string::npos) << run.err;
+  EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+}
+
 }  // namespace

@@ -43,14 +43,6 @@ const ProgramCase programs[] = {
     {"mospp_sweep", MOSPP_SWEEP_PROGRAM, "tiny.dat --limits 1 --runs 1 -q"},
 };
 
-// The names in `dir`, sorted.
-std::vector<std::string> names_in(const fs::path& dir) {
-  std::vector<std::string> names;
-  for (const fs::directory_entry& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 class OutputFileTest : public testing::TestWithParam<ProgramCase> {
  protected:
   OutputFileTest() {
@@ -147,32 +139,6 @@ struct SignalCase {
 
 void PrintTo(const SignalCase& c, std::ostream* os) { *os << c.name; }
 
-// Starts `args` in `dir` with the default action for every signal, its
-// output thrown away.
-pid_t start(const std::vector<std::string>& args, const fs::path& dir) {
-  posix_spawn_file_actions_t files;
-  posix_spawn_file_actions_init(&files);
-  posix_spawn_file_actions_addchdir_np(&files, dir.c_str());
-  posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&files, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-  posix_spawnattr_t attributes;
-  posix_spawnattr_init(&attributes);
-  sigset_t all, none;
-  sigfillset(&all);
-  sigemptyset(&none);
-  posix_spawnattr_setsigdefault(&attributes, &all);
-  posix_spawnattr_setsigmask(&attributes, &none);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
-  std::vector<char*> argv;
-  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-  argv.push_back(nullptr);
-  pid_t pid = -1;
-  if (posix_spawn(&pid, argv[0], &files, &attributes, argv.data(), environ) != 0) pid = -1;
-  posix_spawn_file_actions_destroy(&files);
-  posix_spawnattr_destroy(&attributes);
-  return pid;
-}
-
 class SignalTest : public testing::TestWithParam<SignalCase> {};
 
 TEST_P(SignalTest, LeavesTheFileAsItWasAndNoTemporaryFile) {
@@ -187,7 +153,7 @@ TEST_P(SignalTest, LeavesTheFileAsItWasAndNoTemporaryFile) {
 
   std::vector<std::string> args = {c.path};
   args.insert(args.end(), c.args.begin(), c.args.end());
-  const pid_t pid = start(args, dir.path());
+  const pid_t pid = start_program(args, dir.path());
   ASSERT_GT(pid, 0);
   // Once the temporary file is there, the program is writing.
   bool writing = false;
@@ -253,8 +219,8 @@ TEST_P(ConvertOutputsTest, LeaveEveryOutputAsItWasAndNoTemporaryFile) {
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find("cannot open 'out.t.gr' for writing: Is a directory"), std::string::npos) << run.err;
   } else {
-    const pid_t pid =
-        start({MOSPP_CONVERT_PROGRAM, "instance", "tiny.dat", "--output", "out", "--fractions", "-q"}, dir.path());
+    const pid_t pid = start_program(
+        {MOSPP_CONVERT_PROGRAM, "instance", "tiny.dat", "--output", "out", "--fractions", "-q"}, dir.path());
     ASSERT_GT(pid, 0);
     bool writing = false;
     for (int i = 0; i < 2000 && !writing; ++i) {

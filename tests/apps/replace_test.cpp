@@ -33,13 +33,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<std::string> names_in(const fs::path& dir) {
-  std::vector<std::string> names;
-  for (const fs::directory_entry& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 std::string quoted(const char* program) { return std::string("'") + program + "'"; }
 
 // Item: an output that is an input. Each command names an input as an
@@ -168,20 +161,28 @@ class ReplaceTest : public testing::Test {
     dir_ = scratch_.path() / "work";
     fs::create_directory(dir_);
     write_file(dir_ / "tiny.dat", tiny_instance);
-    if (root_) own(dir_ / "tiny.dat"), own(dir_);
+    own(dir_ / "tiny.dat");
+    own(dir_);
   }
   // Gives `path` to the user the programs run as.
   void own(const fs::path& path) const {
-    if (root_) EXPECT_EQ(::chown(path.c_str(), 65534, 65534), 0);
+    if (root_) {
+      EXPECT_EQ(::chown(path.c_str(), 65534, 65534), 0);
+    }
   }
   // `command` in the work directory, as that user.
   ProgramRun as_user(const std::string& command) const {
-    return run_program(
-        root_ ? "setpriv --reuid 65534 --regid 65534 --clear-groups sh -c '" + command + "'" : "{ " + command + "; }",
-        dir_);
+    std::string line = root_ ? "setpriv --reuid 65534 --regid 65534 --clear-groups sh -c '" : "{ ";
+    line += command;
+    line += root_ ? "'" : "; }";
+    return run_program(line, dir_);
   }
   ProgramRun solve(const std::string& output) const {
-    return as_user("\"" + std::string(MOSPP_SOLVE_PROGRAM) + "\" tiny.dat -q -o " + output);
+    std::string command = "\"";
+    command += MOSPP_SOLVE_PROGRAM;
+    command += "\" tiny.dat -q -o ";
+    command += output;
+    return as_user(command);
   }
   ScratchDirectory scratch_;
   fs::path dir_;
@@ -216,6 +217,12 @@ TEST_F(ReplaceTest, RefusesWhereTheShellRefusesAndNamesTheDirectory) {
       << closed.err;
   EXPECT_EQ(read_file(dir_ / "closed" / "open.csv"), "old\n");
   EXPECT_EQ(names_in(dir_ / "closed"), std::vector<std::string>{"open.csv"});
+  // A new file there: the directory is the cause too.
+  const ProgramRun created = solve("closed/new.csv");
+  EXPECT_EQ(created.status, 1);
+  EXPECT_EQ(created.err,
+            "mospp_solve: cannot create 'closed/new.csv': no new file can be made in its directory 'closed' "
+            "(Permission denied)\n");
 
   // A file of /proc takes no data: its own reason, not "No such file".
   const ProgramRun proc = solve("/proc/version");
@@ -282,40 +289,11 @@ TEST_F(ReplaceTest, NamesUpToTheLimitAreWritten) {
 
 // Item: temporaries left behind. Every signal whose default ends the
 // program removes the temporary and ends it as the signal would.
-pid_t start(const std::vector<std::string>& args, const fs::path& dir) {
-  posix_spawn_file_actions_t files;
-  posix_spawn_file_actions_init(&files);
-  posix_spawn_file_actions_addchdir_np(&files, dir.c_str());
-  posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&files, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-  posix_spawnattr_t attributes;
-  posix_spawnattr_init(&attributes);
-  sigset_t all, none;
-  sigfillset(&all);
-  sigemptyset(&none);
-  posix_spawnattr_setsigdefault(&attributes, &all);
-  posix_spawnattr_setsigmask(&attributes, &none);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
-  std::vector<char*> argv;
-  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-  argv.push_back(nullptr);
-  // No core file from the signals that make one.
-  struct rlimit previous {
-  }, none_at_all{};
-  getrlimit(RLIMIT_CORE, &previous);
-  setrlimit(RLIMIT_CORE, &none_at_all);
-  pid_t pid = -1;
-  if (posix_spawn(&pid, argv[0], &files, &attributes, argv.data(), environ) != 0) pid = -1;
-  setrlimit(RLIMIT_CORE, &previous);
-  posix_spawn_file_actions_destroy(&files);
-  posix_spawnattr_destroy(&attributes);
-  return pid;
-}
 
 // A slow search writing -o old.csv, started in `dir`; returns once its
 // temporary is there, with the temporary's name.
 pid_t start_slow_solve(const fs::path& dir, std::string& temporary) {
-  const pid_t pid = start({MOSPP_SOLVE_PROGRAM, "grid.dat", "--max-size", "-1", "-q", "-o", "old.csv"}, dir);
+  const pid_t pid = start_program({MOSPP_SOLVE_PROGRAM, "grid.dat", "--max-size", "-1", "-q", "-o", "old.csv"}, dir);
   for (int i = 0; i < 4000 && temporary.empty(); ++i) {
     for (const std::string& name : names_in(dir))
       if (name.rfind(".old.csv.mospp-", 0) == 0) temporary = name;
@@ -365,15 +343,31 @@ INSTANTIATE_TEST_SUITE_P(Signals, EverySignalTest,
                          });
 
 // Past the file-size limit, the write fails as on a full disk: status 1
-// with the reason, and no temporary (SIGXFSZ once ended the program).
+// with the reason, and no temporary (SIGXFSZ once ended the program and
+// left them), for one output and for a set.
 TEST(FileSizeLimitTest, IsAFailedWrite) {
   const ScratchDirectory dir;
-  const ProgramRun run =
-      run_program("{ ( ulimit -f 4; '" + std::string(MOSPP_GENERATE_PROGRAM) +
-                      "' grid --width 40 --height 40 -o big.dat 2>&1; echo \"status $?\" ) | cat >&2; }",
-                  dir.path());
-  EXPECT_EQ(run.err, "mospp_generate: cannot write to 'big.dat': File too large\nstatus 1\n");
-  EXPECT_TRUE(names_in(dir.path()).empty());
+  ASSERT_EQ(run_program("{ '" + std::string(MOSPP_GENERATE_PROGRAM) + "' grid --width 40 --height 40 -o grid.dat; }",
+                        dir.path())
+                .status,
+            0);
+  const std::vector<std::string> before = names_in(dir.path());
+  const struct {
+    std::string command;
+    std::string message;
+  } cases[] = {
+      {"'" + std::string(MOSPP_GENERATE_PROGRAM) + "' grid --width 40 --height 40 -o big.dat",
+       "mospp_generate: cannot write to 'big.dat': File too large\n"},
+      {"'" + std::string(MOSPP_CONVERT_PROGRAM) + "' instance grid.dat -o pair -q",
+       "mospp_convert: cannot write to 'pair.d.gr': File too large\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    const ProgramRun run =
+        run_program("{ ( ulimit -f 4; " + c.command + " 2>&1; echo \"status $?\" ) | cat >&2; }", dir.path());
+    EXPECT_EQ(run.err, c.message + "status 1\n");
+    EXPECT_EQ(names_in(dir.path()), before);
+  }
 }
 
 // SIGKILL cannot be handled: what it leaves has a name that the next run

@@ -2,8 +2,11 @@
 // standard output, standard error and exit status.
 #pragma once
 
+#include <sys/types.h>
+
 #include <filesystem>
 #include <string>
+#include <vector>
 
 struct ProgramRun {
   std::string out;
@@ -31,3 +34,11 @@ class ScratchDirectory {
 // Writes `text` to `file`, creating its parent directories.
 void write_file(const std::filesystem::path& file, const std::string& text);
 std::string read_file(const std::filesystem::path& file);
+
+// Starts `args` (the program's path first) in `directory` with the default
+// action for every signal, none blocked, no core file, and its output
+// thrown away; the process id, or -1. The caller waits for it.
+pid_t start_program(const std::vector<std::string>& args, const std::filesystem::path& directory);
+
+// The names in `directory`, sorted.
+std::vector<std::string> names_in(const std::filesystem::path& directory);
