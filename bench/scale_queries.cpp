@@ -90,6 +90,33 @@ Row row_of(int from, int to) {
   return row;
 }
 
+// Answers row.from -> row.to (row.to 0: every vertex, without routes) with
+// `search`, whose stop flag is `stop`, stopped after `limit` seconds; fills
+// the row's results.
+void timed_search(ParetoFrontSearch& search, std::atomic<bool>& stop, double limit, Row& row) {
+  stop.store(false);
+  const auto start = std::chrono::steady_clock::now();
+  if (row.to == 0) {
+    AllParetoFronts fronts;
+    {
+      Watchdog watchdog(stop, limit);
+      fronts = search.run_all(row.from - 1);
+    }
+    row.front_size = fronts.points.size();
+    row.stats = fronts.stats;
+  } else {
+    ParetoFrontResult result;
+    {
+      Watchdog watchdog(stop, limit);
+      result = search.run(row.from - 1, row.to - 1);
+    }
+    row.front_size = result.solutions.size();
+    row.stats = result.stats;
+  }
+  row.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  row.stopped = row.stats.stopped;
+}
+
 void print_header() {
   std::cout << "kind,from,to,seconds,stopped,front_size,labels_settled,peak_bytes,bytes_per_label,rss_growth_kib,"
                "rss_bytes_per_label,peak_rss_kib\n";
@@ -127,40 +154,14 @@ int main(int argc, char** argv) {
       return v;
     };
     print_header();
-    if (kind == "query" && args.size() == 6) {
+    if ((kind == "query" && args.size() == 6) || (kind == "sizes" && args.size() == 5)) {
       ParetoFrontSearch search(graph);
       std::atomic<bool> stop{false};
       search.set_stop(&stop);
-      Row row = row_of(vertex(args[4]), vertex(args[5]));
+      Row row = row_of(vertex(args[4]), kind == "query" ? vertex(args[5]) : 0);
       const long before = resident_kib();
-      const auto start = std::chrono::steady_clock::now();
-      ParetoFrontResult result;
-      {
-        Watchdog watchdog(stop, limit);
-        result = search.run(row.from - 1, row.to - 1);
-      }
-      row.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-      row.stopped = result.stats.stopped;
-      row.front_size = result.solutions.size();
-      row.stats = result.stats;
-      print("query", row, peak_kib() - before, true);
-    } else if (kind == "sizes" && args.size() == 5) {
-      ParetoFrontSearch search(graph);
-      std::atomic<bool> stop{false};
-      search.set_stop(&stop);
-      Row row = row_of(vertex(args[4]), 0);
-      const long before = resident_kib();
-      const auto start = std::chrono::steady_clock::now();
-      AllParetoFronts fronts;
-      {
-        Watchdog watchdog(stop, limit);
-        fronts = search.run_all(row.from - 1);
-      }
-      row.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-      row.stopped = fronts.stats.stopped;
-      row.front_size = fronts.points.size();
-      row.stats = fronts.stats;
-      print("sizes", row, peak_kib() - before, true);
+      timed_search(search, stop, limit, row);
+      print(kind.c_str(), row, peak_kib() - before, true);
     } else if (kind == "batch" && args.size() == 6) {
       std::vector<Row> rows;
       std::ifstream in(args[4]);
@@ -173,20 +174,7 @@ int main(int argc, char** argv) {
           ParetoFrontSearch search(graph);
           std::atomic<bool> stop{false};
           search.set_stop(&stop);
-          for (std::size_t i; (i = next.fetch_add(1)) < rows.size();) {
-            Row& row = rows[i];
-            stop.store(false);
-            const auto start = std::chrono::steady_clock::now();
-            ParetoFrontResult result;
-            {
-              Watchdog watchdog(stop, limit);
-              result = search.run(row.from - 1, row.to - 1);
-            }
-            row.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-            row.stopped = result.stats.stopped;
-            row.front_size = result.solutions.size();
-            row.stats = result.stats;
-          }
+          for (std::size_t i; (i = next.fetch_add(1)) < rows.size();) timed_search(search, stop, limit, rows[i]);
         });
       for (std::thread& worker : workers) worker.join();
       for (const Row& row : rows) print("batch", row, 0, false);
