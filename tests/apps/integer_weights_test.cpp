@@ -105,7 +105,7 @@ TEST_F(IntegerWeightsTest, IntegerSumsReadEveryWeightAsTheIntegerTheFileHolds) {
   // An instance file's costs are read as floats: --sums integer says that
   // 16777217 may have been rounded, and sums what was read.
   write_file(dir_.path() / "big.dat", "2 big\n1 2 16777217 1\n");
-  const ProgramRun instance = run(solve_program, "-q big.dat --exact --sums integer");
+  const ProgramRun instance = run(solve_program, "-q big.dat --exact --sums integer --record comments");
   ASSERT_EQ(instance.status, 0) << instance.err;
   EXPECT_EQ(rows_of(instance.out), (std::vector<std::string>{"16777216,1,1 2"}));
   EXPECT_NE(instance.err.find("read as 32-bit floats"), std::string::npos) << instance.err;
