@@ -370,7 +370,11 @@ RecordJson with_coordinates(RecordJson record, const std::string& coordinates) {
 }
 
 int run(const SolveOptions& options) {
-  refuse_outputs_over_inputs({{"-o", options.output}}, graph_inputs(options.query, options.batch));
+  std::vector<NamedFile> inputs = graph_inputs(options.query, options.batch);
+  if (options.format == DataFormat::geojson)
+    if (const std::optional<std::string> file = coordinate_file(options.coordinates, options.query))
+      inputs.push_back({"--coordinates", *file});
+  refuse_outputs_over_inputs({{"-o", options.output}}, inputs);
   GraphSource source;
   std::vector<IntegerPoint> integer_costs;  // --sums integer on a DIMACS pair: its weights as read
   const ArcGraph graph =

@@ -58,6 +58,7 @@ TEST_P(SameFileTest, IsRefusedNamingBoth) {
   write_file(dir.path() / "front.csv", tiny_solutions_csv);
   write_file(dir.path() / "p.d.gr", three_solutions_distance);
   write_file(dir.path() / "p.t.gr", three_solutions_time);
+  write_file(dir.path() / "p.co", "p aux sp co 3\nv 1 0 0\nv 2 1 0\nv 3 2 0\n");
   fs::create_symlink("tiny.dat", dir.path() / "link.dat");
   const std::string before = read_file(dir.path() / c.input);
   const std::vector<std::string> names = names_in(dir.path());
@@ -82,6 +83,9 @@ INSTANTIATE_TEST_SUITE_P(
                      "q.txt"},
         SameFileCase{"solve_dimacs", quoted(MOSPP_SOLVE_PROGRAM) + " --dimacs p.d.gr p.t.gr -q -o p.t.gr", "p.t.gr",
                      "p.t.gr"},
+        SameFileCase{"solve_coordinates",
+                     quoted(MOSPP_SOLVE_PROGRAM) + " --dimacs p.d.gr p.t.gr -q --format geojson -o p.co", "p.co",
+                     "p.co"},
         SameFileCase{"sweep_front",
                      quoted(MOSPP_SWEEP_PROGRAM) + " tiny.dat --from 1 --to 4 --front front.csv -q -o front.csv",
                      "front.csv", "front.csv"},
