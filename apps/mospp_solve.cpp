@@ -393,24 +393,24 @@ int run(const SolveOptions& options) {
   std::string coordinates;  // the file of the positions
   if (options.format == DataFormat::geojson) positions = read_positions(options, graph.vertex_count(), coordinates);
   if (!options.batch.queries.empty()) {
-    SolveBatchSettings settings{options.max_size.value_or(-1),
-                                options.exact(),
-                                options.rule,
-                                options.format,
-                                options.long_run.time_limit,
-                                options.long_run.time_limit_text,
-                                program,
-                                options.quiet,
-                                options.order,
-                                {},
-                                options.record};
-    settings.integer_sums = options.integer_sums;
-    settings.integer_costs = &integer_costs;
-    settings.warn_large_sums = !options.integer_sums && !large_arc;
-    settings.output = options.output;
-    settings.epsilon = options.epsilon;
+    SolveBatchSettings settings{.max_size = options.max_size.value_or(-1),
+                                .exact = options.exact(),
+                                .rule = options.rule,
+                                .format = options.format,
+                                .time_limit = options.long_run.time_limit,
+                                .time_limit_text = options.long_run.time_limit_text,
+                                .program = program,
+                                .quiet = options.quiet,
+                                .order = options.order,
+                                .record = {},
+                                .record_placement = options.record,
+                                .integer_sums = options.integer_sums,
+                                .integer_costs = &integer_costs,
+                                .warn_large_sums = !options.integer_sums && !large_arc,
+                                .positions = &positions,
+                                .output = options.output,
+                                .epsilon = options.epsilon};
     settings.record = batch_record(run_record(options.query, source, Query{0, 0}), options.batch.queries, settings);
-    settings.positions = &positions;
     if (options.format == DataFormat::geojson) settings.record["coordinates"] = coordinates;
     DataOutput data(options.output);
     return run_solve_batch(graph, options.batch, settings, data);

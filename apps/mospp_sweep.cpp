@@ -429,16 +429,21 @@ int run(const SweepOptions& options) {
   const std::optional<std::string> large_arc = options.integer_sums ? std::nullopt : first_large_arc(graph);
   if (large_arc) std::cerr << single_precision_warning(program, *large_arc, false);
   if (!options.batch.queries.empty()) {
-    SweepBatchSettings settings{options.limits,  options.epsilons,
-                                options.rules,   options.orders,
-                                options.runs,    options.long_run.time_limit,
-                                options.format,  graph_name(options.query),
-                                options.summary, program,
-                                options.quiet,   {}};
-    settings.output = options.output;
-    settings.record = run_record(options.query, source, Query{0, 0});
-    settings.integer_sums = options.integer_sums;
-    settings.integer_costs = &integer_costs;
+    SweepBatchSettings settings{.limits = options.limits,
+                                .epsilons = options.epsilons,
+                                .rules = options.rules,
+                                .orders = options.orders,
+                                .runs = options.runs,
+                                .time_limit = options.long_run.time_limit,
+                                .format = options.format,
+                                .instance = graph_name(options.query),
+                                .summary = options.summary,
+                                .program = program,
+                                .quiet = options.quiet,
+                                .record = run_record(options.query, source, Query{0, 0}),
+                                .integer_sums = options.integer_sums,
+                                .integer_costs = &integer_costs,
+                                .output = options.output};
     DataOutput data(options.output);
     return run_sweep_batch(graph, options.batch, settings, data);
   }
