@@ -460,7 +460,7 @@ int run(const SolveOptions& options) {
   if (options.epsilon) {
     ParetoFrontSearch search(graph);
     exact.result = timed_front(search, query.origin, query.destination, ParetoFrontOptions{*options.epsilon},
-                               options.long_run.time_limit);
+                               options.long_run.time_limit, program);
     refuse_overflowing_solutions(graph, exact.result.solutions);
   } else if (options.exact()) {
     exact = watch.exact_front(graph, query, "exact front", true);

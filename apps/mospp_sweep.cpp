@@ -550,7 +550,7 @@ int run(const SweepOptions& options) {
       {
         ParetoFrontSearch search(graph);
         ParetoFrontResult result = timed_front(search, query.origin, query.destination, ParetoFrontOptions{epsilon},
-                                               options.long_run.time_limit);
+                                               options.long_run.time_limit, program);
         cut = result.stats.stopped;
         if (!kept) kept = std::move(result);
       }

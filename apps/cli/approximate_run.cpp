@@ -1,5 +1,5 @@
-// Approximate fronts in the tools: the time limit of the exact front solver
-// and the texts of an epsilon.
+// Approximate fronts in the tools: one query under a time limit, and the
+// texts of an epsilon.
 #include "approximate_run.h"
 
 #include <charconv>
@@ -8,34 +8,14 @@
 #include <system_error>
 
 #include "exit_status.h"
-
-StopTimer::StopTimer(double seconds) {
-  if (!(seconds > 0.0)) return;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-  try {
-    thread_ = std::thread([this, deadline] {
-      std::unique_lock lock(mutex_);
-      if (!wake_.wait_until(lock, deadline, [this] { return done_; })) stop_.store(true, std::memory_order_relaxed);
-    });
-  } catch (const std::system_error&) {
-    // No thread to be had: the search runs without its limit.
-  }
-}
-
-StopTimer::~StopTimer() {
-  if (!thread_.joinable()) return;
-  {
-    const std::lock_guard lock(mutex_);
-    done_ = true;
-  }
-  wake_.notify_one();
-  thread_.join();
-}
+#include "long_run.h"
 
 ParetoFrontResult timed_front(ParetoFrontSearch& search, int origin, int destination, const ParetoFrontOptions& options,
-                              double time_limit) {
-  const StopTimer timer(time_limit);
-  search.set_stop(timer.flag());
+                              double time_limit, std::string_view program) {
+  ExactStopClock clock(program, time_limit);
+  ExactStopClock::Alarm& alarm = clock.alarm();
+  if (time_limit > 0.0) search.set_stop(alarm.flag());
+  clock.arm(alarm);
   ParetoFrontResult result;
   try {
     result = search.run(origin, destination, options);
@@ -43,6 +23,7 @@ ParetoFrontResult timed_front(ParetoFrontSearch& search, int origin, int destina
     search.set_stop(nullptr);
     throw;
   }
+  clock.disarm(alarm);
   search.set_stop(nullptr);
   return result;
 }

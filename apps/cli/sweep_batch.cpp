@@ -487,7 +487,7 @@ int run_sweep_batch(const ArcGraph& graph, const BatchOptions& batch, const Swee
           const double call_begin = thread_cpu_seconds();
           const auto start = std::chrono::steady_clock::now();
           ParetoFrontResult result = timed_front(*exact, q.query.origin, q.query.destination,
-                                                 ParetoFrontOptions{epsilon}, settings.time_limit);
+                                                 ParetoFrontOptions{epsilon}, settings.time_limit, settings.program);
           call_wall.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
           call_cpu.push_back(thread_cpu_seconds() - call_begin);
           const bool cut = result.stats.stopped;
