@@ -48,12 +48,13 @@ class DistancesTo {
 
 // The bounds of one query.
 //
-// T is the exactness limit of one member (graph/exactness.h): a sum stays
-// exact while its value is at most T, and once above T it is rounded to at
-// least T and never falls again; every label is a multiple of 2^q, with
-// T = 2^(q+24) unless T = FLT_MAX. A completion of the label g along a route of real cost c >= h (h
-// at most the shortest distance to the destination) therefore ends at S
-// with S >= min(g + h, T); and S >= g always. The bound is
+// T is the exactness limit of one member (graph/exactness.h): every label
+// is a multiple of 2^q, T = 2^(q+24) unless that is above FLT_MAX, a sum
+// stays exact while its value is at most T, and once above T it is rounded
+// to at least T and never falls again. A completion of the label g along a
+// route of real cost c >= h (h at most the shortest distance to the
+// destination) therefore ends at S with S >= min(g + h, T); and S >= g
+// always. The bound is
 //   g                  when g > T,
 //   min(g + min(h, T), T) otherwise, a float sum that is exact up to T.
 // The distances are computed in double precision, exact for multiples of
