@@ -1,6 +1,6 @@
 // Lower bounds towards a destination: shortest distances over the reverse
 // arcs, settled as far as asked.
-#include "bounds.h"
+#include "search/bounds.h"
 
 #include <cmath>
 
