@@ -19,7 +19,7 @@
 #include "cli/query_options.h"
 #include "cli/read_report.h"
 #include "cli/text.h"
-#include "model_mospp.h"
+#include "model/model_mospp.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "cli/read_report.h"
 #include "cli/version.h"
 #include "instance_path.h"
-#include "model_mospp.h"
+#include "model/model_mospp.h"
 
 namespace {
 

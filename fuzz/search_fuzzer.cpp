@@ -22,7 +22,7 @@
 #include <vector>
 
 #include <mospp/mospp.h>
-#include "model_mospp.h"
+#include "model/model_mospp.h"
 #include "test_graphs.h"
 
 namespace {

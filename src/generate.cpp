@@ -17,6 +17,8 @@
 #include <mospp/instance.h>
 #include <mospp/number_text.h>
 
+#include "graph/reverse.h"
+
 namespace {
 
 // Uniform draws from a fixed engine with a fixed mapping to ranges, so that a
@@ -575,22 +577,10 @@ std::vector<std::pair<int, int>> random_queries(const ArcGraph& graph, std::int6
         break;
       }
   if (origins.empty()) throw std::invalid_argument("no vertex has an arc to another: there is no query to draw");
-  std::vector<std::int64_t> seen(static_cast<std::size_t>(graph.vertex_count()), -1);
-  std::vector<int> reached;
+  graph_kit::ReachedFrom reach(graph);
   for (std::int64_t i = 0; i < count; ++i) {
     const int origin = origins[draw.below(origins.size())];
-    reached.clear();
-    reached.push_back(origin);
-    seen[static_cast<std::size_t>(origin)] = i;
-    for (std::size_t next = 0; next < reached.size(); ++next) {
-      const int v = reached[next];
-      for (std::uint32_t k = graph.first_out[v]; k < graph.first_out[v + 1]; ++k) {
-        const int head = graph.arcs[k].head;
-        if (seen[static_cast<std::size_t>(head)] == i) continue;
-        seen[static_cast<std::size_t>(head)] = i;
-        reached.push_back(head);
-      }
-    }
+    std::vector<int>& reached = reach.search(origin);
     // reached[0] is the origin; ascending, so that the draw does not depend
     // on the order of the search.
     std::sort(reached.begin() + 1, reached.end());

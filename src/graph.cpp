@@ -5,6 +5,9 @@
 #include <cstddef>
 #include <limits>
 #include <stdexcept>
+#include <utility>
+
+#include "graph/components.h"
 
 ArcGraph flatten(const Graph& graph) {
   ArcGraph flat;
@@ -40,67 +43,18 @@ bool is_well_formed(const ArcGraph& graph) {
 }
 
 std::vector<int> strong_components(const ArcGraph& graph, int& count) {
-  const int n = graph.vertex_count();
-  constexpr int unvisited = -1;
-  std::vector<int> index(static_cast<std::size_t>(n), unvisited), low(static_cast<std::size_t>(n), 0),
-      component(static_cast<std::size_t>(n), -1);
-  std::vector<int> stack;
-  std::vector<bool> on_stack(static_cast<std::size_t>(n), false);
-  struct Frame {
-    int v;
-    std::uint32_t next;
-  };
-  std::vector<Frame> frames;
-  int counter = 0;
-  count = 0;
-  for (int root = 0; root < n; ++root) {
-    if (index[root] != unvisited) continue;
-    frames.push_back({root, graph.first_out[root]});
-    index[root] = low[root] = counter++;
-    stack.push_back(root);
-    on_stack[root] = true;
-    while (!frames.empty()) {
-      Frame& frame = frames.back();
-      const int v = frame.v;
-      if (frame.next < graph.first_out[v + 1]) {
-        const int w = graph.arcs[frame.next++].head;
-        if (index[w] == unvisited) {
-          index[w] = low[w] = counter++;
-          stack.push_back(w);
-          on_stack[w] = true;
-          frames.push_back({w, graph.first_out[w]});
-        } else if (on_stack[w]) {
-          low[v] = std::min(low[v], index[w]);
-        }
-        continue;
-      }
-      if (low[v] == index[v]) {
-        while (true) {
-          const int w = stack.back();
-          stack.pop_back();
-          on_stack[w] = false;
-          component[w] = count;
-          if (w == v) break;
-        }
-        ++count;
-      }
-      frames.pop_back();
-      if (!frames.empty()) low[frames.back().v] = std::min(low[frames.back().v], low[v]);
-    }
-  }
-  return component;
+  graph_kit::StrongComponents c = graph_kit::strong_components(graph);
+  count = static_cast<int>(c.size.size());
+  return std::move(c.of);
 }
 
 std::vector<int> largest_strong_component(const ArcGraph& graph) {
-  int count = 0;
-  const std::vector<int> component = strong_components(graph, count);
-  std::vector<int> size(static_cast<std::size_t>(count), 0);
-  for (const int c : component) ++size[c];
+  const graph_kit::StrongComponents c = graph_kit::strong_components(graph);
   int largest = -1;
-  for (const int c : component)
-    if (largest < 0 || size[c] > size[largest]) largest = c;
+  for (const int k : c.of)
+    if (largest < 0 || c.size[k] > c.size[largest]) largest = k;
   std::vector<int> members;
   for (int v = 0; v < graph.vertex_count(); ++v)
-    if (component[v] == largest) members.push_back(v);
+    if (c.of[v] == largest) members.push_back(v);
   return members;
 }

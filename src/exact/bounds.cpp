@@ -1,5 +1,4 @@
-// Reverse arcs, reachability and the exact lower bounds towards the
-// destination (the argument for them is in bounds.h).
+// The exact lower bounds towards the destination (the argument for them is in bounds.h).
 #include "exact/bounds.h"
 
 #include <algorithm>
@@ -7,68 +6,7 @@
 #include <cmath>
 #include <limits>
 
-#include "exact/float_bits.h"
-
 namespace exact_front {
-
-Reverse reverse_of(const ArcGraph& graph) {
-  const int n = graph.vertex_count();
-  Reverse r;
-  r.first_in.assign(static_cast<std::size_t>(n) + 1, 0);
-  for (const ArcGraph::Arc& a : graph.arcs) ++r.first_in[static_cast<std::size_t>(a.head) + 1];
-  for (int v = 0; v < n; ++v) r.first_in[static_cast<std::size_t>(v) + 1] += r.first_in[static_cast<std::size_t>(v)];
-  r.tail.resize(graph.arcs.size());
-  r.cost.resize(graph.arcs.size());
-  std::vector<std::uint32_t> next(r.first_in.begin(), r.first_in.end() - 1);
-  for (int v = 0; v < n; ++v) {
-    for (std::uint32_t k = graph.first_out[static_cast<std::size_t>(v)];
-         k < graph.first_out[static_cast<std::size_t>(v) + 1]; ++k) {
-      const ArcGraph::Arc& a = graph.arcs[k];
-      const std::uint32_t slot = next[static_cast<std::size_t>(a.head)]++;
-      r.tail[slot] = v;
-      r.cost[slot] = a.cost;
-    }
-  }
-  return r;
-}
-
-namespace {
-
-float exactness_limit(const ArcGraph& graph, bool second) {
-  int q = std::numeric_limits<int>::max();
-  for (const ArcGraph::Arc& a : graph.arcs) {
-    const float c = second ? a.cost.second : a.cost.first;
-    if (c > 0.0f && std::isfinite(c)) q = std::min(q, lowest_bit_exponent(c));
-  }
-  if (q == std::numeric_limits<int>::max()) return FLT_MAX;
-  const double t = std::ldexp(1.0, q + 24);
-  return t > static_cast<double>(FLT_MAX) ? FLT_MAX : static_cast<float>(t);
-}
-
-}  // namespace
-
-std::vector<char> reaching(const Reverse& r, int destination) {
-  std::vector<char> reach(r.first_in.size() - 1, 0);
-  std::vector<int> stack{destination};
-  reach[static_cast<std::size_t>(destination)] = 1;
-  while (!stack.empty()) {
-    const int w = stack.back();
-    stack.pop_back();
-    for (std::uint32_t k = r.first_in[static_cast<std::size_t>(w)]; k < r.first_in[static_cast<std::size_t>(w) + 1];
-         ++k) {
-      const int v = r.tail[k];
-      if (!reach[static_cast<std::size_t>(v)]) {
-        reach[static_cast<std::size_t>(v)] = 1;
-        stack.push_back(v);
-      }
-    }
-  }
-  return reach;
-}
-
-ExactnessLimits exactness_limits(const ArcGraph& graph) {
-  return {exactness_limit(graph, false), exactness_limit(graph, true)};
-}
 
 double relative_factor(int n) {
   const double m = static_cast<double>(n);

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <bit>
-#include <cfloat>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -15,25 +14,22 @@
 
 #include <mospp/graph.h>
 
+#include "graph/exactness.h"
+#include "graph/reverse.h"
+
 namespace exact_front {
 
-// The arcs into every vertex, for the searches towards the destination.
-struct Reverse {
-  std::vector<std::uint32_t> first_in;
-  std::vector<int> tail;
-  std::vector<Label> cost;
-};
-
-Reverse reverse_of(const ArcGraph& graph);
-
-// Every vertex from which the destination can be reached (also through arcs
-// of infinite cost).
-std::vector<char> reaching(const Reverse& r, int destination);
+// The arcs into every vertex and the vertices that reach the destination
+// (graph/reverse.h), for the searches towards the destination.
+using graph_kit::reaching;
+using graph_kit::Reverse;
+using graph_kit::reverse_of;
 
 // Lower bounds on the cost, in one member, at the destination of every
 // completion of a label, whatever the rounding of its sums.
 //
-// The exact bound. Let 2^q be the largest power of two that divides every
+// The exact bound. Let T be the exactness limit of this member
+// (graph/exactness.h): 2^q is the largest power of two that divides every
 // non-zero finite cost of this member (over all arcs), and
 // T = min(2^(q+24), FLT_MAX). Every label is a multiple of 2^q (sums of
 // multiples of 2^q round to multiples of 2^q), and every multiple of 2^q up
@@ -69,11 +65,8 @@ std::vector<char> reaching(const Reverse& r, int destination);
 // (a relative error below (m + 3) 2^-53); a computed distance not above H's
 // serves as well. The relative bound is not used for the queue's key, as it
 // does not necessarily grow along an arc.
-struct ExactnessLimits {
-  float first = FLT_MAX;   // T of the first member
-  float second = FLT_MAX;  // T of the second member
-};
-ExactnessLimits exactness_limits(const ArcGraph& graph);
+using graph_kit::exactness_limits;
+using graph_kit::ExactnessLimits;
 
 // The factor of the relative bound for a graph of n vertices; 0 when useless.
 double relative_factor(int n);

@@ -24,15 +24,4 @@ inline float float_below(double x) {
   return f;
 }
 
-// The exponent of the lowest set bit of a positive finite float: the float is
-// a multiple of 2^result.
-inline int lowest_bit_exponent(float c) {
-  const std::uint32_t b = std::bit_cast<std::uint32_t>(c);
-  const int exponent = static_cast<int>((b >> 23) & 0xFFu);
-  std::uint32_t mantissa = b & 0x7FFFFFu;
-  if (exponent == 0) return -149 + std::countr_zero(mantissa);
-  mantissa |= 0x800000u;
-  return exponent - 150 + std::countr_zero(mantissa);
-}
-
 }  // namespace exact_front

@@ -27,11 +27,11 @@
 
 #include "exact/approximate_setting.h"
 #include "exact/bounds.h"
-#include "exact/cycles.h"
 #include "exact/dag_merge.h"
 #include "exact/epsilon.h"
 #include "exact/integer_arcs.h"
 #include "exact/label_setting.h"
+#include "graph/components.h"
 #include "vertex_check.h"
 
 namespace {
@@ -58,7 +58,7 @@ struct ParetoFrontSearch::Impl {
   Impl(const ArcGraph& g, const std::vector<IntegerPoint>* given)
       : graph(g),
         reverse(exact_front::reverse_of(g)),
-        components(exact_front::strong_components(g, reverse)),
+        components(graph_kit::strong_components(g)),
         limits(exact_front::exactness_limits(g)),
         given_costs(given && !floats_hold(g, *given) ? given : nullptr),
         integer_costs(given ? has_integer_costs(g, *given) : has_integer_costs(g)) {}
@@ -147,7 +147,7 @@ struct ParetoFrontSearch::Impl {
 
   const ArcGraph& graph;
   const exact_front::Reverse reverse;
-  const exact_front::StrongComponents components;
+  const graph_kit::StrongComponents components;
   const exact_front::ExactnessLimits limits;
   const std::vector<IntegerPoint>* const given_costs;
   const bool integer_costs;
@@ -184,9 +184,9 @@ ParetoFrontResult ParetoFrontSearch::run(int origin, int destination) {
   // Origin and destination on one cycle: the vertices on routes between
   // them hold a cycle, so the label-setting search runs without a look at
   // the rest of the graph.
-  const StrongComponents& c = impl_->components;
-  const std::uint32_t component = c.of[static_cast<std::size_t>(origin)];
-  if (component == c.of[static_cast<std::size_t>(destination)] && c.cyclic[component])
+  const graph_kit::StrongComponents& c = impl_->components;
+  const int component = c.of[static_cast<std::size_t>(origin)];
+  if (component == c.of[static_cast<std::size_t>(destination)] && c.cyclic(component))
     return impl_->single_label_setting(origin, destination);
   const std::vector<char> reach = reaching(impl_->reverse, destination);
   if (!reach[static_cast<std::size_t>(origin)]) return {};
@@ -224,9 +224,9 @@ ParetoFrontResult ParetoFrontSearch::run(int origin, int destination, const Pare
   const int n = impl_->graph.vertex_count();
   check_vertex_in_graph("pareto_front_search", "origin", origin, n);
   check_vertex_in_graph("pareto_front_search", "destination", destination, n);
-  const StrongComponents& c = impl_->components;
-  const std::uint32_t component = c.of[static_cast<std::size_t>(origin)];
-  if (component != c.of[static_cast<std::size_t>(destination)] || !c.cyclic[component]) {
+  const graph_kit::StrongComponents& c = impl_->components;
+  const int component = c.of[static_cast<std::size_t>(origin)];
+  if (component != c.of[static_cast<std::size_t>(destination)] || !c.cyclic(component)) {
     const std::vector<char> reach = reaching(impl_->reverse, destination);
     if (!reach[static_cast<std::size_t>(origin)]) {
       ParetoFrontResult none;
@@ -283,9 +283,9 @@ IntegerFrontResult ParetoFrontSearch::run_integer(int origin, int destination, c
       result.solutions.push_back({p.first, p.second, std::move(p.route)});
     return result;
   }
-  const StrongComponents& c = impl_->components;
-  const std::uint32_t component = c.of[static_cast<std::size_t>(origin)];
-  if (component == c.of[static_cast<std::size_t>(destination)] && c.cyclic[component]) return label_setting(0.0);
+  const graph_kit::StrongComponents& c = impl_->components;
+  const int component = c.of[static_cast<std::size_t>(origin)];
+  if (component == c.of[static_cast<std::size_t>(destination)] && c.cyclic(component)) return label_setting(0.0);
   const std::vector<char> reach = reaching(impl_->reverse, destination);
   if (!reach[static_cast<std::size_t>(origin)]) return {};
   if (const auto order = topological_order(impl_->graph, origin, reach)) {
@@ -322,7 +322,7 @@ AllParetoFronts ParetoFrontSearch::run_all(int origin, FrontRoutes routes) {
   // Without cycles among the vertices the origin reaches (known at once when
   // the graph has none), the merge along a topological order.
   if (!impl_->components.any_cyclic ||
-      !impl_->components.cyclic[impl_->components.of[static_cast<std::size_t>(origin)]])
+      !impl_->components.cyclic(impl_->components.of[static_cast<std::size_t>(origin)]))
     if (exact_front::dag_merge_all(impl_->graph, impl_->reverse, origin, routes, fronts, impl_->stop)) return fronts;
   exact_front::LabelSetting<float>& search = impl_->single_search();
   const auto settled = search.run_all(origin);

@@ -14,14 +14,12 @@
 
 #include <mospp/graph.h>
 
+#include "graph/exactness.h"
+#include "graph/reverse.h"
+
 namespace bounded_search {
 
-// The arcs into every vertex.
-struct Reverse {
-  std::vector<std::uint32_t> first_in;
-  std::vector<int> tail;
-  std::vector<Label> cost;
-};
+using graph_kit::Reverse;
 
 // Shortest distances to one destination over one member of the arc costs,
 // in double precision, by Dijkstra's algorithm over the reverse arcs,
@@ -50,14 +48,13 @@ class DistancesTo {
 
 // The bounds of one query.
 //
-// Let 2^q be the largest power of two that divides every non-zero finite
-// cost of one member over all arcs, and T = min(2^(q+24), FLT_MAX) (FLT_MAX
-// when no such cost exists). Every label is a multiple of 2^q, every
-// multiple of 2^q up to T is a float, so a sum stays exact while its value
-// is at most T, and once above T it is rounded to at least T and never falls
-// again. A completion of the label g along a route of real cost c >= h (h
-// at most the shortest distance to the destination) therefore ends at S
-// with S >= min(g + h, T); and S >= g always. The bound is
+// T is the exactness limit of one member (graph/exactness.h): every label
+// is a multiple of 2^q, T = 2^(q+24) unless that is above FLT_MAX, a sum
+// stays exact while its value is at most T, and once above T it is rounded
+// to at least T and never falls again. A completion of the label g along a
+// route of real cost c >= h (h at most the shortest distance to the
+// destination) therefore ends at S with S >= min(g + h, T); and S >= g
+// always. The bound is
 //   g                  when g > T,
 //   min(g + min(h, T), T) otherwise, a float sum that is exact up to T.
 // The distances are computed in double precision, exact for multiples of
@@ -94,15 +91,12 @@ class QueryBounds {
 
   const Reverse reverse_;
   std::vector<char> reaches_;
-  const std::pair<float, float> limits_;
+  const graph_kit::ExactnessLimits limits_;
   const float limit_first_;
   const float limit_second_;
   DistancesTo first_to_;
   DistancesTo second_to_;
   double first_radius_ = std::numeric_limits<double>::infinity();
 };
-
-// T of the first and of the second member of the arc costs (above).
-std::pair<float, float> exactness_limits(const ArcGraph& graph);
 
 }  // namespace bounded_search

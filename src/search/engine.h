@@ -35,12 +35,12 @@
 #include <mospp/graph.h>
 #include <mospp/label_set.h>
 #include <mospp/search.h>
-#include "frontier.h"
-#include "lanes.h"
-#include "pools.h"
-#include "records.h"
-#include "repeat.h"
-#include "score.h"
+#include "search/frontier.h"
+#include "search/lanes.h"
+#include "search/pools.h"
+#include "search/records.h"
+#include "search/repeat.h"
+#include "search/score.h"
 
 namespace bounded_search {
 

@@ -17,7 +17,7 @@
 // or dominates is dropped before it reaches a set, as is an offer to a
 // vertex from which the destination cannot be reached: no completion of
 // either could enter the destination's set while that label is there.
-#include "lexicographic.h"
+#include "search/lexicographic.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -25,8 +25,8 @@
 #include <queue>
 #include <stdexcept>
 
-#include "bounds.h"
 #include "rule_scores.h"
+#include "search/bounds.h"
 
 namespace bounded_search {
 

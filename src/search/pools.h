@@ -10,7 +10,7 @@
 #include <cstring>
 #include <vector>
 
-#include "lanes.h"
+#include "search/lanes.h"
 
 namespace bounded_search {
 

@@ -1,9 +1,9 @@
 // Compaction of the path records: a cold path of the search.
-#include "records.h"
+#include "search/records.h"
 
 #include <algorithm>
 
-#include "pools.h"
+#include "search/pools.h"
 
 namespace bounded_search {
 

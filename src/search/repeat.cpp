@@ -1,8 +1,8 @@
 // The repeat detector's cold paths: saving, hashing and comparing a whole
 // search state.
-#include "repeat.h"
+#include "search/repeat.h"
 
-#include "pools.h"
+#include "search/pools.h"
 
 namespace bounded_search {
 

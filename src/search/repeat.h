@@ -15,7 +15,7 @@
 #include <vector>
 
 #include <mospp/label.h>
-#include "frontier.h"
+#include "search/frontier.h"
 
 namespace bounded_search {
 

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <utility>
 
-#include "engine.h"
+#include "search/engine.h"
 
 namespace bounded_search {
 

@@ -4,8 +4,8 @@
 #pragma once
 
 #include <mospp/replacement_rule.h>
-#include "lanes.h"
 #include "rule_scores.h"
+#include "search/lanes.h"
 
 namespace bounded_search {
 

@@ -5,7 +5,7 @@
 
 #include <mospp/mospp.h>
 #include "fixtures.h"
-#include "model_mospp.h"
+#include "model/model_mospp.h"
 #include "test_graphs.h"
 
 namespace {

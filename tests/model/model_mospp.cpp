@@ -1,7 +1,7 @@
 // The reference model of the search: a straightforward rendering of the
 // label-set rules over ordered maps, kept readable rather than fast. The
 // library's solver must agree with it on every input.
-#include "model_mospp.h"
+#include "model/model_mospp.h"
 
 #include <algorithm>
 #include <bit>
