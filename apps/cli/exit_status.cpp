@@ -8,11 +8,6 @@
 #include "output_file.h"
 #include "text.h"
 
-void finish_output() {
-  checked_standard_output().flush();
-  if (!std::cout) throw standard_output_error();
-}
-
 int failure_exit_status(std::string_view program, std::string_view usage) {
   try {
     throw;
