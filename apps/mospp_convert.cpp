@@ -15,8 +15,8 @@
 #include <mospp/dimacs.h>
 #include <mospp/number_text.h>
 #ifdef MOSPP_HAVE_OSMIUM
+#include <mospp/osm.h>
 #include "cli/osm_output.h"
-#include "formats/osm.h"
 #endif
 #include "cli/convert.h"
 #include "cli/data_output.h"

@@ -1,7 +1,9 @@
 // OpenStreetMap extracts (.osm, .osm.bz2, .osm.gz, .osm.pbf) to the road
 // network a car may drive on: its junctions, the streets between them with
 // their length and travel time, restricted to the largest strongly connected
-// component.
+// component. The reader is the library mospp_osm, built beside the others
+// when libosmium is installed (mospp_convert osm uses it); it is not part of
+// the installed package, which needs no libosmium.
 #pragma once
 
 #include <cstddef>

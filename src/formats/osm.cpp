@@ -1,6 +1,6 @@
 // The OpenStreetMap reader: the car profile, ways split at shared nodes,
 // degree-two nodes contracted, and the largest strongly connected component.
-#include "formats/osm.h"
+#include <mospp/osm.h>
 
 #include <mospp/graph.h>
 

@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include <mospp/osm.h>
 #include "case_name.h"
-#include "formats/osm.h"
 
 namespace {
 
