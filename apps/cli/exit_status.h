@@ -9,9 +9,11 @@
 
 // Call inside a catch (...) block: writes "PROGRAM: what went wrong" to
 // standard error and returns the exit status: 2 for a wrong command line
-// (UsageError, followed by `usage`, which ends with a line end), 1 for a bad
-// or missing graph file, input that cannot be true (DataError), exhausted memory, a size beyond a limit of the
-// program (std::length_error, in its own words) or unwritable output.
+// (UsageError, followed by `usage`, which ends with a line end), 1 for an
+// input that cannot be opened or read (InputError, of any reader), input
+// that cannot be true (DataError), exhausted memory, a size beyond a limit
+// of the program (std::length_error, in its own words) or unwritable
+// output.
 // Rethrows anything else.
 int failure_exit_status(std::string_view program, std::string_view usage);
 

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <utility>
 #include <vector>
 
 #include <mospp/input.h>
@@ -30,20 +31,39 @@ std::string gibibytes(std::uint64_t bytes) {
 
 }  // namespace
 
-InstanceError::InstanceError(const std::string& name, std::int64_t line, const std::string& what)
-    // Line 0: no line to blame (an empty file has none).
-    : std::runtime_error(line > 0 ? name + ":" + std::to_string(line) + ": " + what : name + ": " + what),
-      line_(line) {}
+namespace {
 
-InstanceError::InstanceError(const std::string& name, const std::string& what)
-    : std::runtime_error(name + ": " + what), line_(0) {}
+// "NAME:LINE: WHAT", or "NAME: WHAT" for line 0: no line to blame (an empty
+// file has none).
+std::string placed(const std::string& name, std::int64_t line, const std::string& what) {
+  return line > 0 ? name + ":" + std::to_string(line) + ": " + what : name + ": " + what;
+}
+
+}  // namespace
+
+InputError::InputError(const std::string& file, std::int64_t line, const std::string& what)
+    : InputError(placed(file, line, what), file, line, 0) {}
+
+InputError::InputError(const std::string& message, std::string file, std::int64_t line, int error_number)
+    : std::runtime_error(message), file_(std::move(file)), line_(line), error_number_(error_number) {}
+
+InstanceError::InstanceError(const std::string& name, std::int64_t line, const std::string& what)
+    : InputError(name, line, what) {}
+
+InstanceError::InstanceError(const std::string& name, const std::string& what) : InputError(name, 0, what) {}
+
+InstanceOpenError::InstanceOpenError(const std::string& path, int error_number)
+    : InputError("cannot open '" + path + "': " + std::strerror(error_number), path, 0, error_number) {}
+
+InstanceOpenError::InstanceOpenError(const InstanceOpenError& error, const std::string& message)
+    : InputError(message, error.file(), error.line(), error.error_number()) {}
 
 std::ifstream open_input_file(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
-  if (!in.is_open()) throw InstanceOpenError("cannot open '" + path + "': " + std::strerror(errno));
+  if (!in.is_open()) throw InstanceOpenError(path, errno);
   // A directory opens, but reading it fails, and its end position is no size.
   std::error_code ignored;
-  if (fs::is_directory(path, ignored)) throw InstanceOpenError("cannot open '" + path + "': " + std::strerror(EISDIR));
+  if (fs::is_directory(path, ignored)) throw InstanceOpenError(path, EISDIR);
   return in;
 }
 
