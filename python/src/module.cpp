@@ -6,7 +6,6 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
-#include <cctype>
 #include <chrono>
 #include <climits>
 #include <cmath>
@@ -196,29 +195,18 @@ py::iterator labels_of(const py::array& costs, const py::list& paths) {
   return py::iter(items);
 }
 
-// What options_error says, in the words of the Python functions: their
-// parameter names for the command line's flags (--max-cost: max_cost), a
-// pair (low, high) for a range LO:HI.
-std::string python_words(std::string text) {
-  const auto replace_all = [&text](const std::string& from, const std::string& to) {
-    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-      text.replace(at, from.size(), to);
-  };
-  replace_all("a range LO:HI with 0 <= LO <= HI", "a pair (low, high) with 0 <= low <= high");
-  for (std::size_t at = text.find("--"); at != std::string::npos; at = text.find("--", at)) {
-    text.erase(at, 2);
-    for (std::size_t i = at; i < text.size() && (std::isalnum(static_cast<unsigned char>(text[i])) || text[i] == '-');
-         ++i)
-      if (text[i] == '-') text[i] = '_';
-  }
-  return text;
+// What is wrong with generator options, in the words of the Python
+// functions: their parameter names, a pair (low, high) for a range.
+std::string python_words(const OptionsProblem& problem) {
+  return worded(problem, OptionWords{.name = [](GeneratorField f) { return std::string(field_name(f)); },
+                                     .range = "a pair (low, high) with 0 <= low <= high"});
 }
 
 // The generated instance of `options` as its file reads: the same graph as
 // mospp_generate's output read by read_instance, arc for arc.
 PyGraph generated(const GeneratorOptions& options) {
-  const std::string error = options_error(options);
-  if (!error.empty()) throw py::value_error(python_words(error));
+  if (const std::optional<OptionsProblem> problem = options_problem(options))
+    throw py::value_error(python_words(*problem));
   const std::string name = command_line(options);
   ArcGraph graph;
   {
