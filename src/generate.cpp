@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cassert>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -372,65 +373,39 @@ int RoadNetwork::arcs_of(int v, std::array<ArcRecord, 4>& arcs) const {
   return count;
 }
 
-std::string_view field_name(GeneratorField field) {
-  switch (field) {
-    case GeneratorField::periods:
-      return "periods";
-    case GeneratorField::horizon:
-      return "horizon";
-    case GeneratorField::demand:
-      return "demand";
-    case GeneratorField::holding:
-      return "holding";
-    case GeneratorField::width:
-      return "width";
-    case GeneratorField::height:
-      return "height";
-    case GeneratorField::correlation:
-      return "correlation";
-    case GeneratorField::max_cost:
-      return "max_cost";
-    case GeneratorField::vertices:
-      return "vertices";
-    case GeneratorField::arcs:
-      return "arcs";
-    case GeneratorField::zero_percent:
-      return "zero_percent";
-    case GeneratorField::removed_percent:
-      return "removed_percent";
-  }
-  return "";
+namespace {
+
+// Every field with its name and its flag, in the order of the enumeration.
+struct FieldWords {
+  GeneratorField field;
+  std::string_view name;
+  std::string_view flag;
+};
+constexpr FieldWords field_words[] = {
+    {GeneratorField::periods, "periods", "--periods"},
+    {GeneratorField::horizon, "horizon", "--horizon"},
+    {GeneratorField::demand, "demand", "--demand"},
+    {GeneratorField::holding, "holding", "--holding"},
+    {GeneratorField::width, "width", "--width"},
+    {GeneratorField::height, "height", "--height"},
+    {GeneratorField::correlation, "correlation", "--correlation"},
+    {GeneratorField::max_cost, "max_cost", "--max-cost"},
+    {GeneratorField::vertices, "vertices", "--vertices"},
+    {GeneratorField::arcs, "arcs", "--arcs"},
+    {GeneratorField::zero_percent, "zero_percent", "--zero-percent"},
+    {GeneratorField::removed_percent, "removed_percent", "--removed-percent"},
+};
+
+const FieldWords& words_of(GeneratorField field) {
+  const FieldWords& words = field_words[static_cast<std::size_t>(field)];
+  assert(words.field == field);
+  return words;
 }
 
-std::string_view field_flag(GeneratorField field) {
-  switch (field) {
-    case GeneratorField::periods:
-      return "--periods";
-    case GeneratorField::horizon:
-      return "--horizon";
-    case GeneratorField::demand:
-      return "--demand";
-    case GeneratorField::holding:
-      return "--holding";
-    case GeneratorField::width:
-      return "--width";
-    case GeneratorField::height:
-      return "--height";
-    case GeneratorField::correlation:
-      return "--correlation";
-    case GeneratorField::max_cost:
-      return "--max-cost";
-    case GeneratorField::vertices:
-      return "--vertices";
-    case GeneratorField::arcs:
-      return "--arcs";
-    case GeneratorField::zero_percent:
-      return "--zero-percent";
-    case GeneratorField::removed_percent:
-      return "--removed-percent";
-  }
-  return "";
-}
+}  // namespace
+
+std::string_view field_name(GeneratorField field) { return words_of(field).name; }
+std::string_view field_flag(GeneratorField field) { return words_of(field).flag; }
 
 namespace {
 
