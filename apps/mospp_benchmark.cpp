@@ -76,7 +76,7 @@ ArcGraph read_graph() {
       std::cerr << program << ": " << what << '\n';
       throw;
     }
-    throw InstanceOpenError(what);
+    throw InstanceOpenError(e, what);
   }
 }
 

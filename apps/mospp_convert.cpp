@@ -15,8 +15,8 @@
 #include <mospp/dimacs.h>
 #include <mospp/number_text.h>
 #ifdef MOSPP_HAVE_OSMIUM
+#include <mospp/osm.h>
 #include "cli/osm_output.h"
-#include "formats/osm.h"
 #endif
 #include "cli/convert.h"
 #include "cli/data_output.h"
@@ -285,36 +285,31 @@ void convert_binary(const ConvertOptions& options) {
   out.finish();
 }
 
-// The exit status: 1 for bad input.
+// The exit status: 0.
 int convert_osm([[maybe_unused]] const ConvertOptions& options) {
 #ifdef MOSPP_HAVE_OSMIUM
   OsmOptions osm_options;
   osm_options.keep_all_nodes = options.all_nodes;
   RoadNetwork network;
-  try {
-    if (options.instance == "-" || !options.osm_format.empty()) {
-      // The bytes, read whole, with the format given.
-      std::string bytes;
-      if (options.instance == "-") {
-        std::ostringstream all;
-        all << std::cin.rdbuf();
-        bytes = all.str();
-      } else {
-        std::ifstream in = open_input_file(options.instance);
-        std::ostringstream all;
-        all << in.rdbuf();
-        bytes = all.str();
-      }
-      const std::string format = options.osm_format == "osm.pbf" ? "pbf" : options.osm_format;
-      network = read_osm_buffer(bytes.data(), bytes.size(), format,
-                                options.instance == "-" ? "standard input" : options.instance, osm_options);
+  // Bad input throws OsmError, an InputError like every reader's: exit status 1.
+  if (options.instance == "-" || !options.osm_format.empty()) {
+    // The bytes, read whole, with the format given.
+    std::string bytes;
+    if (options.instance == "-") {
+      std::ostringstream all;
+      all << std::cin.rdbuf();
+      bytes = all.str();
     } else {
-      network = read_osm_file(options.instance, osm_options);
+      std::ifstream in = open_input_file(options.instance);
+      std::ostringstream all;
+      all << in.rdbuf();
+      bytes = all.str();
     }
-  } catch (const OsmError& e) {
-    // Its message names the file, and the place where the parser gives one.
-    std::cerr << program << ": " << e.what() << '\n';
-    return 1;
+    const std::string format = options.osm_format == "osm.pbf" ? "pbf" : options.osm_format;
+    network = read_osm_buffer(bytes.data(), bytes.size(), format,
+                              options.instance == "-" ? "standard input" : options.instance, osm_options);
+  } else {
+    network = read_osm_file(options.instance, osm_options);
   }
   const OsmSummary& summary = network.summary;
   if (summary.unreadable_maxspeeds > 0)

@@ -10,8 +10,8 @@
 #include <sstream>
 #include <string>
 
+#include <mospp/coordinates.h>
 #include <mospp/input.h>
-#include "formats/coordinates.h"
 
 namespace {
 

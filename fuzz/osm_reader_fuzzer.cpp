@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "formats/osm.h"
+#include <mospp/osm.h>
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <string>
 
 #include <mospp/instance.h>
-#include "formats/query_file.h"
+#include <mospp/query_file.h>
 
 namespace {
 

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cassert>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -12,6 +13,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <unordered_set>
+#include <utility>
 
 #include <mospp/binary_graph.h>
 #include <mospp/instance.h>
@@ -290,14 +292,15 @@ GeneratedInstance road(const GeneratorOptions& options) {
 
 // ------------------------------------------------------ the command it records
 
+std::invalid_argument invalid_options(const OptionsProblem& problem);
+
 }  // namespace
 
 RoadNetwork::RoadNetwork(const RoadOptions& options, std::uint64_t seed) : width_(options.width) {
   GeneratorOptions all;
   all.family = Family::road;
   all.road = options;
-  const std::string error = options_error(all);
-  if (!error.empty()) throw std::invalid_argument(error);
+  if (const std::optional<OptionsProblem> problem = options_problem(all)) throw invalid_options(*problem);
   const int w = options.width, h = options.height;
   const int n = w * h;
   Draw draw(seed);
@@ -372,111 +375,209 @@ int RoadNetwork::arcs_of(int v, std::array<ArcRecord, 4>& arcs) const {
   return count;
 }
 
-std::string options_error(const GeneratorOptions& options) {
+namespace {
+
+// Every field with its name and its flag, in the order of the enumeration.
+struct FieldWords {
+  GeneratorField field;
+  std::string_view name;
+  std::string_view flag;
+};
+constexpr FieldWords field_words[] = {
+    {GeneratorField::periods, "periods", "--periods"},
+    {GeneratorField::horizon, "horizon", "--horizon"},
+    {GeneratorField::demand, "demand", "--demand"},
+    {GeneratorField::holding, "holding", "--holding"},
+    {GeneratorField::width, "width", "--width"},
+    {GeneratorField::height, "height", "--height"},
+    {GeneratorField::correlation, "correlation", "--correlation"},
+    {GeneratorField::max_cost, "max_cost", "--max-cost"},
+    {GeneratorField::vertices, "vertices", "--vertices"},
+    {GeneratorField::arcs, "arcs", "--arcs"},
+    {GeneratorField::zero_percent, "zero_percent", "--zero-percent"},
+    {GeneratorField::removed_percent, "removed_percent", "--removed-percent"},
+};
+
+const FieldWords& words_of(GeneratorField field) {
+  const FieldWords& words = field_words[static_cast<std::size_t>(field)];
+  assert(words.field == field);
+  return words;
+}
+
+}  // namespace
+
+std::string_view field_name(GeneratorField field) { return words_of(field).name; }
+std::string_view field_flag(GeneratorField field) { return words_of(field).flag; }
+
+namespace {
+
+using Piece = OptionsProblem::Piece;
+using F = GeneratorField;
+
+Piece field(GeneratorField f) { return Piece{.text = {}, .field = f, .range = false}; }
+Piece text(std::string t) { return Piece{.text = std::move(t), .field = std::nullopt, .range = false}; }
+Piece range_up_to(std::int64_t limit) {
+  return Piece{.text = " <= " + std::to_string(limit), .field = std::nullopt, .range = true};
+}
+
+// A problem of `fields` (empty: those that `pieces` name, in their order).
+OptionsProblem problem(std::vector<Piece> pieces, std::vector<GeneratorField> fields = {}) {
+  if (fields.empty())
+    for (const Piece& p : pieces)
+      if (p.field && std::find(fields.begin(), fields.end(), *p.field) == fields.end()) fields.push_back(*p.field);
+  OptionsProblem result;
+  result.fields = std::move(fields);
+  result.pieces = std::move(pieces);
+  return result;
+}
+
+}  // namespace
+
+std::optional<OptionsProblem> options_problem(const GeneratorOptions& options) {
   switch (options.family) {
     case Family::lot_sizing: {
       const LotSizingOptions& o = options.lot_sizing;
       if (o.periods < 1 || o.periods >= largest_vertex_count)
-        return "--periods must lie in 1.." + std::to_string(largest_vertex_count - 1);
+        return problem({field(F::periods), text(" must lie in 1.." + std::to_string(largest_vertex_count - 1))});
       if (o.horizon < 0 || o.horizon > o.periods)
-        return "--horizon must lie in 1..periods (" + std::to_string(o.periods) + ")";
+        return problem({field(F::horizon), text(" must lie in 1..periods (" + std::to_string(o.periods) + ")")});
       if (!valid_range(o.demand_low, o.demand_high))
-        return "--demand must be a range LO:HI with 0 <= LO <= HI <= " + std::to_string(largest_exact_cost);
+        return problem({field(F::demand), text(" must be "), range_up_to(largest_exact_cost)});
       if (!valid_range(o.holding_low, o.holding_high))
-        return "--holding must be a range LO:HI with 0 <= LO <= HI <= " + std::to_string(largest_exact_cost);
+        return problem({field(F::holding), text(" must be "), range_up_to(largest_exact_cost)});
       const std::int64_t h = effective_horizon(o);
       const std::int64_t arcs = h * o.periods - h * (h - 1) / 2;
       if (arcs > largest_arc_count)
-        return "periods and horizon give " + std::to_string(arcs) + " arcs, more than " +
-               std::to_string(largest_arc_count);
+        return problem({text("periods and horizon give " + std::to_string(arcs) + " arcs, more than " +
+                             std::to_string(largest_arc_count))},
+                       {F::periods, F::horizon});
       if (lot_sizing_cost_bound(o) > largest_exact_cost)
-        return "periods and horizon too large: route costs could exceed " + std::to_string(largest_exact_cost) +
-               ", beyond the integers a 32-bit float holds exactly; lower --periods, --horizon, or the upper ends "
-               "of --demand and --holding";
-      return "";
+        return problem(
+            {text("periods and horizon too large: route costs could exceed " + std::to_string(largest_exact_cost) +
+                  ", beyond the integers a 32-bit float holds exactly; lower "),
+             field(F::periods), text(", "), field(F::horizon), text(", or the upper ends of "), field(F::demand),
+             text(" and "), field(F::holding)});
+      return std::nullopt;
     }
     case Family::grid: {
       const GridOptions& o = options.grid;
-      if (o.width < 1 || o.height < 1) return "--width and --height must be at least 1";
+      if (o.width < 1 || o.height < 1)
+        return problem({field(F::width), text(" and "), field(F::height), text(" must be at least 1")});
       if (static_cast<std::int64_t>(o.width) * o.height > largest_vertex_count)
-        return "the grid has more than " + std::to_string(largest_vertex_count) + " vertices";
-      if (!(o.correlation >= -1.0 && o.correlation <= 1.0)) return "--correlation must lie in -1..1";
-      if (o.max_cost < 1) return "--max-cost must be at least 1";
+        return problem({text("the grid has more than " + std::to_string(largest_vertex_count) + " vertices")},
+                       {F::width, F::height});
+      if (!(o.correlation >= -1.0 && o.correlation <= 1.0))
+        return problem({field(F::correlation), text(" must lie in -1..1")});
+      if (o.max_cost < 1) return problem({field(F::max_cost), text(" must be at least 1")});
       if (static_cast<std::int64_t>(o.max_cost) * o.width > largest_exact_cost)
-        return "--max-cost times --width must not exceed " + std::to_string(largest_exact_cost);
-      return "";
+        return problem({field(F::max_cost), text(" times "), field(F::width),
+                        text(" must not exceed " + std::to_string(largest_exact_cost))});
+      return std::nullopt;
     }
     case Family::random: {
       const RandomOptions& o = options.random;
       if (o.vertices < 2 || o.vertices > largest_vertex_count)
-        return "--vertices must lie in 2.." + std::to_string(largest_vertex_count);
+        return problem({field(F::vertices), text(" must lie in 2.." + std::to_string(largest_vertex_count))});
       const std::int64_t capacity = std::min(random_arc_capacity(o), largest_arc_count);
-      if (o.arcs < 1 || o.arcs > capacity) return "--arcs must lie in 1.." + std::to_string(capacity);
-      if (o.zero_percent < 0 || o.zero_percent > 100) return "--zero-percent must lie in 0..100";
-      if (o.max_cost < 1) return "--max-cost must be at least 1";
+      if (o.arcs < 1 || o.arcs > capacity)
+        return problem({field(F::arcs), text(" must lie in 1.." + std::to_string(capacity))});
+      if (o.zero_percent < 0 || o.zero_percent > 100)
+        return problem({field(F::zero_percent), text(" must lie in 0..100")});
+      if (o.max_cost < 1) return problem({field(F::max_cost), text(" must be at least 1")});
       if (static_cast<std::int64_t>(o.max_cost) * (o.vertices - 1) > largest_exact_cost)
-        return "--max-cost times (vertices - 1) must not exceed " + std::to_string(largest_exact_cost);
-      return "";
+        return problem(
+            {field(F::max_cost), text(" times (vertices - 1) must not exceed " + std::to_string(largest_exact_cost))},
+            {F::max_cost, F::vertices});
+      return std::nullopt;
     }
     case Family::road: {
       const RoadOptions& o = options.road;
-      if (o.width < 1 || o.height < 1) return "--width and --height must be at least 1";
+      if (o.width < 1 || o.height < 1)
+        return problem({field(F::width), text(" and "), field(F::height), text(" must be at least 1")});
       if (static_cast<std::int64_t>(o.width) * o.height > largest_road_vertex_count)
-        return "the network has more than " + std::to_string(largest_road_vertex_count) + " vertices";
-      if (o.removed_percent < 0 || o.removed_percent > 100) return "--removed-percent must lie in 0..100";
+        return problem({text("the network has more than " + std::to_string(largest_road_vertex_count) + " vertices")},
+                       {F::width, F::height});
+      if (o.removed_percent < 0 || o.removed_percent > 100)
+        return problem({field(F::removed_percent), text(" must lie in 0..100")});
       if (road_longest_time * o.width > largest_exact_cost)
-        return "--width must not exceed " + std::to_string(largest_exact_cost / road_longest_time) +
-               ": the second costs, travel time times the width, would exceed " + std::to_string(largest_exact_cost);
-      return "";
+        return problem(
+            {field(F::width), text(" must not exceed " + std::to_string(largest_exact_cost / road_longest_time) +
+                                   ": the second costs, travel time times the width, would exceed " +
+                                   std::to_string(largest_exact_cost))});
+      return std::nullopt;
     }
   }
-  return "unknown family";
+  return problem({text("unknown family")});
+}
+
+namespace {
+
+// The problem of invalid `options` in the library's words: the names of the
+// fields of the options.
+std::invalid_argument invalid_options(const OptionsProblem& problem) {
+  return std::invalid_argument(
+      worded(problem, OptionWords{.name = [](GeneratorField f) { return std::string(field_name(f)); },
+                                  .range = "a range low..high with 0 <= low <= high"}));
+}
+
+}  // namespace
+
+std::string worded(const OptionsProblem& problem, const OptionWords& words) {
+  std::string message;
+  for (const Piece& p : problem.pieces) {
+    if (p.field) message += words.name(*p.field);
+    if (p.range) message += words.range;
+    message += p.text;
+  }
+  return message;
 }
 
 std::string command_line(const GeneratorOptions& options) {
   std::string text = std::string(generator_name) + " " + family_name(options.family);
-  const auto add = [&text](const char* name, const std::string& value) {
-    text += std::string(" ") + name + " " + value;
+  const auto add = [&text](GeneratorField field, const std::string& value) {
+    text += ' ';
+    text += field_flag(field);
+    text += ' ';
+    text += value;
   };
   switch (options.family) {
     case Family::lot_sizing:
-      add("--periods", std::to_string(options.lot_sizing.periods));
-      add("--horizon", std::to_string(effective_horizon(options.lot_sizing)));
+      add(GeneratorField::periods, std::to_string(options.lot_sizing.periods));
+      add(GeneratorField::horizon, std::to_string(effective_horizon(options.lot_sizing)));
       if (options.lot_sizing.demand_low != default_lot_sizing.demand_low ||
           options.lot_sizing.demand_high != default_lot_sizing.demand_high)
-        add("--demand",
+        add(GeneratorField::demand,
             std::to_string(options.lot_sizing.demand_low) + ":" + std::to_string(options.lot_sizing.demand_high));
       if (options.lot_sizing.holding_low != default_lot_sizing.holding_low ||
           options.lot_sizing.holding_high != default_lot_sizing.holding_high)
-        add("--holding",
+        add(GeneratorField::holding,
             std::to_string(options.lot_sizing.holding_low) + ":" + std::to_string(options.lot_sizing.holding_high));
       break;
     case Family::grid:
-      add("--width", std::to_string(options.grid.width));
-      add("--height", std::to_string(options.grid.height));
-      add("--correlation", double_text(options.grid.correlation));
-      add("--max-cost", std::to_string(options.grid.max_cost));
+      add(GeneratorField::width, std::to_string(options.grid.width));
+      add(GeneratorField::height, std::to_string(options.grid.height));
+      add(GeneratorField::correlation, double_text(options.grid.correlation));
+      add(GeneratorField::max_cost, std::to_string(options.grid.max_cost));
       break;
     case Family::random:
-      add("--vertices", std::to_string(options.random.vertices));
-      add("--arcs", std::to_string(options.random.arcs));
-      add("--zero-percent", std::to_string(options.random.zero_percent));
-      add("--max-cost", std::to_string(options.random.max_cost));
+      add(GeneratorField::vertices, std::to_string(options.random.vertices));
+      add(GeneratorField::arcs, std::to_string(options.random.arcs));
+      add(GeneratorField::zero_percent, std::to_string(options.random.zero_percent));
+      add(GeneratorField::max_cost, std::to_string(options.random.max_cost));
       if (options.random.acyclic) text += " --acyclic";
       break;
     case Family::road:
-      add("--width", std::to_string(options.road.width));
-      add("--height", std::to_string(options.road.height));
-      add("--removed-percent", std::to_string(options.road.removed_percent));
+      add(GeneratorField::width, std::to_string(options.road.width));
+      add(GeneratorField::height, std::to_string(options.road.height));
+      add(GeneratorField::removed_percent, std::to_string(options.road.removed_percent));
       break;
   }
-  add("--seed", std::to_string(options.seed));
+  text += " --seed " + std::to_string(options.seed);
   return text;
 }
 
 GeneratedInstance generate(const GeneratorOptions& options) {
-  const std::string error = options_error(options);
-  if (!error.empty()) throw std::invalid_argument(error);
+  if (const std::optional<OptionsProblem> problem = options_problem(options)) throw invalid_options(*problem);
   Draw draw(options.seed);
   GeneratedInstance instance;
   switch (options.family) {

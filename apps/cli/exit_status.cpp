@@ -4,14 +4,9 @@
 #include <iostream>
 #include <new>
 
-#include <mospp/instance.h>
+#include <mospp/input.h>
 #include "output_file.h"
 #include "text.h"
-
-void finish_output() {
-  checked_standard_output().flush();
-  if (!std::cout) throw standard_output_error();
-}
 
 int failure_exit_status(std::string_view program, std::string_view usage) {
   try {
@@ -19,9 +14,8 @@ int failure_exit_status(std::string_view program, std::string_view usage) {
   } catch (const UsageError& e) {
     std::cerr << program << ": " << e.what() << '\n' << wrap_text(std::string(usage));
     return 2;
-  } catch (const InstanceOpenError& e) {
-    std::cerr << program << ": " << e.what() << '\n';
-  } catch (const InstanceError& e) {
+  } catch (const InputError& e) {
+    // Every reader's, the OpenStreetMap reader's among them.
     std::cerr << program << ": " << e.what() << '\n';
   } catch (const DataError& e) {
     std::cerr << program << ": " << e.what() << '\n';

@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <system_error>
 
 #include <mospp/number_text.h>
@@ -77,6 +78,13 @@ const std::string generator_usage =
     "} [family options] [--seed INT] [--format text|binary] [-o FILE]\n"
     "       mospp_generate queries --count K [--seed S] (INSTANCE | --dimacs DISTANCE.gr TIME.gr) [-o FILE]\n"
     "Run 'mospp_generate --help' or 'mospp_generate FAMILY --help' for the options.\n";
+
+std::string options_error(const GeneratorOptions& options) {
+  const std::optional<OptionsProblem> problem = options_problem(options);
+  if (!problem) return "";
+  return worded(*problem, OptionWords{.name = [](GeneratorField f) { return std::string(field_flag(f)); },
+                                      .range = "a range LO:HI with 0 <= LO <= HI"});
+}
 
 ParsedArguments parse_arguments(const std::vector<std::string>& args) {
   OptionTexts t;

@@ -24,5 +24,9 @@ struct ParsedArguments {
   std::string message;
 };
 
+// What is wrong with `options`, in the words of this command line: its flags
+// (--max-cost) and ranges LO:HI; an empty string when they are valid.
+std::string options_error(const GeneratorOptions& options);
+
 // Reads the arguments that follow the program name.
 ParsedArguments parse_arguments(const std::vector<std::string>& args);

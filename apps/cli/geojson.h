@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <mospp/coordinates.h>
 #include <mospp/search.h>
-#include "formats/coordinates.h"
 #include "query_options.h"
 #include "run_record.h"
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "formats/osm.h"
+#include <mospp/osm.h>
 #include "output_files.h"
 
 // Opens PREFIX.d.gr (metres), PREFIX.t.gr (tenths of a second), PREFIX.co

@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <iostream>
 #include <streambuf>
+#include <vector>
 
 namespace {
 
@@ -310,6 +311,11 @@ std::ostream& checked_standard_output() {
 
 OutputError standard_output_error() {
   return write_error(standard_output_name, standard_output_buffer != nullptr ? standard_output_buffer->error() : 0);
+}
+
+void finish_output() {
+  checked_standard_output().flush();
+  if (!std::cout) throw standard_output_error();
 }
 
 void write_standard_output(std::string_view text) {

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "exit_status.h"
+#include "errors.h"
 
 // std::cout, from the first call on written through a buffer of this file
 // that keeps the reason of the first failed write. guarded_main calls it
@@ -17,6 +17,8 @@ std::ostream& checked_standard_output();
 // The one message of a failed write to standard output, with its reason:
 // "cannot write to standard output: No space left on device".
 OutputError standard_output_error();
+// Flushes std::cout; throws standard_output_error() when writing it failed.
+void finish_output();
 
 // Writes `text` to standard output and flushes it, as help texts are
 // printed. Throws standard_output_error() when it cannot be written.

@@ -23,8 +23,8 @@
 #include <system_error>
 #include <thread>
 
+#include <mospp/available_memory.h>
 #include "exit_status.h"
-#include "formats/reader_text.h"
 #include "query_options.h"
 
 void add_batch_options(CLI::App& app, BatchOptions& options) {

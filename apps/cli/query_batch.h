@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "formats/query_file.h"
+#include <mospp/query_file.h>
 #include "query_options.h"
 #include "same_file.h"
 

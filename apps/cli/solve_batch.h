@@ -10,9 +10,9 @@
 #include <utility>
 #include <vector>
 
+#include <mospp/coordinates.h>
 #include <mospp/mospp.h>
 #include "data_output.h"
-#include "formats/coordinates.h"
 #include "query_batch.h"
 #include "record_columns.h"
 #include "run_record.h"

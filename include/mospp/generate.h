@@ -5,8 +5,10 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -117,8 +119,8 @@ struct ArcRecord {
 // the right and down are kept), not the arcs.
 class RoadNetwork {
  public:
-  // Throws std::invalid_argument with options_error's text when the options
-  // are invalid.
+  // Throws std::invalid_argument, the options_problem() worded with the
+  // names of the fields, when the options are invalid.
   RoadNetwork(const RoadOptions& options, std::uint64_t seed);
   int vertex_count() const { return static_cast<int>(streets_.size()); }
   std::int64_t arc_count() const { return arc_count_; }
@@ -143,8 +145,53 @@ struct GeneratedInstance {
   std::vector<ArcRecord> arcs;
 };
 
-// What is wrong with `options`, or an empty string when they are valid.
-std::string options_error(const GeneratorOptions& options);
+// A parameter of the generator, by its field in the options (demand and
+// holding are the ranges demand_low..demand_high and
+// holding_low..holding_high).
+enum class GeneratorField {
+  periods,
+  horizon,
+  demand,
+  holding,
+  width,
+  height,
+  correlation,
+  max_cost,
+  vertices,
+  arcs,
+  zero_percent,
+  removed_percent
+};
+// The field's name in the options: "periods", "max_cost", "demand", ...
+std::string_view field_name(GeneratorField field);
+// The flag of mospp_generate that sets it, as command_line() writes it:
+// "--periods", "--max-cost", "--demand", ...
+std::string_view field_flag(GeneratorField field);
+
+// What is wrong with options, by field, for each front end to word in its
+// own terms: the message is its pieces one after the other, each a text,
+// the name of a field, or the form a range of two integers takes there.
+struct OptionsProblem {
+  struct Piece {
+    std::string text;                     // when neither of the others
+    std::optional<GeneratorField> field;  // the field's name
+    bool range = false;                   // the form of a range, then " <= LIMIT" as text
+  };
+  // The fields to change, the one the message names first first.
+  std::vector<GeneratorField> fields;
+  std::vector<Piece> pieces;
+};
+// What is wrong with `options`, or nothing when they are valid.
+std::optional<OptionsProblem> options_problem(const GeneratorOptions& options);
+
+// How a front end words a problem: its name of each field, and its form of
+// a range LOW..HIGH up to the limit that follows ("a range LO:HI with 0 <=
+// LO <= HI" on mospp_generate's command line).
+struct OptionWords {
+  std::string (*name)(GeneratorField field);
+  std::string range;
+};
+std::string worded(const OptionsProblem& problem, const OptionWords& words);
 
 // The command line, program name first, that gives `options` back when
 // parsed: the family and every one of its parameters, defaults included, in
@@ -156,8 +203,8 @@ std::string options_error(const GeneratorOptions& options);
 std::string command_line(const GeneratorOptions& options);
 
 // The instance of `options`: the same options give the same instance on every
-// platform. Throws std::invalid_argument with options_error's text when the
-// options are invalid.
+// platform. Throws std::invalid_argument, the options_problem() worded with
+// the names of the fields, when the options are invalid.
 GeneratedInstance generate(const GeneratorOptions& options);
 
 // Writes `instance` in the file format: the vertex count and the command on

@@ -1,20 +1,15 @@
 // The Python module `mospp`: graphs (read, generated or from arrays), the
 // bounded search and the exact front, and the quality measures, over the
 // library's public headers.
-#include <fcntl.h>
 #include <pybind11/eval.h>
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
-#include <unistd.h>
 
-#include <cctype>
-#include <cerrno>
 #include <chrono>
 #include <climits>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -141,39 +136,14 @@ SearchOptions search_options(const std::string& rule_text, const std::string& or
   return options;
 }
 
-// OSError for a file that cannot be opened, with the library's message and
-// the system's error number, so that Python picks FileNotFoundError,
-// PermissionError or IsADirectoryError.
-[[noreturn]] void raise_open_error(const InstanceOpenError& e, const std::vector<std::string>& paths) {
-  int error = 0;
-  for (const std::string& path : paths) {
-    const int fd = ::open(path.c_str(), O_RDONLY);
-    if (fd < 0) {
-      error = errno;
-      break;
-    }
-    ::close(fd);
-    if (e.what() == "cannot open '" + path + "': " + std::strerror(EISDIR)) {
-      error = EISDIR;
-      break;
-    }
-  }
-  const py::object exception = error != 0 ? py::reinterpret_borrow<py::object>(PyExc_OSError)(error, e.what())
-                                          : py::reinterpret_borrow<py::object>(PyExc_OSError)(e.what());
-  PyErr_SetObject(reinterpret_cast<PyObject*>(Py_TYPE(exception.ptr())), exception.ptr());
-  throw py::error_already_set();
-}
-
 // Runs a reader with the GIL released; its lost records become a warning.
 template <class Read>
-ArcGraph read_graph(const std::vector<std::string>& paths, Read read) {
+ArcGraph read_graph(Read read) {
   ArcGraph graph;
   std::vector<std::string> warnings;
-  try {
+  {
     const py::gil_scoped_release release;
     graph = read(warnings);
-  } catch (const InstanceOpenError& e) {
-    raise_open_error(e, paths);
   }
   for (const std::string& warning : warnings)
     if (PyErr_WarnEx(PyExc_UserWarning, warning.c_str(), 1) != 0) throw py::error_already_set();
@@ -182,7 +152,7 @@ ArcGraph read_graph(const std::vector<std::string>& paths, Read read) {
 
 PyGraph read_instance_py(py::handle path_value) {
   const std::string path = path_argument(path_value, "path");
-  ArcGraph graph = read_graph({path}, [&](std::vector<std::string>& warnings) {
+  ArcGraph graph = read_graph([&](std::vector<std::string>& warnings) {
     ReadNotes notes;
     ArcGraph g = read_graph_arcs_file(path, &notes);
     warnings = read_warnings(path, notes);
@@ -196,7 +166,7 @@ PyGraph read_dimacs_py(py::handle distance_value, py::handle time_value, const s
   const std::string time = path_argument(time_value, "time_path");
   if (sums != "float" && sums != "integer") throw py::value_error("sums: '" + sums + "' is not one of float, integer");
   auto integers = std::make_shared<std::vector<IntegerPoint>>();
-  ArcGraph graph = read_graph({distance, time}, [&](std::vector<std::string>& warnings) {
+  ArcGraph graph = read_graph([&](std::vector<std::string>& warnings) {
     if (sums == "integer") return read_dimacs_pair_integer_arcs_files(distance, time, *integers);
     DimacsNotes notes;
     ArcGraph g = read_dimacs_pair_arcs_files(distance, time, &notes);
@@ -225,29 +195,18 @@ py::iterator labels_of(const py::array& costs, const py::list& paths) {
   return py::iter(items);
 }
 
-// What options_error says, in the words of the Python functions: their
-// parameter names for the command line's flags (--max-cost: max_cost), a
-// pair (low, high) for a range LO:HI.
-std::string python_words(std::string text) {
-  const auto replace_all = [&text](const std::string& from, const std::string& to) {
-    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-      text.replace(at, from.size(), to);
-  };
-  replace_all("a range LO:HI with 0 <= LO <= HI", "a pair (low, high) with 0 <= low <= high");
-  for (std::size_t at = text.find("--"); at != std::string::npos; at = text.find("--", at)) {
-    text.erase(at, 2);
-    for (std::size_t i = at; i < text.size() && (std::isalnum(static_cast<unsigned char>(text[i])) || text[i] == '-');
-         ++i)
-      if (text[i] == '-') text[i] = '_';
-  }
-  return text;
+// What is wrong with generator options, in the words of the Python
+// functions: their parameter names, a pair (low, high) for a range.
+std::string python_words(const OptionsProblem& problem) {
+  return worded(problem, OptionWords{.name = [](GeneratorField f) { return std::string(field_name(f)); },
+                                     .range = "a pair (low, high) with 0 <= low <= high"});
 }
 
 // The generated instance of `options` as its file reads: the same graph as
 // mospp_generate's output read by read_instance, arc for arc.
 PyGraph generated(const GeneratorOptions& options) {
-  const std::string error = options_error(options);
-  if (!error.empty()) throw py::value_error(python_words(error));
+  if (const std::optional<OptionsProblem> problem = options_problem(options))
+    throw py::value_error(python_words(*problem));
   const std::string name = command_line(options);
   ArcGraph graph;
   {
@@ -345,16 +304,22 @@ PYBIND11_MODULE(mospp, m) {
   py::options options;
   options.disable_function_signatures();
   m.attr("__version__") = MOSPP_VERSION;
-  // Bad file content is a ValueError with the library's "FILE:LINE: what is
-  // wrong"; the library's std::invalid_argument and std::length_error are
+  // A file that cannot be opened is an OSError with the system's error
+  // number, bad file content a ValueError with the library's "FILE:LINE: what
+  // is wrong"; the library's std::invalid_argument and std::length_error are
   // ValueErrors and std::bad_alloc a MemoryError by pybind11's own rules.
   py::register_exception_translator([](std::exception_ptr error) {
     try {
       if (error) std::rethrow_exception(error);
-    } catch (const InstanceError& e) {
-      PyErr_SetString(PyExc_ValueError, e.what());
-    } catch (const InstanceOpenError& e) {
-      PyErr_SetString(PyExc_OSError, e.what());
+    } catch (const InputError& e) {
+      if (e.error_number() == 0) {
+        PyErr_SetString(PyExc_ValueError, e.what());
+      } else {
+        // OSError(errno, text) makes the subclass of the error number:
+        // FileNotFoundError, PermissionError, IsADirectoryError, ...
+        const py::object exception = py::reinterpret_borrow<py::object>(PyExc_OSError)(e.error_number(), e.what());
+        PyErr_SetObject(reinterpret_cast<PyObject*>(Py_TYPE(exception.ptr())), exception.ptr());
+      }
     }
   });
   py::tuple names(replacement_rules.size());

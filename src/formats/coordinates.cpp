@@ -1,5 +1,5 @@
 // The reader of DIMACS coordinate files.
-#include "formats/coordinates.h"
+#include <mospp/coordinates.h>
 
 #include <mospp/input.h>
 #include "formats/reader_text.h"

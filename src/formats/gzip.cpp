@@ -8,9 +8,8 @@
 #include <cstdint>
 #include <new>
 
+#include <mospp/available_memory.h>
 #include <mospp/input.h>
-
-#include "formats/reader_text.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The OpenStreetMap reader: the car profile, ways split at shared nodes,
 // degree-two nodes contracted, and the largest strongly connected component.
-#include "formats/osm.h"
+#include <mospp/osm.h>
 
 #include <mospp/graph.h>
 
@@ -133,19 +133,19 @@ void read_into(const osmium::io::File& file, const std::string& name, osmium::os
     while (osmium::memory::Buffer buffer = reader.read()) osmium::apply(buffer, handler);
     reader.close();
   } catch (const osmium::xml_error& e) {
-    if (e.line > 0)
-      throw OsmError(name + ":" + std::to_string(e.line) + ":" + std::to_string(e.column) +
-                     ": not OpenStreetMap XML: " + e.error_string);
-    throw OsmError(name + ": not OpenStreetMap XML: " + e.error_string);
+    if (e.line > 0) throw OsmError(name, e.line, e.column, "not OpenStreetMap XML: " + e.error_string);
+    throw OsmError(name, "not OpenStreetMap XML: " + e.error_string);
   } catch (const osmium::bzip2_error& e) {
-    if (e.bzip2_error_code == BZ_UNEXPECTED_EOF) throw OsmError(name + ": the bzip2 data ends early: truncated");
-    throw OsmError(name + ": damaged bzip2 data (" + e.what() + ")");
+    if (e.bzip2_error_code == BZ_UNEXPECTED_EOF) throw OsmError(name, "the bzip2 data ends early: truncated");
+    throw OsmError(name, std::string("damaged bzip2 data (") + e.what() + ")");
   } catch (const std::system_error& e) {
-    throw OsmError(name + ": " + e.what());
+    const std::error_category& category = e.code().category();
+    const bool from_system = category == std::system_category() || category == std::generic_category();
+    throw OsmError(name, e.what(), from_system ? e.code().value() : 0);
   } catch (const std::bad_alloc&) {
     throw;
   } catch (const std::exception& e) {
-    throw OsmError(name + ": " + e.what());
+    throw OsmError(name, e.what());
   }
 }
 
@@ -168,8 +168,9 @@ RoadNetwork build(const osmium::io::File& file, const std::string& name, const O
   read_into(file, name, osmium::osm_entity_bits::way, ways);
   summary.drivable_ways = static_cast<std::int64_t>(ways.ways.size());
   if (ways.ways.empty())
-    throw OsmError(name + ": no way a car may drive on (of " + std::to_string(summary.ways) +
-                   " ways): the car profile takes the highway classes motorway to service, without access=no");
+    throw OsmError(name,
+                   "no way a car may drive on (of " + std::to_string(summary.ways) +
+                       " ways): the car profile takes the highway classes motorway to service, without access=no");
 
   // Every node of a drivable way, and how often a way passes it.
   std::vector<std::int64_t> ids;
@@ -196,11 +197,11 @@ RoadNetwork build(const osmium::io::File& file, const std::string& name, const O
     for (std::size_t i = 0; i < way_nodes[w].size(); ++i) {
       const int v = way_nodes[w][i];
       if (!nodes.found[v])
-        throw OsmError(name + ": way " + std::to_string(ways.ways[w].id) + " names node " + std::to_string(ids[v]) +
-                       ", which is not in the file");
+        throw OsmError(name, "way " + std::to_string(ways.ways[w].id) + " names node " + std::to_string(ids[v]) +
+                                 ", which is not in the file");
       if (!nodes.locations[v].valid())
-        throw OsmError(name + ": node " + std::to_string(ids[v]) + " (of way " + std::to_string(ways.ways[w].id) +
-                       ") has no valid location");
+        throw OsmError(name, "node " + std::to_string(ids[v]) + " (of way " + std::to_string(ways.ways[w].id) +
+                                 ") has no valid location");
     }
   }
   const auto segment_metres = [&nodes](int a, int b) {
@@ -292,8 +293,8 @@ RoadNetwork build(const osmium::io::File& file, const std::string& name, const O
   for (int v = 0; v < n; ++v)
     if (size[component[v]] > size[largest]) largest = component[v];
   if (n == 0 || size[largest] < 2)
-    throw OsmError(name + ": no two vertices of the " + std::to_string(summary.drivable_ways) +
-                   " drivable ways reach each other");
+    throw OsmError(
+        name, "no two vertices of the " + std::to_string(summary.drivable_ways) + " drivable ways reach each other");
 
   std::vector<int> renumbered(n, -1);
   std::vector<int> node_of_vertex;
@@ -393,13 +394,22 @@ std::string format_of_name(const std::string& path) {
 
 }  // namespace
 
+OsmError::OsmError(const std::string& name, const std::string& what) : InputError(name, 0, what) {}
+
+OsmError::OsmError(const std::string& name, std::int64_t line, std::int64_t column, const std::string& what)
+    : InputError(name + ":" + std::to_string(line) + ":" + std::to_string(column) + ": " + what, name, line, 0),
+      column_(column) {}
+
+OsmError::OsmError(const std::string& name, const std::string& what, int error_number)
+    : InputError(name + ": " + what, name, 0, error_number) {}
+
 RoadNetwork read_osm_file(const std::string& path, const OsmOptions& options) {
   osmium::io::File file;
   try {
     file = osmium::io::File(path, format_of_name(path));
     file.check();
   } catch (const std::exception&) {
-    throw OsmError(path + ": cannot tell the format from the name; an extract ends in .osm, .osm.bz2, .osm.gz or .pbf");
+    throw OsmError(path, "cannot tell the format from the name; an extract ends in .osm, .osm.bz2, .osm.gz or .pbf");
   }
   return build(file, path, options);
 }

@@ -1,5 +1,5 @@
 // The query file reader: pairs, DIMACS .p2p lines and comments.
-#include "formats/query_file.h"
+#include <mospp/query_file.h>
 
 #include <charconv>
 #include <climits>

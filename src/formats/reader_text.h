@@ -16,6 +16,8 @@
 #include <system_error>
 #include <type_traits>
 
+#include <mospp/available_memory.h>
+
 // White space between fields: blank, tab, line end, vertical tab, form feed
 // and carriage return.
 inline bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
@@ -195,17 +197,6 @@ FloatToken float_token(std::string_view t);
 // The token in single quotes, at most 40 characters of it; bytes a terminal
 // would not show as themselves appear as \xNN.
 std::string quoted(std::string_view token);
-
-// The memory this process can use: MemAvailable of /proc/meminfo (the
-// physical memory where the kernel does not say), or the memory limit of the
-// process's control group (cgroup v2 memory.max, v1 memory.limit_in_bytes,
-// of its group or a group above it) where one is set and smaller.
-struct AvailableMemory {
-  std::uint64_t bytes = 0;    // 0: unknown
-  bool cgroup_limit = false;  // the limit of a control group is the smaller
-};
-// `root` stands for "/": the files are looked up beneath it.
-AvailableMemory available_memory(const std::filesystem::path& root = "/");
 
 // Bytes per vertex that reading a graph and searching it take before any
 // arc or label: a successor map (Graph) or the offsets of the flat form built

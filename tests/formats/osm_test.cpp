@@ -4,14 +4,15 @@
 // connected component, and located errors.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cmath>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include <mospp/osm.h>
 #include "case_name.h"
-#include "formats/osm.h"
 
 namespace {
 
@@ -266,6 +267,34 @@ INSTANTIATE_TEST_SUITE_P(
                                xml(square, {{10, {1, 2, 3}, {{"highway", "residential"}, {"oneway", "yes"}}}}),
                                "test.osm: no two vertices of the 1 drivable ways reach each other"}),
     [](const testing::TestParamInfo<BadExtract>& info) { return std::string(info.param.name); });
+
+// The reader's error is the readers' InputError: the place by fields, and
+// the errno of a file the system refuses.
+TEST(OsmReaderTest, ErrorsAreInputErrorsWithTheirPlace) {
+  try {
+    read("p sp 3 2\na 1 2 1\n");
+    FAIL() << "no error";
+  } catch (const InputError& e) {
+    EXPECT_EQ(e.file(), "test.osm");
+    EXPECT_EQ(e.line(), 1);
+    EXPECT_EQ(dynamic_cast<const OsmError&>(e).column(), 0);
+    EXPECT_EQ(e.error_number(), 0);
+  }
+  try {
+    read(xml(square, {{10, {1, 2, 3}, {{"highway", "footway"}}}}));
+    FAIL() << "no error";
+  } catch (const InputError& e) {
+    EXPECT_EQ(e.line(), 0);
+    EXPECT_EQ(e.error_number(), 0);
+  }
+  try {
+    read_osm_file("/nonexistent/dir/map.osm");
+    FAIL() << "no error";
+  } catch (const InputError& e) {
+    EXPECT_EQ(e.file(), "/nonexistent/dir/map.osm");
+    EXPECT_EQ(e.error_number(), ENOENT) << e.what();
+  }
+}
 
 TEST(OsmReaderTest, HaversineAgreesWithTheCosineFormula) {
   for (const auto& [a, b] : std::vector<std::pair<TestNode, TestNode>>{

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include <mospp/instance.h>
-#include "formats/query_file.h"
+#include <mospp/query_file.h>
 
 namespace {
 

@@ -449,6 +449,60 @@ TEST(GeneratorArgumentsTest, RejectsOptionsThatCannotBeMet) {
   }
 }
 
+// The library reports a problem by field, and each front end words it: the
+// command line with its flags, the library's own exception with the
+// fields' names; never a flag outside the command line.
+TEST(GeneratorArgumentsTest, ProblemsComeByFieldAndEachFrontEndWordsThem) {
+  using F = GeneratorField;
+  const auto ranges = [](int demand_low, int demand_high, int holding_low, int holding_high) {
+    GeneratorOptions o = lot_sizing(5, 0);
+    o.lot_sizing.demand_low = demand_low;
+    o.lot_sizing.demand_high = demand_high;
+    o.lot_sizing.holding_low = holding_low;
+    o.lot_sizing.holding_high = holding_high;
+    return o;
+  };
+  const std::vector<std::pair<GeneratorOptions, std::vector<F>>> cases = {
+      {lot_sizing(0, 0), {F::periods}},
+      {lot_sizing(5, 6), {F::horizon}},
+      {ranges(9, 1, 1, 5), {F::demand}},
+      {ranges(5, 60, 7, 2), {F::holding}},
+      {lot_sizing(1000, 0), {F::periods, F::horizon, F::demand, F::holding}},
+      {grid(0, 3, 0.0), {F::width, F::height}},
+      {grid(3, 3, 1.5), {F::correlation}},
+      {grid(100000, 1, 0.0, 1000), {F::max_cost, F::width}},
+      {random_graph(1, 1, 0, false), {F::vertices}},
+      {random_graph(4, 13, 0, false), {F::arcs}},
+      {random_graph(4, 3, 101, false), {F::zero_percent}},
+      {road(3, 3, 101), {F::removed_percent}},
+      {road(5000, 5000), {F::width, F::height}},
+  };
+  for (const auto& [options, fields] : cases) {
+    const std::optional<OptionsProblem> problem = options_problem(options);
+    ASSERT_TRUE(problem) << command_line(options);
+    EXPECT_EQ(problem->fields, fields) << command_line(options);
+    // The command line's words name a field by its flag, the library's by
+    // its name; the rest of the text is the same.
+    const std::string flags = options_error(options);
+    std::string names;
+    try {
+      generate(options);
+      ADD_FAILURE() << "generated " << command_line(options);
+    } catch (const std::invalid_argument& e) {
+      names = e.what();
+    }
+    EXPECT_EQ(names.find("--"), std::string::npos) << names;
+    EXPECT_EQ(names.find("LO:HI"), std::string::npos) << names;
+    for (const OptionsProblem::Piece& piece : problem->pieces) {
+      if (!piece.field) continue;
+      EXPECT_NE(flags.find(field_flag(*piece.field)), std::string::npos) << flags;
+      EXPECT_NE(names.find(field_name(*piece.field)), std::string::npos) << names;
+    }
+  }
+  EXPECT_FALSE(options_problem(lot_sizing(5, 0)));
+  EXPECT_EQ(options_error(lot_sizing(5, 0)), "");
+}
+
 TEST(GeneratorProgramTest, HelpGoesToStdoutWithStatus0) {
   for (const char* arguments : {"--help", "lot-sizing --help", "grid -h", "random --help"}) {
     const ScratchDirectory dir;

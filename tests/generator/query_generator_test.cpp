@@ -12,8 +12,8 @@
 #include <mospp/generate.h>
 #include <mospp/graph.h>
 #include <mospp/instance.h>
+#include <mospp/query_file.h>
 #include "fixtures.h"
-#include "formats/query_file.h"
 #include "program_runner.h"
 
 namespace {

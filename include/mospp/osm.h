@@ -1,22 +1,34 @@
 // OpenStreetMap extracts (.osm, .osm.bz2, .osm.gz, .osm.pbf) to the road
 // network a car may drive on: its junctions, the streets between them with
 // their length and travel time, restricted to the largest strongly connected
-// component.
+// component. The reader is the library mospp_osm, built beside the others
+// when libosmium is installed (mospp_convert osm uses it); it is not part of
+// the installed package, which needs no libosmium.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
-// Bad or unreadable OpenStreetMap input; what() reads "NAME: what is wrong",
-// or "NAME:LINE:COLUMN: what is wrong" where the XML parser gives the place.
-class OsmError : public std::runtime_error {
+#include <mospp/input.h>
+
+// Bad or unreadable OpenStreetMap input, the readers' InputError; what()
+// reads "NAME: what is wrong", or "NAME:LINE:COLUMN: what is wrong" where the
+// XML parser gives the place.
+class OsmError : public InputError {
  public:
-  using std::runtime_error::runtime_error;
+  OsmError(const std::string& name, const std::string& what);
+  OsmError(const std::string& name, std::int64_t line, std::int64_t column, const std::string& what);
+  // A file the system would not open or read: error_number() is its errno.
+  OsmError(const std::string& name, const std::string& what, int error_number);
+  // The column of line() where the XML parser gives the place; 0 otherwise.
+  std::int64_t column() const { return column_; }
+
+ private:
+  std::int64_t column_ = 0;
 };
 
 struct OsmOptions {
