@@ -376,19 +376,13 @@ int run(const SolveOptions& options) {
       inputs.push_back({"--coordinates", *file});
   refuse_outputs_over_inputs({{"-o", options.output}}, inputs);
   GraphSource source;
-  std::vector<IntegerPoint> integer_costs;  // --sums integer on a DIMACS pair: its weights as read
-  const ArcGraph graph =
-      load_graph(options.query, program, options.quiet, &source, options.integer_sums ? &integer_costs : nullptr);
-  if (options.integer_sums) {
-    check_integer_costs(graph, integer_costs);
-    if (options.query.dimacs.empty())
-      if (const std::optional<std::string> arc = first_large_arc(graph))
-        std::cerr << read_as_float_warning(program, *arc);
-  }
   // Single-precision sums: a warning, once, when a cost read reaches 2^24
   // (or, below, a sum formed).
-  const std::optional<std::string> large_arc = options.integer_sums ? std::nullopt : first_large_arc(graph);
-  if (large_arc) std::cerr << single_precision_warning(program, *large_arc, !options.exact());
+  const SummedGraph loaded =
+      load_summed_graph(options.query, program, options.quiet, source, options.integer_sums, !options.exact());
+  const ArcGraph& graph = loaded.graph;
+  const std::vector<IntegerPoint>& integer_costs = loaded.integer_costs;
+  const std::optional<std::string>& large_arc = loaded.large_arc;
   std::vector<VertexPosition> positions;
   std::string coordinates;  // the file of the positions
   if (options.format == DataFormat::geojson) positions = read_positions(options, graph.vertex_count(), coordinates);

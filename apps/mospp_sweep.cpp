@@ -415,19 +415,13 @@ int run(const SweepOptions& options) {
   inputs.push_back({"--front", options.front});
   refuse_outputs_over_inputs({{"-o", options.output}, {"--summary", options.summary}}, inputs);
   GraphSource source;
-  std::vector<IntegerPoint> integer_costs;  // --sums integer on a DIMACS pair: its weights as read
-  const ArcGraph graph =
-      load_graph(options.query, program, options.quiet, &source, options.integer_sums ? &integer_costs : nullptr);
-  if (options.integer_sums) {
-    check_integer_costs(graph, integer_costs);
-    if (options.query.dimacs.empty())
-      if (const std::optional<std::string> arc = first_large_arc(graph))
-        std::cerr << read_as_float_warning(program, *arc);
-  }
   // Single-precision sums: a warning, once, when a cost read reaches 2^24
   // (or a sum of the exact front, below).
-  const std::optional<std::string> large_arc = options.integer_sums ? std::nullopt : first_large_arc(graph);
-  if (large_arc) std::cerr << single_precision_warning(program, *large_arc, false);
+  const SummedGraph loaded =
+      load_summed_graph(options.query, program, options.quiet, source, options.integer_sums, false);
+  const ArcGraph& graph = loaded.graph;
+  const std::vector<IntegerPoint>& integer_costs = loaded.integer_costs;
+  const std::optional<std::string>& large_arc = loaded.large_arc;
   if (!options.batch.queries.empty()) {
     SweepBatchSettings settings{.limits = options.limits,
                                 .epsilons = options.epsilons,

@@ -1,5 +1,7 @@
 #include "single_precision.h"
 
+#include <iostream>
+
 #include <mospp/number_text.h>
 #include "exit_status.h"
 
@@ -58,4 +60,20 @@ IntegerFrontResult integer_front(const ArcGraph& graph, const std::vector<Intege
                                  int destination) {
   return given.empty() ? pareto_front_integer(graph, origin, destination)
                        : pareto_front_integer(graph, given, origin, destination);
+}
+
+SummedGraph load_summed_graph(const QueryOptions& query, const std::string& program, bool quiet, GraphSource& source,
+                              bool integer_sums, bool bounded) {
+  SummedGraph loaded;
+  loaded.graph = load_graph(query, program, quiet, &source, integer_sums ? &loaded.integer_costs : nullptr);
+  if (integer_sums) {
+    check_integer_costs(loaded.graph, loaded.integer_costs);
+    if (query.dimacs.empty())
+      if (const std::optional<std::string> arc = first_large_arc(loaded.graph))
+        std::cerr << read_as_float_warning(program, *arc);
+    return loaded;
+  }
+  loaded.large_arc = first_large_arc(loaded.graph);
+  if (loaded.large_arc) std::cerr << single_precision_warning(program, *loaded.large_arc, bounded);
+  return loaded;
 }

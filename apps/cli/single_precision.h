@@ -10,6 +10,7 @@
 #include <vector>
 
 #include <mospp/pareto_front.h>
+#include "query_options.h"
 
 // The first arc (in the graph's order) with a cost at or above 2^24, as
 // "the arc U -> V (1-based) costs (FIRST, SECOND)"; nothing when there is
@@ -41,3 +42,18 @@ void check_integer_costs(const ArcGraph& graph, const std::vector<IntegerPoint>&
 // `given` is empty, the graph's.
 IntegerFrontResult integer_front(const ArcGraph& graph, const std::vector<IntegerPoint>& given, int origin,
                                  int destination);
+
+// The graph of a query as the tools read it for the sums asked. With
+// integer sums: a DIMACS pair's weights as read in `integer_costs`, the
+// costs checked (check_integer_costs), and read_as_float_warning where an
+// instance or binary file holds a cost at or above 2^24. Without:
+// single_precision_warning for the first such cost, named in `large_arc`
+// (then no warning about a sum is needed). `bounded`: the solver is the
+// bounded search.
+struct SummedGraph {
+  ArcGraph graph;
+  std::vector<IntegerPoint> integer_costs;
+  std::optional<std::string> large_arc;
+};
+SummedGraph load_summed_graph(const QueryOptions& query, const std::string& program, bool quiet, GraphSource& source,
+                              bool integer_sums, bool bounded);
