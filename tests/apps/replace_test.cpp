@@ -168,6 +168,15 @@ class ReplaceTest : public testing::Test {
     own(dir_ / "tiny.dat");
     own(dir_);
   }
+  void SetUp() override {
+    // A checkout in a folder closed to others (mktemp -d makes them so)
+    // holds programs that nobody may run.
+    if (root_ && run_program("setpriv --reuid 65534 --regid 65534 --clear-groups test -x '" +
+                                 std::string(MOSPP_SOLVE_PROGRAM) + "'",
+                             dir_)
+                         .status != 0)
+      GTEST_SKIP() << "nobody cannot run " << MOSPP_SOLVE_PROGRAM << ": a folder on its path is closed to others";
+  }
   // Gives `path` to the user the programs run as.
   void own(const fs::path& path) const {
     if (root_) {
