@@ -149,6 +149,71 @@ void read_into(const osmium::io::File& file, const std::string& name, osmium::os
   }
 }
 
+// The drivable ways of the file, or an error when a car may drive none.
+std::vector<DrivableWay> read_drivable_ways(const osmium::io::File& file, const std::string& name,
+                                            OsmSummary& summary) {
+  WayCollector ways(summary);
+  read_into(file, name, osmium::osm_entity_bits::way, ways);
+  summary.drivable_ways = static_cast<std::int64_t>(ways.ways.size());
+  if (ways.ways.empty())
+    throw OsmError(name,
+                   "no way a car may drive on (of " + std::to_string(summary.ways) +
+                       " ways): the car profile takes the highway classes motorway to service, without access=no");
+  return std::move(ways.ways);
+}
+
+// Every node of a drivable way by index (ascending OSM id), each way as its
+// node indices, and the nodes that are vertices: the ends of a way, a node
+// more than one way passes (or one way twice), or every node where the
+// options keep them all.
+struct NodeIndex {
+  std::vector<std::int64_t> ids;  // sorted, unique
+  std::vector<std::vector<int>> way_nodes;
+  std::vector<bool> is_vertex;
+};
+
+NodeIndex index_nodes(const std::vector<DrivableWay>& ways, bool keep_all_nodes) {
+  NodeIndex index;
+  std::vector<std::int64_t>& ids = index.ids;
+  for (const DrivableWay& way : ways) ids.insert(ids.end(), way.nodes.begin(), way.nodes.end());
+  std::sort(ids.begin(), ids.end());
+  ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+  const auto index_of = [&ids](std::int64_t id) {
+    return static_cast<int>(std::lower_bound(ids.begin(), ids.end(), id) - ids.begin());
+  };
+  index.way_nodes.resize(ways.size());
+  std::vector<int> passes(ids.size(), 0);
+  index.is_vertex.assign(ids.size(), keep_all_nodes);
+  for (std::size_t w = 0; w < ways.size(); ++w) {
+    std::vector<int>& list = index.way_nodes[w];
+    for (const std::int64_t id : ways[w].nodes) list.push_back(index_of(id));
+    for (const int v : list) ++passes[v];
+    index.is_vertex[list.front()] = index.is_vertex[list.back()] = true;
+  }
+  for (std::size_t v = 0; v < ids.size(); ++v)
+    if (passes[v] > 1) index.is_vertex[v] = true;
+  return index;
+}
+
+// The location of every indexed node, or an error naming the first node of a
+// way that the file lacks or places nowhere.
+std::vector<osmium::Location> read_locations(const osmium::io::File& file, const std::string& name,
+                                             const std::vector<DrivableWay>& ways, const NodeIndex& index) {
+  NodeCollector nodes(index.ids);
+  read_into(file, name, osmium::osm_entity_bits::node, nodes);
+  for (std::size_t w = 0; w < ways.size(); ++w) {
+    for (const int v : index.way_nodes[w]) {
+      if (!nodes.found[v])
+        throw OsmError(name, "way " + std::to_string(ways[w].id) + " names node " + std::to_string(index.ids[v]) +
+                                 ", which is not in the file");
+      if (!nodes.locations[v].valid())
+        throw OsmError(name, "node " + std::to_string(index.ids[v]) + " (of way " + std::to_string(ways[w].id) +
+                                 ") has no valid location");
+    }
+  }
+  return std::move(nodes.locations);
+}
+
 // A street between two vertices (node indices) along one way, from way
 // position `begin` to `end`.
 struct Chain {
@@ -161,71 +226,29 @@ struct Chain {
   double seconds;
 };
 
-RoadNetwork build(const osmium::io::File& file, const std::string& name, const OsmOptions& options) {
-  RoadNetwork network;
-  OsmSummary& summary = network.summary;
-  WayCollector ways(summary);
-  read_into(file, name, osmium::osm_entity_bits::way, ways);
-  summary.drivable_ways = static_cast<std::int64_t>(ways.ways.size());
-  if (ways.ways.empty())
-    throw OsmError(name,
-                   "no way a car may drive on (of " + std::to_string(summary.ways) +
-                       " ways): the car profile takes the highway classes motorway to service, without access=no");
-
-  // Every node of a drivable way, and how often a way passes it.
-  std::vector<std::int64_t> ids;
-  for (const DrivableWay& way : ways.ways) ids.insert(ids.end(), way.nodes.begin(), way.nodes.end());
-  std::sort(ids.begin(), ids.end());
-  ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
-  const auto index_of = [&ids](std::int64_t id) {
-    return static_cast<int>(std::lower_bound(ids.begin(), ids.end(), id) - ids.begin());
-  };
-  std::vector<std::vector<int>> way_nodes(ways.ways.size());
-  std::vector<int> passes(ids.size(), 0);
-  std::vector<bool> is_vertex(ids.size(), options.keep_all_nodes);
-  for (std::size_t w = 0; w < ways.ways.size(); ++w) {
-    for (const std::int64_t id : ways.ways[w].nodes) way_nodes[w].push_back(index_of(id));
-    for (const int v : way_nodes[w]) ++passes[v];
-    is_vertex[way_nodes[w].front()] = is_vertex[way_nodes[w].back()] = true;
-  }
-  for (std::size_t v = 0; v < ids.size(); ++v)
-    if (passes[v] > 1) is_vertex[v] = true;
-
-  NodeCollector nodes(ids);
-  read_into(file, name, osmium::osm_entity_bits::node, nodes);
-  for (std::size_t w = 0; w < ways.ways.size(); ++w) {
-    for (std::size_t i = 0; i < way_nodes[w].size(); ++i) {
-      const int v = way_nodes[w][i];
-      if (!nodes.found[v])
-        throw OsmError(name, "way " + std::to_string(ways.ways[w].id) + " names node " + std::to_string(ids[v]) +
-                                 ", which is not in the file");
-      if (!nodes.locations[v].valid())
-        throw OsmError(name, "node " + std::to_string(ids[v]) + " (of way " + std::to_string(ways.ways[w].id) +
-                                 ") has no valid location");
-    }
-  }
-  const auto segment_metres = [&nodes](int a, int b) {
-    const osmium::Location& p = nodes.locations[a];
-    const osmium::Location& q = nodes.locations[b];
+// The streets between vertices. Two streets between the same two vertices
+// in the same direction would be one arc of the output: where one of them
+// passes a contracted node, its middle one becomes a vertex (in `index`) and
+// the street two arcs, so that no route is lost; a street from a vertex to
+// itself likewise. Repeats until no such street passes a contracted node.
+std::vector<Chain> streets(const std::vector<DrivableWay>& ways, NodeIndex& index,
+                           const std::vector<osmium::Location>& locations) {
+  const auto segment_metres = [&locations](int a, int b) {
+    const osmium::Location& p = locations[a];
+    const osmium::Location& q = locations[b];
     return haversine_metres(p.lat(), p.lon(), q.lat(), q.lon());
   };
-
-  // The streets between vertices. Two streets between the same two vertices
-  // in the same direction would be one arc of the output: where one of them
-  // passes a contracted node, its middle one becomes a vertex and the street
-  // two arcs, so that no route is lost; a street from a vertex to itself
-  // likewise. Repeat until no such street passes a contracted node.
   std::vector<Chain> chains;
   while (true) {
     chains.clear();
-    for (std::size_t w = 0; w < ways.ways.size(); ++w) {
-      const std::vector<int>& list = way_nodes[w];
-      const double metres_per_second = ways.ways[w].speed_kmh / 3.6;
+    for (std::size_t w = 0; w < ways.size(); ++w) {
+      const std::vector<int>& list = index.way_nodes[w];
+      const double metres_per_second = ways[w].speed_kmh / 3.6;
       std::size_t begin = 0;
       double metres = 0.0;
       for (std::size_t i = 1; i < list.size(); ++i) {
         metres += segment_metres(list[i - 1], list[i]);
-        if (!is_vertex[list[i]]) continue;
+        if (!index.is_vertex[list[i]]) continue;
         chains.push_back(Chain{w, begin, i, list[begin], list[i], metres, metres / metres_per_second});
         begin = i;
         metres = 0.0;
@@ -233,8 +256,8 @@ RoadNetwork build(const osmium::io::File& file, const std::string& name, const O
     }
     std::map<std::pair<int, int>, int> uses;
     const auto directed = [&](const Chain& c, auto&& visit) {
-      if (ways.ways[c.way].forward) visit(c.from, c.to);
-      if (ways.ways[c.way].backward) visit(c.to, c.from);
+      if (ways[c.way].forward) visit(c.from, c.to);
+      if (ways[c.way].backward) visit(c.to, c.from);
     };
     for (const Chain& c : chains) directed(c, [&uses](int a, int b) { ++uses[{a, b}]; });
     bool promoted = false;
@@ -243,14 +266,19 @@ RoadNetwork build(const osmium::io::File& file, const std::string& name, const O
       bool clash = c.from == c.to;
       directed(c, [&](int a, int b) { clash = clash || uses[{a, b}] > 1; });
       if (!clash) continue;
-      is_vertex[way_nodes[c.way][(c.begin + c.end) / 2]] = true;
+      index.is_vertex[index.way_nodes[c.way][(c.begin + c.end) / 2]] = true;
       promoted = true;
     }
-    if (!promoted) break;
+    if (!promoted) return chains;
   }
+}
 
-  // Arcs between node indices: one per directed pair, the fastest.
-  std::map<std::pair<int, int>, std::pair<double, double>> best;  // (seconds, metres)
+// Arcs between node indices, (seconds, metres) each, ordered by (tail, head).
+using FastestArcs = std::map<std::pair<int, int>, std::pair<double, double>>;
+
+// One arc per directed pair of the streets, the fastest.
+FastestArcs fastest_arcs(const std::vector<DrivableWay>& ways, const std::vector<Chain>& chains, OsmSummary& summary) {
+  FastestArcs best;
   for (const Chain& c : chains) {
     if (c.from == c.to) continue;
     const auto add = [&](int a, int b) {
@@ -261,10 +289,20 @@ RoadNetwork build(const osmium::io::File& file, const std::string& name, const O
         it->second = std::min(it->second, cost);
       }
     };
-    if (ways.ways[c.way].forward) add(c.from, c.to);
-    if (ways.ways[c.way].backward) add(c.to, c.from);
+    if (ways[c.way].forward) add(c.from, c.to);
+    if (ways[c.way].backward) add(c.to, c.from);
   }
+  return best;
+}
 
+// Into `network`, the vertices and arcs of the largest strongly connected
+// component of the arcs (of equal ones, the one with the smallest OSM id),
+// vertices by ascending OSM id; an error when no two vertices reach each
+// other.
+void keep_largest_component(const std::string& name, const std::vector<std::int64_t>& ids,
+                            const std::vector<osmium::Location>& locations, const FastestArcs& best,
+                            RoadNetwork& network) {
+  OsmSummary& summary = network.summary;
   // Vertices that an arc touches, by ascending OSM id (the order of ids).
   std::vector<int> vertex_of(ids.size(), -1);
   for (const auto& [ends, cost] : best) vertex_of[ends.first] = vertex_of[ends.second] = 0;
@@ -288,7 +326,6 @@ RoadNetwork build(const osmium::io::File& file, const std::string& name, const O
   const std::vector<int> component = strong_components(shape, components);
   std::vector<int> size(components, 0);
   for (const int c : component) ++size[c];
-  // The largest component; of equal ones the one with the smallest OSM id.
   int largest = n > 0 ? component[0] : 0;
   for (int v = 0; v < n; ++v)
     if (size[component[v]] > size[largest]) largest = component[v];
@@ -297,20 +334,28 @@ RoadNetwork build(const osmium::io::File& file, const std::string& name, const O
         name, "no two vertices of the " + std::to_string(summary.drivable_ways) + " drivable ways reach each other");
 
   std::vector<int> renumbered(n, -1);
-  std::vector<int> node_of_vertex;
   for (std::size_t node = 0; node < ids.size(); ++node) {
     const int v = vertex_of[node];
     if (v < 0 || component[v] != largest) continue;
     renumbered[v] = static_cast<int>(network.osm_ids.size());
     network.osm_ids.push_back(ids[node]);
-    network.longitude.push_back(nodes.locations[node].x());
-    network.latitude.push_back(nodes.locations[node].y());
+    network.longitude.push_back(locations[node].x());
+    network.latitude.push_back(locations[node].y());
   }
   for (const auto& [ends, cost] : best) {
     const int a = renumbered[vertex_of[ends.first]], b = renumbered[vertex_of[ends.second]];
     if (a < 0 || b < 0) continue;
     network.arcs.push_back(RoadArc{a, b, std::llround(cost.second), std::llround(cost.first * 10.0)});
   }
+}
+
+RoadNetwork build(const osmium::io::File& file, const std::string& name, const OsmOptions& options) {
+  RoadNetwork network;
+  const std::vector<DrivableWay> ways = read_drivable_ways(file, name, network.summary);
+  NodeIndex index = index_nodes(ways, options.keep_all_nodes);
+  const std::vector<osmium::Location> locations = read_locations(file, name, ways, index);
+  const std::vector<Chain> chains = streets(ways, index, locations);
+  keep_largest_component(name, index.ids, locations, fastest_arcs(ways, chains, network.summary), network);
   return network;
 }
 
