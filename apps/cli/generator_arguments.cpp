@@ -86,6 +86,172 @@ std::string options_error(const GeneratorOptions& options) {
                                       .range = "a range LO:HI with 0 <= LO <= HI"});
 }
 
+namespace {
+
+// A family's option that must be given, and one with a default shown in the
+// help.
+void add_required(CLI::App* family, const char* flag, std::string& text, const char* help) {
+  family->add_option(flag, text, help)->type_name("INT")->required();
+}
+
+void add_defaulted(CLI::App* family, const char* flag, std::string& text, const char* help, const char* type = "INT") {
+  family->add_option(flag, text, help)->type_name(type)->capture_default_str();
+}
+
+// The checks of the options' texts once CLI11 has parsed: the first that
+// fails leaves its message in `bad`, and later ones then check nothing.
+struct TextChecks {
+  std::string bad;
+
+  template <typename T>
+  void integer(const char* name, const std::string& text, T lo, T hi, T& value) {
+    if (bad.empty() && !parse_integer(text, lo, hi, value))
+      bad = std::string(name) + ": '" + text + "' is not a decimal integer in " + std::to_string(lo) + ".." +
+            std::to_string(hi);
+  }
+  // LO:HI, each a decimal integer in 0..2^24; the order is checked later.
+  void range(const char* name, const std::string& text, int& low, int& high) {
+    const std::size_t colon = text.find(':');
+    const int most = static_cast<int>(largest_exact_cost);
+    if (bad.empty() && (colon == std::string::npos || !parse_integer(text.substr(0, colon), 0, most, low) ||
+                        !parse_integer(text.substr(colon + 1), 0, most, high)))
+      bad =
+          std::string(name) + ": '" + text + "' is not a range LO:HI of decimal integers in 0.." + std::to_string(most);
+  }
+};
+
+// Each family: its subcommand with its options, then their texts read into
+// the options.
+CLI::App* add_lot_sizing(CLI::App& app, OptionTexts& t) {
+  CLI::App* lot =
+      app.add_subcommand(family_name(Family::lot_sizing), "uncapacitated single-item lot sizing network (acyclic)");
+  lot->footer(
+      "Vertices 1..T+1; arc i->j (i < j <= i + horizon) produces in period i for the demand of periods i..j-1.\n"
+      "distance: setup cost of period i plus the holding cost of carrying that demand;\n"
+      "length: the rate of period i per covered period (emissions or a scarce resource).\n"
+      "Cheap setups tend to come with high rates, so the two objectives conflict.\n" +
+      std::string(common_options_note));
+  add_required(lot, "--periods", t.periods, "number of periods T");
+  lot->add_option("--horizon", t.horizon, "most periods one production covers (default: T)")->type_name("INT");
+  add_defaulted(lot, "--demand", t.demand, "range of the demand per period", "LO:HI");
+  add_defaulted(lot, "--holding", t.holding, "range of the holding cost of one unit per period", "LO:HI");
+  return lot;
+}
+
+void read_lot_sizing(const OptionTexts& t, TextChecks& check, GeneratorOptions& o) {
+  o.family = Family::lot_sizing;
+  check.integer("--periods", t.periods, 1, INT_MAX, o.lot_sizing.periods);
+  if (!t.horizon.empty()) check.integer("--horizon", t.horizon, 1, INT_MAX, o.lot_sizing.horizon);
+  check.range("--demand", t.demand, o.lot_sizing.demand_low, o.lot_sizing.demand_high);
+  check.range("--holding", t.holding, o.lot_sizing.holding_low, o.lot_sizing.holding_high);
+}
+
+CLI::App* add_grid(CLI::App& app, OptionTexts& t) {
+  CLI::App* grid = app.add_subcommand(family_name(Family::grid), "W x H grid with correlated costs (cycles)");
+  grid->footer(
+      "Vertex (x, y) is number y * W + x + 1; arcs to the four neighbours in both directions.\n"
+      "Each arc draws two costs c1, c2 in 1..max-cost with the given correlation; c1 is the distance, and\n"
+      "the length is written so that every arc's second cost is W * c2, across or down.\n" +
+      std::string(common_options_note));
+  add_required(grid, "--width", t.width, "W, vertices per row");
+  add_required(grid, "--height", t.height, "H, number of rows");
+  add_defaulted(grid, "--correlation", t.correlation, "correlation of the two costs, -1..1", "REAL");
+  add_defaulted(grid, "--max-cost", t.grid_max_cost, "largest drawn cost");
+  return grid;
+}
+
+void read_grid(const OptionTexts& t, TextChecks& check, GeneratorOptions& o) {
+  o.family = Family::grid;
+  check.integer("--width", t.width, 1, INT_MAX, o.grid.width);
+  check.integer("--height", t.height, 1, INT_MAX, o.grid.height);
+  check.integer("--max-cost", t.grid_max_cost, 1, INT_MAX, o.grid.max_cost);
+  if (check.bad.empty() && !parse_real(t.correlation, o.grid.correlation))
+    check.bad = "--correlation: '" + t.correlation + "' is not a decimal number in -1..1";
+}
+
+CLI::App* add_random(CLI::App& app, OptionTexts& t) {
+  CLI::App* random =
+      app.add_subcommand(family_name(Family::random), "random digraph with a route from vertex 1 to vertex n");
+  random->footer(
+      "m distinct arcs without self-loops, among them a route from vertex 1 to vertex n; distance and length\n"
+      "in 1..max-cost, or both 0 for the given share of arcs.\n" +
+      std::string(common_options_note));
+  add_required(random, "--vertices", t.vertices, "n");
+  add_required(random, "--arcs", t.arcs, "m");
+  add_defaulted(random, "--zero-percent", t.zero_percent, "share of (0, 0) arcs in percent");
+  add_defaulted(random, "--max-cost", t.random_max_cost, "largest distance and length");
+  random->add_flag("--acyclic", t.acyclic, "arcs only from lower to higher vertex numbers");
+  return random;
+}
+
+void read_random(const OptionTexts& t, TextChecks& check, GeneratorOptions& o) {
+  o.family = Family::random;
+  check.integer("--vertices", t.vertices, 1, INT_MAX, o.random.vertices);
+  check.integer("--arcs", t.arcs, std::int64_t{1}, std::numeric_limits<std::int64_t>::max(), o.random.arcs);
+  check.integer("--zero-percent", t.zero_percent, 0, INT_MAX, o.random.zero_percent);
+  check.integer("--max-cost", t.random_max_cost, 1, INT_MAX, o.random.max_cost);
+  o.random.acyclic = t.acyclic;
+}
+
+CLI::App* add_road(CLI::App& app, OptionTexts& t) {
+  CLI::App* road =
+      app.add_subcommand(family_name(Family::road), "road-like network: a connected, planar street grid in the plane");
+  road->footer(
+      "Vertex (x, y) is number y * W + x + 1 and lies near (200 x, 200 y) metres, moved by up to 70 in x and y.\n"
+      "Streets join neighbours across and down, in both directions: distance = the length in metres, and the\n"
+      "length is written so that every arc's second cost is W * the travel time in seconds, at 100 km/h on\n"
+      "every tenth row and column (motorways), 60 km/h on every fifth (arterials), 30 km/h elsewhere.\n"
+      "Local streets are left out at the given rate, but never one that keeps the network connected.\n" +
+      std::string(common_options_note));
+  add_required(road, "--width", t.road_width, "W, vertices per row");
+  add_required(road, "--height", t.road_height, "H, number of rows");
+  add_defaulted(road, "--removed-percent", t.removed_percent, "share of local streets left out, in percent");
+  return road;
+}
+
+void read_road(const OptionTexts& t, TextChecks& check, GeneratorOptions& o) {
+  o.family = Family::road;
+  check.integer("--width", t.road_width, 1, INT_MAX, o.road.width);
+  check.integer("--height", t.road_height, 1, INT_MAX, o.road.height);
+  check.integer("--removed-percent", t.removed_percent, 0, INT_MAX, o.road.removed_percent);
+}
+
+// Parses `args` with `app`, whose options write into `parsed`; true when
+// `parsed` is then final (help, version or a usage error), false when the
+// options' texts are to be read.
+bool parse_command_line(CLI::App& app, const std::vector<std::string>& args, ParsedArguments& parsed) {
+  try {
+    // CLI11 takes its arguments last first.
+    std::vector<std::string> reversed(args.rbegin(), args.rend());
+    app.parse(reversed);
+  } catch (const CLI::CallForVersion& version) {
+    parsed.status = ParsedArguments::Status::help;
+    parsed.message = std::string(version.what()) + '\n';
+    return true;
+  } catch (const CLI::CallForHelp&) {
+    parsed.status = ParsedArguments::Status::help;
+    parsed.message = wrap_text(app.help());
+    return true;
+  } catch (const CLI::CallForAllHelp&) {
+    parsed.status = ParsedArguments::Status::help;
+    parsed.message = wrap_text(app.help("", CLI::AppFormatMode::All));
+    return true;
+  } catch (const CLI::ParseError& e) {
+    if (app.get_subcommands().empty()) {
+      std::string what = "expected a family: " + family_list(", ", " or ");
+      const std::vector<std::string> rest = app.remaining();
+      if (!rest.empty()) what += "; not '" + rest.front() + "'";
+      parsed = parse_error(what);
+    } else {
+      parsed = parse_error(e.what());
+    }
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 ParsedArguments parse_arguments(const std::vector<std::string>& args) {
   OptionTexts t;
   ParsedArguments parsed;
@@ -107,135 +273,25 @@ ParsedArguments parse_arguments(const std::vector<std::string>& args) {
                  "text (the instance file format) or binary (a binary graph, as mospp_convert binary writes); "
                  "default: binary when FILE ends in .bin, text otherwise")
       ->type_name("text|binary");
-
-  CLI::App* lot =
-      app.add_subcommand(family_name(Family::lot_sizing), "uncapacitated single-item lot sizing network (acyclic)");
-  lot->footer(
-      "Vertices 1..T+1; arc i->j (i < j <= i + horizon) produces in period i for the demand of periods i..j-1.\n"
-      "distance: setup cost of period i plus the holding cost of carrying that demand;\n"
-      "length: the rate of period i per covered period (emissions or a scarce resource).\n"
-      "Cheap setups tend to come with high rates, so the two objectives conflict.\n" +
-      std::string(common_options_note));
-  lot->add_option("--periods", t.periods, "number of periods T")->type_name("INT")->required();
-  lot->add_option("--horizon", t.horizon, "most periods one production covers (default: T)")->type_name("INT");
-  lot->add_option("--demand", t.demand, "range of the demand per period")->type_name("LO:HI")->capture_default_str();
-  lot->add_option("--holding", t.holding, "range of the holding cost of one unit per period")
-      ->type_name("LO:HI")
-      ->capture_default_str();
-
-  CLI::App* grid_app = app.add_subcommand(family_name(Family::grid), "W x H grid with correlated costs (cycles)");
-  grid_app->footer(
-      "Vertex (x, y) is number y * W + x + 1; arcs to the four neighbours in both directions.\n"
-      "Each arc draws two costs c1, c2 in 1..max-cost with the given correlation; c1 is the distance, and\n"
-      "the length is written so that every arc's second cost is W * c2, across or down.\n" +
-      std::string(common_options_note));
-  grid_app->add_option("--width", t.width, "W, vertices per row")->type_name("INT")->required();
-  grid_app->add_option("--height", t.height, "H, number of rows")->type_name("INT")->required();
-  grid_app->add_option("--correlation", t.correlation, "correlation of the two costs, -1..1")
-      ->type_name("REAL")
-      ->capture_default_str();
-  grid_app->add_option("--max-cost", t.grid_max_cost, "largest drawn cost")->type_name("INT")->capture_default_str();
-
-  CLI::App* random_app =
-      app.add_subcommand(family_name(Family::random), "random digraph with a route from vertex 1 to vertex n");
-  random_app->footer(
-      "m distinct arcs without self-loops, among them a route from vertex 1 to vertex n; distance and length\n"
-      "in 1..max-cost, or both 0 for the given share of arcs.\n" +
-      std::string(common_options_note));
-  random_app->add_option("--vertices", t.vertices, "n")->type_name("INT")->required();
-  random_app->add_option("--arcs", t.arcs, "m")->type_name("INT")->required();
-  random_app->add_option("--zero-percent", t.zero_percent, "share of (0, 0) arcs in percent")
-      ->type_name("INT")
-      ->capture_default_str();
-  random_app->add_option("--max-cost", t.random_max_cost, "largest distance and length")
-      ->type_name("INT")
-      ->capture_default_str();
-  random_app->add_flag("--acyclic", t.acyclic, "arcs only from lower to higher vertex numbers");
-
-  CLI::App* road_app =
-      app.add_subcommand(family_name(Family::road), "road-like network: a connected, planar street grid in the plane");
-  road_app->footer(
-      "Vertex (x, y) is number y * W + x + 1 and lies near (200 x, 200 y) metres, moved by up to 70 in x and y.\n"
-      "Streets join neighbours across and down, in both directions: distance = the length in metres, and the\n"
-      "length is written so that every arc's second cost is W * the travel time in seconds, at 100 km/h on\n"
-      "every tenth row and column (motorways), 60 km/h on every fifth (arterials), 30 km/h elsewhere.\n"
-      "Local streets are left out at the given rate, but never one that keeps the network connected.\n" +
-      std::string(common_options_note));
-  road_app->add_option("--width", t.road_width, "W, vertices per row")->type_name("INT")->required();
-  road_app->add_option("--height", t.road_height, "H, number of rows")->type_name("INT")->required();
-  road_app->add_option("--removed-percent", t.removed_percent, "share of local streets left out, in percent")
-      ->type_name("INT")
-      ->capture_default_str();
-
-  try {
-    // CLI11 takes its arguments last first.
-    std::vector<std::string> reversed(args.rbegin(), args.rend());
-    app.parse(reversed);
-  } catch (const CLI::CallForVersion& version) {
-    parsed.status = ParsedArguments::Status::help;
-    parsed.message = std::string(version.what()) + '\n';
-    return parsed;
-  } catch (const CLI::CallForHelp&) {
-    parsed.status = ParsedArguments::Status::help;
-    parsed.message = wrap_text(app.help());
-    return parsed;
-  } catch (const CLI::CallForAllHelp&) {
-    parsed.status = ParsedArguments::Status::help;
-    parsed.message = wrap_text(app.help("", CLI::AppFormatMode::All));
-    return parsed;
-  } catch (const CLI::ParseError& e) {
-    if (app.get_subcommands().empty()) {
-      std::string what = "expected a family: " + family_list(", ", " or ");
-      const std::vector<std::string> rest = app.remaining();
-      if (!rest.empty()) what += "; not '" + rest.front() + "'";
-      return parse_error(what);
-    }
-    return parse_error(e.what());
-  }
+  const CLI::App* lot = add_lot_sizing(app, t);
+  const CLI::App* grid = add_grid(app, t);
+  add_random(app, t);
+  const CLI::App* road = add_road(app, t);
+  if (parse_command_line(app, args, parsed)) return parsed;
 
   GeneratorOptions& o = parsed.options;
-  std::string bad;
-  const auto integer = [&bad](const char* name, const std::string& text, auto lo, auto hi, auto& value) {
-    if (bad.empty() && !parse_integer(text, lo, hi, value))
-      bad = std::string(name) + ": '" + text + "' is not a decimal integer in " + std::to_string(lo) + ".." +
-            std::to_string(hi);
-  };
-  // LO:HI, each a decimal integer in 0..2^24; the order is checked later.
-  const auto range = [&bad](const char* name, const std::string& text, int& low, int& high) {
-    const std::size_t colon = text.find(':');
-    const int most = static_cast<int>(largest_exact_cost);
-    if (bad.empty() && (colon == std::string::npos || !parse_integer(text.substr(0, colon), 0, most, low) ||
-                        !parse_integer(text.substr(colon + 1), 0, most, high)))
-      bad =
-          std::string(name) + ": '" + text + "' is not a range LO:HI of decimal integers in 0.." + std::to_string(most);
-  };
-  integer("--seed", t.seed, std::uint64_t{0}, std::numeric_limits<std::uint64_t>::max(), o.seed);
+  TextChecks check;
+  check.integer("--seed", t.seed, std::uint64_t{0}, std::numeric_limits<std::uint64_t>::max(), o.seed);
   if (lot->parsed()) {
-    o.family = Family::lot_sizing;
-    integer("--periods", t.periods, 1, INT_MAX, o.lot_sizing.periods);
-    if (!t.horizon.empty()) integer("--horizon", t.horizon, 1, INT_MAX, o.lot_sizing.horizon);
-    range("--demand", t.demand, o.lot_sizing.demand_low, o.lot_sizing.demand_high);
-    range("--holding", t.holding, o.lot_sizing.holding_low, o.lot_sizing.holding_high);
-  } else if (grid_app->parsed()) {
-    o.family = Family::grid;
-    integer("--width", t.width, 1, INT_MAX, o.grid.width);
-    integer("--height", t.height, 1, INT_MAX, o.grid.height);
-    integer("--max-cost", t.grid_max_cost, 1, INT_MAX, o.grid.max_cost);
-    if (bad.empty() && !parse_real(t.correlation, o.grid.correlation))
-      bad = "--correlation: '" + t.correlation + "' is not a decimal number in -1..1";
-  } else if (road_app->parsed()) {
-    o.family = Family::road;
-    integer("--width", t.road_width, 1, INT_MAX, o.road.width);
-    integer("--height", t.road_height, 1, INT_MAX, o.road.height);
-    integer("--removed-percent", t.removed_percent, 0, INT_MAX, o.road.removed_percent);
+    read_lot_sizing(t, check, o);
+  } else if (grid->parsed()) {
+    read_grid(t, check, o);
+  } else if (road->parsed()) {
+    read_road(t, check, o);
   } else {
-    o.family = Family::random;
-    integer("--vertices", t.vertices, 1, INT_MAX, o.random.vertices);
-    integer("--arcs", t.arcs, std::int64_t{1}, std::numeric_limits<std::int64_t>::max(), o.random.arcs);
-    integer("--zero-percent", t.zero_percent, 0, INT_MAX, o.random.zero_percent);
-    integer("--max-cost", t.random_max_cost, 1, INT_MAX, o.random.max_cost);
-    o.random.acyclic = t.acyclic;
+    read_random(t, check, o);
   }
+  std::string& bad = check.bad;
   if (bad.empty()) bad = options_error(o);
   if (bad.empty() && !format.empty() && format != "text" && format != "binary")
     bad = "--format: '" + format + "' is neither text nor binary";
