@@ -431,6 +431,16 @@ OptionsProblem problem(std::vector<Piece> pieces, std::vector<GeneratorField> fi
   return result;
 }
 
+// The width and height of a family laid out as W x H vertices: each at least
+// 1, and `whole` ("the grid") of at most `most` vertices.
+std::optional<OptionsProblem> size_problem(int width, int height, std::int64_t most, const std::string& whole) {
+  if (width < 1 || height < 1)
+    return problem({field(F::width), text(" and "), field(F::height), text(" must be at least 1")});
+  if (static_cast<std::int64_t>(width) * height > most)
+    return problem({text(whole + " has more than " + std::to_string(most) + " vertices")}, {F::width, F::height});
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<OptionsProblem> options_problem(const GeneratorOptions& options) {
@@ -461,11 +471,7 @@ std::optional<OptionsProblem> options_problem(const GeneratorOptions& options) {
     }
     case Family::grid: {
       const GridOptions& o = options.grid;
-      if (o.width < 1 || o.height < 1)
-        return problem({field(F::width), text(" and "), field(F::height), text(" must be at least 1")});
-      if (static_cast<std::int64_t>(o.width) * o.height > largest_vertex_count)
-        return problem({text("the grid has more than " + std::to_string(largest_vertex_count) + " vertices")},
-                       {F::width, F::height});
+      if (std::optional<OptionsProblem> p = size_problem(o.width, o.height, largest_vertex_count, "the grid")) return p;
       if (!(o.correlation >= -1.0 && o.correlation <= 1.0))
         return problem({field(F::correlation), text(" must lie in -1..1")});
       if (o.max_cost < 1) return problem({field(F::max_cost), text(" must be at least 1")});
@@ -492,11 +498,8 @@ std::optional<OptionsProblem> options_problem(const GeneratorOptions& options) {
     }
     case Family::road: {
       const RoadOptions& o = options.road;
-      if (o.width < 1 || o.height < 1)
-        return problem({field(F::width), text(" and "), field(F::height), text(" must be at least 1")});
-      if (static_cast<std::int64_t>(o.width) * o.height > largest_road_vertex_count)
-        return problem({text("the network has more than " + std::to_string(largest_road_vertex_count) + " vertices")},
-                       {F::width, F::height});
+      if (std::optional<OptionsProblem> p = size_problem(o.width, o.height, largest_road_vertex_count, "the network"))
+        return p;
       if (o.removed_percent < 0 || o.removed_percent > 100)
         return problem({field(F::removed_percent), text(" must lie in 0..100")});
       if (road_longest_time * o.width > largest_exact_cost)
