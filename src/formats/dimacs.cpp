@@ -337,6 +337,47 @@ void keep_staircase(std::vector<ArcGraph::Arc>& arcs, std::size_t begin) {
   arcs.erase(kept, arcs.end());
 }
 
+// An ArcGraph filled from arcs that come tail by tail: `arc` before each arc
+// tells whether it begins a new pair of end vertices, and the arcs of the
+// pair before it, from pair_begin() on, are then complete.
+class PairRuns {
+ public:
+  explicit PairRuns(ArcGraph& graph) : graph_(graph) {}
+  void vertices(int n) {
+    n_ = n;
+    graph_.first_out.reserve(static_cast<std::size_t>(n) + 1);
+  }
+  // Calls `keep` with the first arc of the pair before (once complete) where
+  // the arc from `from` to `to` begins a new pair.
+  template <typename Keep>
+  void arc(int from, int to, Keep&& keep) {
+    if (from == tail_ && to == head_) return;
+    keep(pair_begin_);
+    start_tails_up_to(from);
+    tail_ = from;
+    head_ = to;
+    pair_begin_ = graph_.arcs.size();
+  }
+  // After the last arc: `keep` for the last pair, and the tails to the end.
+  template <typename Keep>
+  void finish(Keep&& keep) {
+    keep(pair_begin_);
+    start_tails_up_to(n_);
+  }
+
+ private:
+  // Every tail's first arc once the arcs before it are final.
+  void start_tails_up_to(int v) {
+    while (graph_.first_out.size() <= static_cast<std::size_t>(v))
+      graph_.first_out.push_back(static_cast<std::uint32_t>(graph_.arcs.size()));
+  }
+
+  ArcGraph& graph_;
+  int n_ = 0;
+  int tail_ = -1, head_ = -1;  // of the arcs from pair_begin_ on
+  std::size_t pair_begin_ = 0;
+};
+
 }  // namespace
 
 Graph read_dimacs_pair(std::istream& first, const std::string& first_name, std::istream& second,
@@ -357,32 +398,15 @@ Graph read_dimacs_pair_files(const std::string& first_path, const std::string& s
 ArcGraph read_dimacs_pair_arcs(std::istream& first, const std::string& first_name, std::istream& second,
                                const std::string& second_name, DimacsNotes* notes) {
   ArcGraph graph;
-  int n = 0;
-  int tail = -1, head = -1;  // of the arcs from pair_begin on
-  std::size_t pair_begin = 0;
-  // Every tail's first arc once the arcs before it are final.
-  const auto start_tails_up_to = [&graph](int v) {
-    while (graph.first_out.size() <= static_cast<std::size_t>(v))
-      graph.first_out.push_back(static_cast<std::uint32_t>(graph.arcs.size()));
-  };
+  PairRuns runs(graph);
+  const auto keep = [&graph](std::size_t begin) { keep_staircase(graph.arcs, begin); };
   read_matched_arcs(
-      first, first_name, second, second_name, notes,
-      [&](int vertices) {
-        n = vertices;
-        graph.first_out.reserve(static_cast<std::size_t>(n) + 1);
-      },
+      first, first_name, second, second_name, notes, [&runs](int vertices) { runs.vertices(vertices); },
       [&](int from, int to, Label cost) {
-        if (from != tail || to != head) {
-          keep_staircase(graph.arcs, pair_begin);
-          start_tails_up_to(from);
-          tail = from;
-          head = to;
-          pair_begin = graph.arcs.size();
-        }
+        runs.arc(from, to, keep);
         graph.arcs.push_back(ArcGraph::Arc{to, cost});
       });
-  keep_staircase(graph.arcs, pair_begin);
-  start_tails_up_to(n);
+  runs.finish(keep);
   return graph;
 }
 
@@ -403,9 +427,7 @@ ArcGraph read_dimacs_pair_integer_arcs(std::istream& first, const std::string& f
   };
   ArcGraph graph;
   costs.clear();
-  int n = 0;
-  int tail = -1, head = -1;  // of the arcs from pair_begin on
-  std::size_t pair_begin = 0;
+  PairRuns runs(graph);
   // The staircase of one pair of vertices (rare: most pairs have one arc),
   // judged on the integers; the floats follow them.
   const auto keep = [&](std::size_t begin) {
@@ -424,30 +446,15 @@ ArcGraph read_dimacs_pair_integer_arcs(std::istream& first, const std::string& f
     costs.resize(kept);
     graph.arcs.resize(kept);
   };
-  const auto start_tails_up_to = [&graph](int v) {
-    while (graph.first_out.size() <= static_cast<std::size_t>(v))
-      graph.first_out.push_back(static_cast<std::uint32_t>(graph.arcs.size()));
-  };
   read_matched_arcs(
-      first, first_name, second, second_name, nullptr,
-      [&](int vertices) {
-        n = vertices;
-        graph.first_out.reserve(static_cast<std::size_t>(n) + 1);
-      },
+      first, first_name, second, second_name, nullptr, [&runs](int vertices) { runs.vertices(vertices); },
       [&](int from, int to, Label cost, Cost integers) {
-        if (from != tail || to != head) {
-          keep(pair_begin);
-          start_tails_up_to(from);
-          tail = from;
-          head = to;
-          pair_begin = graph.arcs.size();
-        }
+        runs.arc(from, to, keep);
         graph.arcs.push_back(ArcGraph::Arc{to, cost});
         costs.push_back(integers);
       },
       true);
-  keep(pair_begin);
-  start_tails_up_to(n);
+  runs.finish(keep);
   return graph;
 }
 
