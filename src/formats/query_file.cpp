@@ -46,14 +46,7 @@ class QueryReader {
     ++line_;
     if (const std::size_t hash = text.find('#'); hash != std::string_view::npos) text = text.substr(0, hash);
     std::vector<std::string_view> fields;
-    std::size_t i = 0;
-    while (true) {
-      while (i < text.size() && is_space(text[i])) ++i;
-      if (i == text.size()) break;
-      const std::size_t start = i;
-      while (i < text.size() && !is_space(text[i])) ++i;
-      fields.push_back(text.substr(start, i - start));
-    }
+    for_each_token(text, [&fields](std::string_view field) { fields.push_back(field); });
     if (fields.empty() || fields[0] == "c") return;
     if (fields[0] == "p") return problem(fields);
     if (fields[0] == "q") {

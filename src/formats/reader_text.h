@@ -121,6 +121,20 @@ class TokenCursor {
   std::int64_t line_ = 1;
 };
 
+// Calls `visit` with each token of `text`, in order: the runs of characters
+// between white space.
+template <typename Visit>
+inline void for_each_token(std::string_view text, Visit&& visit) {
+  std::size_t i = 0;
+  while (true) {
+    while (i < text.size() && is_space(text[i])) ++i;
+    if (i == text.size()) return;
+    const std::size_t start = i;
+    while (i < text.size() && !is_space(text[i])) ++i;
+    visit(text.substr(start, i - start));
+  }
+}
+
 // The first tokens of one line (which holds no line end), at most `Most`;
 // `count` tells how many there are in all.
 template <std::size_t Most>
@@ -129,15 +143,10 @@ struct LineTokens {
   std::size_t count = 0;
 
   explicit LineTokens(std::string_view line) {
-    std::size_t i = 0;
-    while (true) {
-      while (i < line.size() && is_space(line[i])) ++i;
-      if (i == line.size()) return;
-      const std::size_t start = i;
-      while (i < line.size() && !is_space(line[i])) ++i;
-      if (count < Most) token[count] = line.substr(start, i - start);
+    for_each_token(line, [this](std::string_view t) {
+      if (count < Most) token[count] = t;
       ++count;
-    }
+    });
   }
 };
 
