@@ -68,7 +68,7 @@ struct SweepOptions {
   std::vector<ReplacementRule> rules = {ReplacementRule::geometric};
   // And for each rule one row per order, in this order; the column `order`
   // names it, but for a table of the index order alone (--order index), which
-  // keeps the columns of the benchmark's order as they always were.
+  // keeps the columns of a table of the benchmark's order, without `order`.
   std::vector<SearchOrder> orders = {SearchOrder::lexicographic};
   bool order_column = false;
   BatchOptions batch;   // --queries FILE: every query of a file in place of one

@@ -98,7 +98,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const int n = 1 + bytes.next() % 8;
   const std::uint8_t limit_byte = bytes.next();
   const int max_size = limits[limit_byte % 12];
-  // The default rule for the bytes below 12, as before there was a choice.
+  // The default rule for the bytes below 12, so that a seed that picks only
+  // the limit searches as the benchmark does.
   const ReplacementRule rule = replacement_rules[(limit_byte / 12) % replacement_rules.size()];
   const int origin = bytes.next() % n;
   const int destination = bytes.next() % n;

@@ -596,7 +596,7 @@ std::vector<LabelSet> label_sets_under(const ArcGraph& graph, int origin, int ma
 // The same under any rule but the default, whose instances are compiled in
 // rules.cpp, one for every rule of the table (replacement_rule.h), so that
 // the unit of the entry points, search.cpp, holds the default's search
-// alone, as it did before there were rules to choose.
+// alone, compiled as if no other rule could be chosen.
 SearchResult search_under_other_rule(ReplacementRule rule, const ArcGraph& graph, int origin, int destination,
                                      int max_size, const SearchBudget& budget);
 std::vector<LabelSet> label_sets_under_other_rule(ReplacementRule rule, const ArcGraph& graph, int origin, int max_size,

@@ -571,7 +571,7 @@ INSTANTIATE_TEST_SUITE_P(
                              .err = "mospp_solve: huge.gr:1: the vertex count '2147483647' needs about "},
                     // A vertex count far above what the arcs need is refused
                     // before any per-vertex memory is taken: within a small
-                    // address space, where such counts used to run out of
+                    // address space, where such counts would otherwise run out of
                     // memory (a count that fits the memory of any machine,
                     // so that the memory check does not answer first).
                     ExitCase{.name = "vertex_count_far_above_arcs_solve",

@@ -53,7 +53,7 @@ TEST_P(LimitTest, StatusAndMessage) {
 // Under an address space of 200 MB: a count the file cannot hold reserves
 // nothing for it, and blank lines reserve no records; the benchmark and
 // mospp_compare refuse a vertex count far above the arcs at once, as the
-// tools do, where they used to run for half a minute.
+// tools do, rather than spend half a minute on it.
 INSTANTIATE_TEST_SUITE_P(
     Counts, LimitTest,
     testing::Values(
@@ -72,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
 // threads for the limit are refused with the number that would fit; a
 // number the check lets through goes on with the threads that can start
 // (the malloc arenas of the first threads take address space too), and gives
-// what one thread gives. Both used to end in std::terminate (status 134).
+// what one thread gives. Neither ends in std::terminate (status 134).
 TEST(BatchThreadsTest, StacksBeyondTheAddressSpaceAreRefusedOrTheBatchGoesOn) {
 #ifdef __SANITIZE_ADDRESS__
   GTEST_SKIP() << "AddressSanitizer needs more address space than the limit allows";
@@ -109,7 +109,7 @@ TEST(BatchThreadsTest, StacksBeyondTheAddressSpaceAreRefusedOrTheBatchGoesOn) {
 // The exact front solver stops at --time-limit, in a single query and in a
 // batch, and says so as the bounded search does: status 3, "stopped" in the
 // record and in every row, a warning; in time, the run is the one without a
-// limit. It used to refuse the option (status 2).
+// limit. The option is not refused (status 2).
 TEST(ExactTimeLimitTest, StopsSingleQueriesAndBatchesAndSaysSo) {
   const ScratchDirectory dir;
   const std::string solve = std::string("'") + MOSPP_SOLVE_PROGRAM + "' ";
@@ -153,7 +153,7 @@ TEST(ExactTimeLimitTest, StopsSingleQueriesAndBatchesAndSaysSo) {
 // The tools' bounded search takes the lexicographic order unless told
 // otherwise, and the record names the order either way; the index order,
 // the benchmark's, is one --order index away and gives the library's
-// default search (mospp_search). It used to be the default, unnamed.
+// default search (mospp_search).
 TEST(DefaultOrderTest, ToolsSearchLexicographicallyAndSaySo) {
   const ScratchDirectory dir;
   write_file(dir.path() / "tiny.dat", "4\n1 2 1 1\n2 4 1 1\n1 3 2 1\n3 4 1 1\n1 4 5 0.1\n");

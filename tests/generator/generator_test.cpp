@@ -386,8 +386,8 @@ TEST_P(RoadStructureTest, ConnectedStreetsBothWaysWithPlausibleCosts) {
   }
 }
 
-// The bytes of road networks as they were when the whole instance was built
-// in memory, before the network was made arc by arc.
+// Fixed bytes of road networks, those of the whole instance built in memory:
+// making the network arc by arc must give the same.
 TEST(RoadNetworkTest, SameBytesAsBeforeStreaming) {
   const std::vector<std::pair<GeneratorOptions, std::string>> cases = {
       {road(23, 17), "b0c66930aaf9ee2b929dcb0c365f3523a82888314d81e644d92c9c0ea065aa45"},
