@@ -120,17 +120,22 @@ struct TextChecks {
   }
 };
 
+// A family's subcommand, its help closed by the options every family takes.
+CLI::App* add_family(CLI::App& app, Family family, const char* description, const std::string& footer) {
+  CLI::App* subcommand = app.add_subcommand(family_name(family), description);
+  subcommand->footer(footer + common_options_note);
+  return subcommand;
+}
+
 // Each family: its subcommand with its options, then their texts read into
 // the options.
 CLI::App* add_lot_sizing(CLI::App& app, OptionTexts& t) {
-  CLI::App* lot =
-      app.add_subcommand(family_name(Family::lot_sizing), "uncapacitated single-item lot sizing network (acyclic)");
-  lot->footer(
+  CLI::App* lot = add_family(
+      app, Family::lot_sizing, "uncapacitated single-item lot sizing network (acyclic)",
       "Vertices 1..T+1; arc i->j (i < j <= i + horizon) produces in period i for the demand of periods i..j-1.\n"
       "distance: setup cost of period i plus the holding cost of carrying that demand;\n"
       "length: the rate of period i per covered period (emissions or a scarce resource).\n"
-      "Cheap setups tend to come with high rates, so the two objectives conflict.\n" +
-      std::string(common_options_note));
+      "Cheap setups tend to come with high rates, so the two objectives conflict.\n");
   add_required(lot, "--periods", t.periods, "number of periods T");
   lot->add_option("--horizon", t.horizon, "most periods one production covers (default: T)")->type_name("INT");
   add_defaulted(lot, "--demand", t.demand, "range of the demand per period", "LO:HI");
@@ -147,12 +152,11 @@ void read_lot_sizing(const OptionTexts& t, TextChecks& check, GeneratorOptions& 
 }
 
 CLI::App* add_grid(CLI::App& app, OptionTexts& t) {
-  CLI::App* grid = app.add_subcommand(family_name(Family::grid), "W x H grid with correlated costs (cycles)");
-  grid->footer(
-      "Vertex (x, y) is number y * W + x + 1; arcs to the four neighbours in both directions.\n"
-      "Each arc draws two costs c1, c2 in 1..max-cost with the given correlation; c1 is the distance, and\n"
-      "the length is written so that every arc's second cost is W * c2, across or down.\n" +
-      std::string(common_options_note));
+  CLI::App* grid =
+      add_family(app, Family::grid, "W x H grid with correlated costs (cycles)",
+                 "Vertex (x, y) is number y * W + x + 1; arcs to the four neighbours in both directions.\n"
+                 "Each arc draws two costs c1, c2 in 1..max-cost with the given correlation; c1 is the distance, and\n"
+                 "the length is written so that every arc's second cost is W * c2, across or down.\n");
   add_required(grid, "--width", t.width, "W, vertices per row");
   add_required(grid, "--height", t.height, "H, number of rows");
   add_defaulted(grid, "--correlation", t.correlation, "correlation of the two costs, -1..1", "REAL");
@@ -170,12 +174,10 @@ void read_grid(const OptionTexts& t, TextChecks& check, GeneratorOptions& o) {
 }
 
 CLI::App* add_random(CLI::App& app, OptionTexts& t) {
-  CLI::App* random =
-      app.add_subcommand(family_name(Family::random), "random digraph with a route from vertex 1 to vertex n");
-  random->footer(
+  CLI::App* random = add_family(
+      app, Family::random, "random digraph with a route from vertex 1 to vertex n",
       "m distinct arcs without self-loops, among them a route from vertex 1 to vertex n; distance and length\n"
-      "in 1..max-cost, or both 0 for the given share of arcs.\n" +
-      std::string(common_options_note));
+      "in 1..max-cost, or both 0 for the given share of arcs.\n");
   add_required(random, "--vertices", t.vertices, "n");
   add_required(random, "--arcs", t.arcs, "m");
   add_defaulted(random, "--zero-percent", t.zero_percent, "share of (0, 0) arcs in percent");
@@ -194,15 +196,13 @@ void read_random(const OptionTexts& t, TextChecks& check, GeneratorOptions& o) {
 }
 
 CLI::App* add_road(CLI::App& app, OptionTexts& t) {
-  CLI::App* road =
-      app.add_subcommand(family_name(Family::road), "road-like network: a connected, planar street grid in the plane");
-  road->footer(
+  CLI::App* road = add_family(
+      app, Family::road, "road-like network: a connected, planar street grid in the plane",
       "Vertex (x, y) is number y * W + x + 1 and lies near (200 x, 200 y) metres, moved by up to 70 in x and y.\n"
       "Streets join neighbours across and down, in both directions: distance = the length in metres, and the\n"
       "length is written so that every arc's second cost is W * the travel time in seconds, at 100 km/h on\n"
       "every tenth row and column (motorways), 60 km/h on every fifth (arterials), 30 km/h elsewhere.\n"
-      "Local streets are left out at the given rate, but never one that keeps the network connected.\n" +
-      std::string(common_options_note));
+      "Local streets are left out at the given rate, but never one that keeps the network connected.\n");
   add_required(road, "--width", t.road_width, "W, vertices per row");
   add_required(road, "--height", t.road_height, "H, number of rows");
   add_defaulted(road, "--removed-percent", t.removed_percent, "share of local streets left out, in percent");
