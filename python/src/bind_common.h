@@ -61,6 +61,7 @@ py::array_t<std::int64_t> integer_pairs(const Items& items, Pair pair) {
 // An iterator over the rows of `costs` with their paths: (costs[i], paths[i]).
 py::iterator labels_of(const py::array& costs, const py::list& paths);
 
+// The docstring of a result's paths, the same for every result of routes.
 extern const char* const paths_doc;
 
 // The members a result of one query's routes opens with: its costs (as
