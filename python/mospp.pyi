@@ -1,4 +1,4 @@
-# Type stubs of the module mospp (python/src/module.cpp), for editors and type checkers.
+# Type stubs of the module mospp (python/src/), for editors and type checkers.
 """Bi-objective shortest paths: the bounded label-correcting search (solve), the exact Pareto front
 (pareto_front), graphs from files, the generator (mospp.generate) or NumPy arrays (from_arcs), and the
 quality measures of a front against the exact one. Vertex numbers are 1-based; costs are 32-bit floats."""
