@@ -9,25 +9,12 @@
 
 #include <mospp/generate.h>
 #include "cli/generator_arguments.h"
+#include "csv_text.h"
 #include "program_runner.h"
 
 namespace {
 
 const std::string sweep_program = MOSPP_SWEEP_PROGRAM;
-
-std::vector<std::vector<std::string>> csv(const std::string& text) {
-  std::vector<std::vector<std::string>> rows;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) {
-    std::vector<std::string> fields;
-    std::size_t start = 0;
-    for (std::size_t comma; (comma = line.find(',', start)) != std::string::npos; start = comma + 1)
-      fields.push_back(line.substr(start, comma - start));
-    fields.push_back(line.substr(start));
-    rows.push_back(fields);
-  }
-  return rows;
-}
 
 // The rows without the given columns (0-based).
 std::vector<std::vector<std::string>> without(std::vector<std::vector<std::string>> rows, std::vector<int> columns) {
@@ -56,7 +43,7 @@ TEST_F(SweepBatchTest, RowsPerQueryLimitAndRuleTheSameOnEveryThreadCount) {
       "road.dat --queries road.queries --limits 3,1 --rule geometric --rule crowding --runs 1 --order index";
   const ProgramRun one = sweep(common + " --threads 1 --summary one.summary");
   ASSERT_EQ(one.status, 0) << one.err;
-  const auto rows = csv(one.out);
+  const auto rows = csv_rows(one.out);
   ASSERT_EQ(rows.size(), 1u + 6 * 2 * 2);
   EXPECT_EQ(rows[0][0], "query");
   // Query 1: limit 3 geometric, 3 crowding, 1 geometric, 1 crowding.
@@ -70,7 +57,7 @@ TEST_F(SweepBatchTest, RowsPerQueryLimitAndRuleTheSameOnEveryThreadCount) {
   // The record's columns, as in the single sweep's rows.
   const ProgramRun single = sweep("road.dat --from 1 --to 42 --limits 3 --runs 1 -q");
   ASSERT_EQ(single.status, 0) << single.err;
-  const auto single_rows = csv(single.out);
+  const auto single_rows = csv_rows(single.out);
   ASSERT_EQ(single_rows.size(), 2u);
   for (const char* column : {"cpu_seconds_median", "cpu_seconds_min", "cpu_seconds_max", "wall_seconds",
                              "instance_sha256", "version", "commit", "instance"}) {
@@ -95,7 +82,7 @@ TEST_F(SweepBatchTest, RowsPerQueryLimitAndRuleTheSameOnEveryThreadCount) {
   }
   const ProgramRun three_calls = sweep("road.dat --queries road.queries --limits 2 --runs 3 -q");
   ASSERT_EQ(three_calls.status, 0) << three_calls.err;
-  for (const auto& row : without(csv(three_calls.out), {})) {
+  for (const auto& row : without(csv_rows(three_calls.out), {})) {
     if (row[0] == "query") continue;
     EXPECT_LE(std::stod(row[19]), std::stod(row[18]));
     EXPECT_LE(std::stod(row[18]), std::stod(row[20]));
@@ -105,7 +92,7 @@ TEST_F(SweepBatchTest, RowsPerQueryLimitAndRuleTheSameOnEveryThreadCount) {
   ASSERT_EQ(four.status, 0) << four.err;
   // cpu_seconds, exact_cpu_seconds, time_ratio and the spread of the times
   // differ from run to run.
-  EXPECT_EQ(without(csv(four.out), {6, 7, 8, 18, 19, 20, 21}), without(rows, {6, 7, 8, 18, 19, 20, 21}));
+  EXPECT_EQ(without(csv_rows(four.out), {6, 7, 8, 18, 19, 20, 21}), without(rows, {6, 7, 8, 18, 19, 20, 21}));
 
   // The summary of the rows, recomputed from them, and from three shards.
   write_file(dir_.path() / "rows.csv", one.out);
@@ -123,7 +110,7 @@ TEST_F(SweepBatchTest, RowsPerQueryLimitAndRuleTheSameOnEveryThreadCount) {
   ASSERT_EQ(merged.status, 0) << merged.err;
   // The time ratios are the last three columns.
   const auto summary_columns = [](const std::string& text) {
-    auto table = csv(text);
+    auto table = csv_rows(text);
     for (auto& row : table) row.resize(row.size() - 3);
     return table;
   };
@@ -137,7 +124,7 @@ TEST_F(SweepBatchTest, RowsPerQueryLimitAndRuleTheSameOnEveryThreadCount) {
   const ProgramRun recipe =
       run_program("{ head -n 1 part-0.csv; tail -q -n +2 part-*.csv | sort -t, -k1,1n -s; }", dir_.path());
   ASSERT_EQ(recipe.status, 0) << recipe.err;
-  EXPECT_EQ(without(csv(recipe.out), {6, 7, 8, 18, 19, 20, 21}), without(rows, {6, 7, 8, 18, 19, 20, 21}));
+  EXPECT_EQ(without(csv_rows(recipe.out), {6, 7, 8, 18, 19, 20, 21}), without(rows, {6, 7, 8, 18, 19, 20, 21}));
   // summarize skips comment lines, such as a note put before a part.
   write_file(dir_.path() / "noted.csv", "# BAY5, part 0\n" + one.out);
   const ProgramRun noted = sweep("summarize noted.csv");
@@ -150,11 +137,11 @@ TEST_F(SweepBatchTest, RowsPerQueryLimitAndRuleTheSameOnEveryThreadCount) {
 TEST_F(SweepBatchTest, BothOrdersGiveRowsOfTheirOwn) {
   const ProgramRun run = sweep("road.dat --queries road.queries --limits 2 --order all --runs 1 -q --summary s.csv");
   ASSERT_EQ(run.status, 0) << run.err;
-  const auto rows = csv(run.out);
+  const auto rows = csv_rows(run.out);
   ASSERT_EQ(rows.size(), 1u + 6 * 2);
   EXPECT_EQ(rows[1][5], "index");
   EXPECT_EQ(rows[2][5], "lexicographic");
-  const auto summary = csv(read_file(dir_.path() / "s.csv"));
+  const auto summary = csv_rows(read_file(dir_.path() / "s.csv"));
   ASSERT_EQ(summary.size(), 3u);
   EXPECT_EQ(summary[2][1], "lexicographic");
   EXPECT_EQ(summary[2][3], "6");
@@ -173,7 +160,7 @@ TEST_F(SweepBatchTest, SummaryQuartilesInterpolate) {
   write_file(dir_.path() / "rows.csv", rows);
   const ProgramRun run = sweep("summarize rows.csv");
   ASSERT_EQ(run.status, 0) << run.err;
-  const auto table = csv(run.out);
+  const auto table = csv_rows(run.out);
   ASSERT_EQ(table.size(), 2u);
   EXPECT_EQ(table[1][0], "geometric");
   EXPECT_EQ(table[1][1], "index");
