@@ -57,8 +57,9 @@ struct BatchSettings {
   // items run on a thread of their own, so that the calling thread is free.
   std::function<void()> poll = {};
   std::chrono::milliseconds poll_interval{50};
-  // Starts a thread running its argument; empty: std::thread. A
-  // std::system_error it throws is a thread that cannot start.
+  // Starts a thread running its argument and returns it; empty:
+  // std::thread. A std::system_error it throws is a thread that cannot
+  // start.
   std::function<std::thread(std::function<void()>)> start_thread = {};
 };
 

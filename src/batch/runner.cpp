@@ -103,7 +103,8 @@ std::size_t run(std::size_t count, const BatchSettings& settings,
     std::vector<std::thread>& pool;
     ~Joiner() {
       shared.abandon = true;
-      for (std::thread& thread : pool) thread.join();
+      for (std::thread& thread : pool)
+        if (thread.joinable()) thread.join();
     }
   } joiner{shared, pool};
 
