@@ -6,22 +6,17 @@
 
 #include <algorithm>
 
-#include <sched.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
-#include <atomic>
 #include <charconv>
-#include <condition_variable>
 #include <exception>
 #include <fstream>
 #include <iostream>
-#include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <system_error>
-#include <thread>
 
 #include <mospp/available_memory.h>
 #include "exit_status.h"
@@ -86,22 +81,10 @@ std::vector<NamedFile> graph_inputs(const QueryOptions& query, const BatchOption
   return inputs;
 }
 
-int available_cores() {
-  cpu_set_t set;
-  CPU_ZERO(&set);
-  if (sched_getaffinity(0, sizeof set, &set) == 0) {
-    const int count = CPU_COUNT(&set);
-    if (count > 0) return count;
-  }
-  const unsigned hardware = std::thread::hardware_concurrency();
-  return hardware > 0 ? static_cast<int>(hardware) : 1;
-}
-
 std::vector<NumberedQuery> shard_queries(const BatchOptions& options, int vertex_count) {
   const std::vector<QueryPair> all = read_query_file(options.queries, vertex_count);
   std::vector<NumberedQuery> taken;
-  for (std::size_t i = static_cast<std::size_t>(options.shard); i < all.size();
-       i += static_cast<std::size_t>(options.shards))
+  for (const std::size_t i : shard_positions(all.size(), options.shard, options.shards))
     taken.push_back(NumberedQuery{i + 1, all[i]});
   return taken;
 }
@@ -171,30 +154,6 @@ void check_batch_memory(int threads, int vertex_count, std::size_t bytes_per_ver
   if (const auto problem = batch_memory_problem(m)) throw std::length_error(*problem);
 }
 
-namespace {
-
-// Starts up to `threads` threads running `work`. A thread that the system
-// refuses (no memory for its stack, or no more threads for this user) ends
-// the starting: the batch goes on with the threads it has, with a warning
-// that gives the reason; `pool` may stay empty.
-void start_threads(std::vector<std::thread>& pool, int threads, const std::function<void()>& work,
-                   std::string_view program) {
-  pool.reserve(static_cast<std::size_t>(threads));
-  for (int t = 0; t < threads; ++t) {
-    try {
-      pool.emplace_back(work);
-    } catch (const std::system_error& e) {
-      std::cerr << program << ": warning: --threads " << threads << ": thread " << t + 1 << " could not start ("
-                << e.code().message() << "); the batch goes on with "
-                << (pool.empty() ? std::string("the main thread alone") : std::to_string(pool.size()) + " threads")
-                << '\n';
-      return;
-    }
-  }
-}
-
-}  // namespace
-
 std::string warnings_line(const std::string& program, const std::vector<QueryWarning>& warnings) {
   if (warnings.empty()) return "";
   if (warnings.size() == 1) return program + ": warning: " + warnings.front().text + '\n';
@@ -217,91 +176,29 @@ std::string warnings_line(const std::string& program, const std::vector<QueryWar
 bool run_batch(std::size_t count, int threads, const std::function<QueryWorker()>& make_worker, std::ostream& out,
                const std::string& program) {
   std::vector<QueryWarning> warnings;
-  struct Slot {
-    std::optional<QueryAnswer> answer;
-    std::exception_ptr failure;
-  };
-  std::vector<Slot> slots(count);
-  std::mutex mutex;
-  std::condition_variable done;
-  std::atomic<std::size_t> next{0};
-  std::atomic<bool> abandon{false};
-
-  std::exception_ptr worker_failure;  // a worker that could not be made
-
-  // Each thread makes its own worker, so that the per-thread state (the
-  // exact solver's arrays over the graph) is built in parallel.
-  const auto work = [&]() {
-    QueryWorker answer;
-    try {
-      answer = make_worker();
-    } catch (...) {
-      {
-        const std::lock_guard<std::mutex> lock(mutex);
-        if (!worker_failure) worker_failure = std::current_exception();
-      }
-      abandon = true;
-      done.notify_all();
-      return;
-    }
-    while (!abandon.load()) {
-      const std::size_t i = next.fetch_add(1);
-      if (i >= count) return;
-      Slot result;
-      try {
-        result.answer = answer(i);
-      } catch (...) {
-        result.failure = std::current_exception();
-      }
-      {
-        const std::lock_guard<std::mutex> lock(mutex);
-        slots[i] = std::move(result);
-      }
-      done.notify_all();
-    }
-  };
-
-  std::vector<std::thread> pool;
   bool stopped = false;
-  std::exception_ptr failure;
+  const BatchSettings settings{
+      .threads = threads,
+      .thread_failed =
+          [&](const ThreadStartFailure& failure) {
+            std::cerr << program << ": warning: --threads " << threads << ": thread " << failure.thread + 1
+                      << " could not start (" << failure.code.message() << "); the batch goes on with "
+                      << (failure.started == 0 ? std::string("the main thread alone")
+                                               : std::to_string(failure.started) + " threads")
+                      << '\n';
+          },
+  };
   try {
-    if (threads > 1) {
-      start_threads(pool, threads, work, program);
-      // Not one thread could start: the batch goes on here.
-      if (pool.empty()) threads = 1;
-    }
-    if (threads == 1) {
-      // One thread: the queries are answered here, one after the other.
-      const QueryWorker answer = make_worker();
-      for (std::size_t i = 0; i < count; ++i) {
-        const QueryAnswer result = answer(i);
-        std::cerr << result.messages;
-        warnings.insert(warnings.end(), result.warnings.begin(), result.warnings.end());
-        out << result.data << std::flush;
-        stopped = stopped || result.stopped;
-      }
-    } else {
-      for (std::size_t i = 0; i < count; ++i) {
-        Slot slot;
-        {
-          std::unique_lock<std::mutex> lock(mutex);
-          done.wait(lock, [&] { return slots[i].answer || slots[i].failure || worker_failure; });
-          if (worker_failure) std::rethrow_exception(worker_failure);
-          slot = std::move(slots[i]);
-        }
-        if (slot.failure) std::rethrow_exception(slot.failure);
-        std::cerr << slot.answer->messages;
-        warnings.insert(warnings.end(), slot.answer->warnings.begin(), slot.answer->warnings.end());
-        out << slot.answer->data << std::flush;
-        stopped = stopped || slot.answer->stopped;
-      }
-    }
+    run_in_order(count, settings, make_worker, [&](std::size_t, QueryAnswer&& answer) {
+      std::cerr << answer.messages;
+      warnings.insert(warnings.end(), answer.warnings.begin(), answer.warnings.end());
+      out << answer.data << std::flush;
+      stopped = stopped || answer.stopped;
+    });
   } catch (...) {
-    failure = std::current_exception();
-    abandon = true;
+    std::cerr << warnings_line(program, warnings);
+    throw;
   }
-  for (std::thread& thread : pool) thread.join();
   std::cerr << warnings_line(program, warnings);
-  if (failure) std::rethrow_exception(failure);
   return stopped;
 }

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include <mospp/batch.h>
 #include <mospp/query_file.h>
 #include "query_options.h"
 #include "same_file.h"
@@ -40,8 +41,7 @@ void check_batch_options(const CLI::App& app, const BatchOptions& options);
 // and the --resume file (for refuse_outputs_over_inputs).
 std::vector<NamedFile> graph_inputs(const QueryOptions& query, const BatchOptions& batch);
 
-// The cores this process may run on (sched_getaffinity), at least 1.
-int available_cores();
+// The cores a batch may use are available_cores() of <mospp/batch.h>.
 
 // The queries of the file that this shard takes, each with its number in
 // the file (1-based, counted over all queries of the file).

@@ -2,9 +2,7 @@
 // threads.
 #include "searches.h"
 
-#include <pthread.h>
-#include <sched.h>
-#include <time.h>
+#include <mospp/batch.h>
 
 #include <algorithm>
 #include <atomic>
@@ -86,20 +84,6 @@ std::function<bool(const SearchProgress&)> watch_of(SignalPoll& signals, double 
 
 }  // namespace
 
-double thread_cpu_seconds() {
-  timespec t{};
-  if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t) != 0) return 0.0;
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
-int available_cores() {
-  cpu_set_t set;
-  CPU_ZERO(&set);
-  if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) return CPU_COUNT(&set);
-  const unsigned n = std::thread::hardware_concurrency();
-  return n > 0 ? static_cast<int>(n) : 1;
-}
-
 BoundedRun run_bounded(const ArcGraph& graph, Query query, int max_size, const SearchOptions& options,
                        double time_limit) {
   SignalPoll signals = SignalPoll::here();
@@ -116,6 +100,25 @@ BoundedRun run_bounded(const ArcGraph& graph, Query query, int max_size, const S
   return run;
 }
 
+namespace {
+
+// One query's bounded search on a thread of a batch, watched for the shared
+// `stop` and its own time limit; it polls no signals, which the waiting
+// thread does.
+BoundedRun bounded_run_of(const ArcGraph& graph, Query query, int max_size, const SearchOptions& options,
+                          double time_limit, const std::atomic<bool>& stop) {
+  SignalPoll quiet(false);
+  BoundedRun run;
+  SearchBudget budget;
+  budget.watch = watch_of(quiet, time_limit, Clock::now(), &stop);
+  const double cpu = thread_cpu_seconds();
+  run.result = mospp_search(graph, query.first, query.second, max_size, options, budget);
+  run.cpu_seconds = thread_cpu_seconds() - cpu;
+  return run;
+}
+
+}  // namespace
+
 std::vector<BoundedRun> run_bounded_many(const ArcGraph& graph, const std::vector<Query>& queries, int max_size,
                                          const SearchOptions& options, double time_limit, int threads) {
   SignalPoll signals = SignalPoll::here();
@@ -123,69 +126,42 @@ std::vector<BoundedRun> run_bounded_many(const ArcGraph& graph, const std::vecto
   std::exception_ptr failure;
   {
     const py::gil_scoped_release release;
-    std::atomic<std::size_t> next{0};
     std::atomic<bool> stop{false};
-    std::mutex mutex;
-    std::condition_variable finished;
-    std::size_t running = 0;
-    // Each worker's searches are watched for the shared stop and their own
-    // time limit; none of them polls signals, which the waiting thread does.
-    const auto work = [&] {
-      SignalPoll quiet(false);
-      try {
-        for (std::size_t i; !stop.load() && (i = next.fetch_add(1)) < queries.size();) {
-          SearchBudget budget;
-          budget.watch = watch_of(quiet, time_limit, Clock::now(), &stop);
-          const double cpu = thread_cpu_seconds();
-          runs[i].result = mospp_search(graph, queries[i].first, queries[i].second, max_size, options, budget);
-          runs[i].cpu_seconds = thread_cpu_seconds() - cpu;
-        }
-      } catch (...) {
-        const std::lock_guard lock(mutex);
-        if (!failure) failure = std::current_exception();
-        stop = true;
-      }
-      const std::lock_guard lock(mutex);
-      --running;
-      finished.notify_all();
-    };
-    std::vector<std::thread> workers;
     // No more threads than the cores this process may run on: beyond them a
     // thread adds no speed, only a search's memory, and a stop would wait
     // for every one of them to be scheduled again (a stop of 512 threads took
     // seconds). The results do not depend on the number of threads.
     const std::size_t wanted =
         std::min({static_cast<std::size_t>(threads), queries.size(), static_cast<std::size_t>(available_cores())});
-    // Room for every worker at once, so that adding one throws nothing but
-    // the failure to start its thread.
-    workers.reserve(wanted);
-    for (std::size_t t = 0; t < wanted; ++t) {
-      try {
-        {
-          const std::lock_guard lock(mutex);
-          ++running;
-        }
-        workers.emplace_back(work);
-      } catch (const std::system_error&) {
-        // No more threads to be had: the ones started do the work.
-        const std::lock_guard lock(mutex);
-        --running;
-        break;
-      }
+    // The searches run on threads of their own (the calling thread alone
+    // when not one starts) while this one polls the signals.
+    const BatchSettings settings{
+        .threads = static_cast<int>(wanted),
+        .stop = &stop,
+        .poll =
+            [&] {
+              if (signals.raised()) stop = true;
+            },
+        .poll_interval = std::chrono::duration_cast<std::chrono::milliseconds>(seconds(poll_seconds)),
+    };
+    try {
+      run_in_order(
+          queries.size(), settings,
+          [&] {
+            return [&](std::size_t i) {
+              try {
+                return bounded_run_of(graph, queries[i], max_size, options, time_limit, stop);
+              } catch (...) {
+                // A failed search stops the others at once.
+                stop = true;
+                throw;
+              }
+            };
+          },
+          [&](std::size_t i, BoundedRun&& run) { runs[i] = std::move(run); });
+    } catch (...) {
+      failure = std::current_exception();
     }
-    if (workers.empty()) {
-      // Not one thread: the calling thread does the work itself.
-      ++running;
-      work();
-    }
-    std::unique_lock lock(mutex);
-    while (!finished.wait_for(lock, seconds(poll_seconds), [&] { return running == 0; })) {
-      lock.unlock();
-      if (signals.raised()) stop = true;
-      lock.lock();
-    }
-    lock.unlock();
-    for (std::thread& worker : workers) worker.join();
   }
   signals.rethrow();
   if (failure) std::rethrow_exception(failure);

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include <mospp/batch.h>
 #include <mospp/graph.h>
 #include <mospp/pareto_front.h>
 #include <mospp/replacement_rule.h>
@@ -93,10 +94,10 @@ AllFrontsRun run_all_exact(std::shared_ptr<const ArcGraph> graph, int origin, Fr
 // Call with the GIL held.
 void poll_signals_and_deadline(std::chrono::steady_clock::time_point deadline, const char* what);
 
-// The CPU seconds the calling thread has used.
-double thread_cpu_seconds();
+// The CPU seconds the calling thread has used (the library's clock).
+using ::thread_cpu_seconds;
 
 // The threads solve_many uses by default: the cores this process may run on.
-int available_cores();
+using ::available_cores;
 
 }  // namespace mospp_python

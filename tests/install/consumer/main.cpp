@@ -1,13 +1,15 @@
 // A caller of the installed library: reads an instance file, runs the
 // bounded search without a limit and the exact front, and checks that both
-// find the same costs; the same on an instance of the generator. Prints the
-// number of costs found; exit status 1 when they differ or reading fails.
+// find the same costs; the same on an instance of the generator; and a
+// batch on two threads. Prints the number of costs found; exit status 1
+// when they differ, the batch is out of order or reading fails.
 #include <cstdio>
 #include <exception>
 #include <set>
 #include <sstream>
 #include <string>
 
+#include <mospp/batch.h>
 #include <mospp/generate.h>
 #include <mospp/instance.h>
 #include <mospp/mospp.h>
@@ -54,6 +56,17 @@ int main(int argc, char** argv) try {
   options.grid.height = 5;
   std::istringstream generated(instance_text(options));
   agree = solvers_agree(read_instance(generated, "generated"), "generated") && agree;
+
+  // The batch runner on two threads: the squares of 0..9, delivered in order.
+  std::size_t expected = 0;
+  bool in_order = true;
+  run_in_order(
+      10, BatchSettings{.threads = 2}, [] { return [](std::size_t i) { return i * i; }; },
+      [&](std::size_t i, std::size_t square) { in_order = in_order && i == expected++ && square == i * i; });
+  if (!in_order || expected != 10) {
+    std::fprintf(stderr, "the batch runner delivered %zu results, not 0..9 in order\n", expected);
+    agree = false;
+  }
   return agree ? 0 : 1;
 } catch (const std::exception& e) {
   std::fprintf(stderr, "mospp_consumer: %s\n", e.what());
