@@ -35,7 +35,7 @@
 struct Stop {
   double seconds = 0.0;
   const std::atomic<bool>* flag = nullptr;
-  std::function<bool()> callback;
+  std::function<bool()> callback = {};
   double poll_seconds = 0.05;
 
   // True when nothing can stop the search.
