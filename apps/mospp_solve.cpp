@@ -426,16 +426,13 @@ int run(const SolveOptions& options) {
   const SearchWatch watch(program, options.long_run, options.long_run.progress || standard_error_is_terminal());
   if (options.integer_sums) {
     const double begin = process_cpu_seconds();
-    ExactStopClock clock(program, options.long_run.time_limit);
-    ExactStopClock::Alarm& alarm = clock.alarm();
-    ParetoFrontSearch search =
-        integer_costs.empty() ? ParetoFrontSearch(graph) : ParetoFrontSearch(graph, integer_costs);
-    if (options.long_run.time_limit > 0.0) search.set_stop(alarm.flag());
-    clock.arm(alarm);
-    const IntegerFrontResult front =
-        options.epsilon ? search.run_integer(query.origin, query.destination, ParetoFrontOptions{*options.epsilon})
-                        : search.run_integer(query.origin, query.destination);
-    clock.disarm(alarm);
+    Solver solver(graph,
+                  SolverOptions{.solver = options.epsilon ? SolverKind::epsilon : SolverKind::exact,
+                                .sums = Sums::integer,
+                                .epsilon = options.epsilon.value_or(0.0)},
+                  integer_costs.empty() ? nullptr : &integer_costs);
+    Answer answer = watch.solve(solver, query, "exact front", true, false);
+    const IntegerFrontResult front{std::move(answer.integer_solutions), answer.front};
     if (front.stats.stopped && options.epsilon)
       warn_approximate(options, front.stats);
     else if (front.stats.stopped)
@@ -451,16 +448,19 @@ int run(const SolveOptions& options) {
   std::optional<SearchResult> result;  // the bounded search's
   ExactFront exact;                    // the exact front solver's
   const double begin = process_cpu_seconds();
-  if (options.epsilon) {
-    ParetoFrontSearch search(graph);
-    exact.result = timed_front(search, query.origin, query.destination, ParetoFrontOptions{*options.epsilon},
-                               options.long_run.time_limit, program);
-    refuse_overflowing_solutions(graph, exact.result.solutions);
-  } else if (options.exact()) {
-    exact = watch.exact_front(graph, query, "exact front", true);
-  } else {
-    result = watch.search(graph, query, *options.max_size, "search", SearchOptions{options.rule, options.order});
-  }
+  Solver solver(
+      graph,
+      options.epsilon ? SolverOptions{.solver = SolverKind::epsilon, .epsilon = *options.epsilon}
+      : options.exact()
+          ? SolverOptions{.solver = SolverKind::exact}
+          : SolverOptions{.solver = SolverKind::bounded,
+                          .bounded = {.max_size = *options.max_size, .rule = options.rule, .order = options.order}});
+  // The approximate front runs without a progress line.
+  Answer answer = watch.solve(solver, query, options.exact() ? "exact front" : "search", true, !options.epsilon);
+  if (solver.options().solver == SolverKind::bounded)
+    result = SearchResult{std::move(answer.solutions), answer.search};
+  else
+    exact.result = ParetoFrontResult{std::move(answer.solutions), answer.front};
   const double cpu_seconds = process_cpu_seconds() - begin;
   const SolutionSet& solutions = result ? result->solutions : exact.result.solutions;
   const bool exact_stopped = !result && exact.result.stats.stopped;

@@ -542,9 +542,8 @@ int run(const SweepOptions& options) {
       const auto wall_begin = std::chrono::steady_clock::now();
       bool cut = false;
       {
-        ParetoFrontSearch search(graph);
-        ParetoFrontResult result = timed_front(search, query.origin, query.destination, ParetoFrontOptions{epsilon},
-                                               options.long_run.time_limit, program);
+        Solver solver(graph, SolverOptions{.solver = SolverKind::epsilon, .epsilon = epsilon});
+        ParetoFrontResult result = timed_front(solver, query, options.long_run.time_limit, program);
         cut = result.stats.stopped;
         if (!kept) kept = std::move(result);
       }

@@ -20,6 +20,7 @@
 
 #include <mospp/dimacs.h>
 #include <mospp/pareto_front.h>
+#include <mospp/solver.h>
 #include "child_io.h"
 #include "cli/cpu_clock.h"
 
@@ -61,21 +62,14 @@ std::vector<double> solve_map(const std::string& base, bool integer) {
     if (o < 0 || o >= n || d < 0 || d >= n) throw std::runtime_error(base + ".queries: a vertex outside the map");
   std::vector<double> values{static_cast<double>(n), static_cast<double>(graph.arcs.size())};
   double begin = process_cpu_seconds();
-  ParetoFrontSearch search = integer ? ParetoFrontSearch(graph, costs) : ParetoFrontSearch(graph);
+  Solver solver(graph, SolverOptions{.solver = SolverKind::exact, .sums = integer ? Sums::integer : Sums::single},
+                integer ? &costs : nullptr);
   values.push_back(process_cpu_seconds() - begin);
   for (const auto& [o, d] : queries) {
     begin = process_cpu_seconds();
-    std::size_t front = 0;
-    ParetoFrontStats stats;
-    if (integer) {
-      const IntegerFrontResult result = search.run_integer(o, d);
-      front = result.solutions.size();
-      stats = result.stats;
-    } else {
-      const ParetoFrontResult result = search.run(o, d);
-      front = result.solutions.size();
-      stats = result.stats;
-    }
+    const Answer answer = solver.solve({o, d});
+    const std::size_t front = integer ? answer.integer_solutions.size() : answer.solutions.size();
+    const ParetoFrontStats& stats = answer.front;
     const double seconds = process_cpu_seconds() - begin;
     values.insert(values.end(), {static_cast<double>(front), seconds, static_cast<double>(stats.labels_settled),
                                  stats.labels_settled == 0 ? 0.0

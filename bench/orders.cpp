@@ -18,6 +18,7 @@
 #include <mospp/instance.h>
 #include <mospp/pareto_front.h>
 #include <mospp/quality.h>
+#include <mospp/query.h>
 #include "cli/cpu_clock.h"
 #include "cli/version.h"
 
@@ -42,11 +43,6 @@ constexpr const char* usage =
     "bounded search was faster than the exact front per call.\n"
     "\n"
     "  --version   the version and the commit it was built from\n";
-
-struct Query {
-  int origin;
-  int destination;
-};
 
 double median(std::vector<double> v) {
   if (v.empty()) return 0;

@@ -6,26 +6,15 @@
 #include <chrono>
 #include <cmath>
 #include <system_error>
+#include <utility>
 
 #include "exit_status.h"
 #include "long_run.h"
 
-ParetoFrontResult timed_front(ParetoFrontSearch& search, int origin, int destination, const ParetoFrontOptions& options,
-                              double time_limit, std::string_view program) {
-  ExactStopClock clock(program, time_limit);
-  ExactStopClock::Alarm& alarm = clock.alarm();
-  if (time_limit > 0.0) search.set_stop(alarm.flag());
-  clock.arm(alarm);
-  ParetoFrontResult result;
-  try {
-    result = search.run(origin, destination, options);
-  } catch (...) {
-    search.set_stop(nullptr);
-    throw;
-  }
-  clock.disarm(alarm);
-  search.set_stop(nullptr);
-  return result;
+ParetoFrontResult timed_front(Solver& solver, Query query, double time_limit, std::string_view program) {
+  Answer answer = solver.solve(query, Stop{.seconds = time_limit});
+  warn_unwatched(program, answer);
+  return ParetoFrontResult{std::move(answer.solutions), answer.front};
 }
 
 std::string epsilon_text(double epsilon) {

@@ -7,13 +7,12 @@
 #include <vector>
 
 #include <mospp/pareto_front.h>
+#include <mospp/solver.h>
 #include "run_record.h"
 
-// One query of `search` with `options`, stopped after `time_limit` seconds
-// (0: no limit) by the clock of the exact solver's time limit
-// (ExactStopClock); the search's stop flag is left unset afterwards.
-ParetoFrontResult timed_front(ParetoFrontSearch& search, int origin, int destination, const ParetoFrontOptions& options,
-                              double time_limit, std::string_view program);
+// One query of `solver` (an approximate front: SolverKind::epsilon),
+// stopped after `time_limit` seconds (0: no limit), as a front's result.
+ParetoFrontResult timed_front(Solver& solver, Query query, double time_limit, std::string_view program);
 
 // An epsilon as text: the shortest decimal that reads back as it, or
 // "infinity".

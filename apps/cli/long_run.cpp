@@ -5,6 +5,7 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <chrono>
 #include <cmath>
@@ -108,47 +109,48 @@ SearchResult SearchWatch::search(const ArcGraph& graph, const Query& query, int 
 
 SearchResult SearchWatch::search(const ArcGraph& graph, const Query& query, int max_size, std::string_view what,
                                  const SearchOptions& options) const {
-  if (time_limit_ <= 0.0 && !show_progress_) {
-    SearchResult result = mospp_search(graph, query.origin, query.destination, max_size, options);
-    refuse_overflowing_solutions(graph, result.solutions);
-    return result;
-  }
-  const Clock::time_point begin = Clock::now();
-  // The first progress line after a second, then one a second.
-  double next_line = 1.0;
-  bool shown = false;
-  SearchBudget budget;
-  budget.watch = [&](const SearchProgress& progress) {
-    const double elapsed = std::chrono::duration<double>(Clock::now() - begin).count();
-    if (time_limit_ > 0.0 && elapsed >= time_limit_) return false;
-    if (show_progress_ && elapsed >= next_line) {
-      std::cerr << (terminal_ ? "\r" : "") << program_ << ": " << what << ": " << whole_seconds(elapsed) << " s, "
-                << counted(progress.vertices_taken(), "vertex", "vertices") << " taken, "
-                << counted(progress.labels_stored(), "label", "labels") << " stored" << (terminal_ ? "\x1b[K" : "\n")
-                << std::flush;
-      shown = true;
-      next_line = std::floor(elapsed) + 1.0;
-    }
-    return true;
-  };
-  SearchResult result = mospp_search(graph, query.origin, query.destination, max_size, options, budget);
-  if (shown && terminal_) std::cerr << "\r\x1b[K" << std::flush;
-  refuse_overflowing_solutions(graph, result.solutions);
-  return result;
+  Solver solver(graph, SolverOptions{.solver = SolverKind::bounded,
+                                     .bounded = {.max_size = max_size, .rule = options.rule, .order = options.order}});
+  Answer answer = solve(solver, query, what);
+  return SearchResult{std::move(answer.solutions), answer.search};
 }
 
 ExactFront SearchWatch::exact_front(const ArcGraph& graph, const Query& query, std::string_view what,
                                     bool timed) const {
   const Clock::time_point begin = Clock::now();
+  Solver solver(graph, SolverOptions{.solver = SolverKind::exact});
+  Answer answer = solve(solver, query, what, timed);
   ExactFront front;
-  const double limit = timed ? time_limit_ : 0.0;
-  ExactStopClock clock(program_, limit);
-  ExactStopClock::Alarm& alarm = clock.alarm();
-  ParetoFrontSearch search(graph);
-  if (limit > 0.0) search.set_stop(alarm.flag());
-  clock.arm(alarm);
-  if (!show_progress_) {
-    front.result = search.run(query.origin, query.destination);
+  front.result = ParetoFrontResult{std::move(answer.solutions), answer.front};
+  front.seconds = std::chrono::duration<double>(Clock::now() - begin).count();
+  return front;
+}
+
+Answer SearchWatch::solve(Solver& solver, Query query, std::string_view what, bool timed, bool front_ticker) const {
+  const Stop stop{.seconds = timed ? time_limit_ : 0.0};
+  const Clock::time_point begin = Clock::now();
+  Answer answer;
+  if (solver.options().solver == SolverKind::bounded) {
+    if (!show_progress_) {
+      answer = solver.solve(query, stop);
+    } else {
+      // The first progress line after a second, then one a second.
+      double next_line = 1.0;
+      bool shown = false;
+      answer = solver.solve(query, stop, [&](const SearchProgress& progress) {
+        const double elapsed = std::chrono::duration<double>(Clock::now() - begin).count();
+        if (elapsed < next_line) return;
+        std::cerr << (terminal_ ? "\r" : "") << program_ << ": " << what << ": " << whole_seconds(elapsed) << " s, "
+                  << counted(progress.vertices_taken(), "vertex", "vertices") << " taken, "
+                  << counted(progress.labels_stored(), "label", "labels") << " stored" << (terminal_ ? "\x1b[K" : "\n")
+                  << std::flush;
+        shown = true;
+        next_line = std::floor(elapsed) + 1.0;
+      });
+      if (shown && terminal_) std::cerr << "\r\x1b[K" << std::flush;
+    }
+  } else if (!show_progress_ || !front_ticker) {
+    answer = solver.solve(query, stop);
   } else {
     // Read by the main thread only after the ticker's thread has been joined.
     bool shown = false;
@@ -158,75 +160,17 @@ ExactFront SearchWatch::exact_front(const ArcGraph& graph, const Query& query, s
                   << (terminal_ ? "\x1b[K" : "\n") << std::flush;
         shown = true;
       });
-      front.result = search.run(query.origin, query.destination);
+      answer = solver.solve(query, stop);
     }
     if (shown && terminal_) std::cerr << "\r\x1b[K" << std::flush;
   }
-  clock.disarm(alarm);
-  front.seconds = std::chrono::duration<double>(Clock::now() - begin).count();
-  refuse_overflowing_solutions(graph, front.result.solutions);
-  return front;
+  warn_unwatched(program_, answer);
+  refuse_overflowing_solutions(solver.graph(), answer.solutions);
+  return answer;
 }
 
-ExactStopClock::ExactStopClock(std::string_view program, double time_limit) : time_limit_(time_limit) {
-  if (time_limit_ <= 0.0) return;
-  try {
-    thread_ = std::thread([this] { run(); });
-  } catch (const std::system_error& e) {
-    std::cerr << program << ": warning: no thread for the clock of --time-limit (" << e.code().message()
-              << "); the exact searches run to their end\n";
-  }
-}
-
-ExactStopClock::~ExactStopClock() {
-  if (!thread_.joinable()) return;
-  {
-    const std::lock_guard lock(mutex_);
-    done_ = true;
-  }
-  changed_.notify_one();
-  thread_.join();
-}
-
-ExactStopClock::Alarm& ExactStopClock::alarm() {
-  const std::lock_guard lock(mutex_);
-  alarms_.push_back(std::make_unique<Alarm>());
-  return *alarms_.back();
-}
-
-void ExactStopClock::arm(Alarm& alarm) {
-  if (!thread_.joinable()) return;
-  {
-    const std::lock_guard lock(mutex_);
-    alarm.stop_.store(false, std::memory_order_relaxed);
-    alarm.deadline_ =
-        Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(time_limit_));
-  }
-  changed_.notify_one();
-}
-
-void ExactStopClock::disarm(Alarm& alarm) {
-  if (!thread_.joinable()) return;
-  const std::lock_guard lock(mutex_);
-  alarm.deadline_ = Clock::time_point::max();
-}
-
-void ExactStopClock::run() {
-  std::unique_lock lock(mutex_);
-  while (!done_) {
-    Clock::time_point next = Clock::time_point::max();
-    const Clock::time_point now = Clock::now();
-    for (const auto& alarm : alarms_) {
-      if (alarm->deadline_ <= now) {
-        alarm->stop_.store(true, std::memory_order_relaxed);
-        alarm->deadline_ = Clock::time_point::max();
-      } else {
-        next = std::min(next, alarm->deadline_);
-      }
-    }
-    if (next == Clock::time_point::max())
-      changed_.wait(lock);
-    else
-      changed_.wait_until(lock, next);
-  }
+void warn_unwatched(std::string_view program, const Answer& answer) {
+  static std::atomic<bool> warned{false};
+  if (answer.stop_unwatched && !warned.exchange(true))
+    std::cerr << program << ": warning: no thread for the clock of --time-limit; the exact searches run to their end\n";
 }

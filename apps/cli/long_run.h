@@ -1,18 +1,12 @@
 // Long searches: a time limit and a progress display on standard error.
 #pragma once
 
-#include <atomic>
-#include <chrono>
-#include <condition_variable>
-#include <memory>
-#include <mutex>
 #include <string>
 #include <string_view>
-#include <thread>
-#include <vector>
 
 #include <mospp/mospp.h>
 #include <mospp/pareto_front.h>
+#include <mospp/solver.h>
 #include "query_options.h"
 
 namespace CLI {
@@ -48,8 +42,14 @@ struct ExactFront {
 class SearchWatch {
  public:
   SearchWatch(std::string_view program, const LongRunOptions& options, bool show_progress);
-  // `what` names the search in the progress lines; `rule` picks the label of
-  // a full set that gives way.
+  // The answer of `solver` to `query` under the time limit (with `timed`;
+  // without it, run to the end), its solutions refused when a route's sum
+  // overflows. `what` names the search in the progress lines: the bounded
+  // search's show its vertices taken and labels stored; with `front_ticker`,
+  // those of the exact solvers show the time they have run, written by a
+  // thread of its own that ends with the solver.
+  Answer solve(Solver& solver, Query query, std::string_view what, bool timed = true, bool front_ticker = true) const;
+  // The bounded search; `rule` picks the label of a full set that gives way.
   SearchResult search(const ArcGraph& graph, const Query& query, int max_size, std::string_view what,
                       ReplacementRule rule = ReplacementRule::geometric) const;
   // The same with the rule and the order of `options`.
@@ -58,8 +58,6 @@ class SearchWatch {
   // The exact front solver (pareto_front_search); with `timed`, stopped at
   // the time limit (stats.stopped: the points of the front found until
   // then), and without it run to the end (the sweep needs the whole front).
-  // Its progress line shows the time it has run, written by a thread of its
-  // own that ends with the solver.
   ExactFront exact_front(const ArcGraph& graph, const Query& query, std::string_view what, bool timed = false) const;
 
  private:
@@ -69,44 +67,7 @@ class SearchWatch {
   bool terminal_;
 };
 
-// Stops exact searches at a time limit: a thread of its own sets the stop
-// flag of each armed alarm once its deadline has passed. One alarm serves one
-// search at a time; a batch gives each of its threads one. Without a time
-// limit (or when no thread can be had for the clock, which a warning says)
-// the flags stay false.
-class ExactStopClock {
- public:
-  class Alarm {
-   public:
-    // The flag for ParetoFrontSearch::set_stop.
-    const std::atomic<bool>* flag() const { return &stop_; }
-    bool rang() const { return stop_.load(std::memory_order_relaxed); }
-
-   private:
-    friend class ExactStopClock;
-    std::atomic<bool> stop_{false};
-    std::chrono::steady_clock::time_point deadline_ = std::chrono::steady_clock::time_point::max();
-  };
-
-  ExactStopClock(std::string_view program, double time_limit);
-  ~ExactStopClock();
-  ExactStopClock(const ExactStopClock&) = delete;
-  ExactStopClock& operator=(const ExactStopClock&) = delete;
-
-  // A new alarm, which lives as long as the clock.
-  Alarm& alarm();
-  // Clears the flag and sets the deadline the time limit from now; before
-  // each search.
-  void arm(Alarm& alarm);
-  // No deadline until the next arm; after each search.
-  void disarm(Alarm& alarm);
-
- private:
-  void run();
-  double time_limit_;
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  bool done_ = false;
-  std::vector<std::unique_ptr<Alarm>> alarms_;
-  std::thread thread_;
-};
+// The warning, once per program run, that an exact solver's time limit
+// could not be watched (no thread to be had for its clock), when `answer`
+// says so.
+void warn_unwatched(std::string_view program, const Answer& answer);

@@ -14,6 +14,7 @@
 
 #include <mospp/instance.h>
 #include <mospp/mospp.h>
+#include <mospp/query.h>
 
 namespace CLI {
 class App;
@@ -71,11 +72,6 @@ ArcGraph load_graph(const QueryOptions& options, std::string_view program, bool 
 // separated by a space.
 std::string graph_name(const QueryOptions& options);
 
-// The query with 0-based vertex indices.
-struct Query {
-  int origin;
-  int destination;
-};
 // Throws UsageError when --from or --to lies outside 1..vertex_count, or
 // with --to all.
 Query resolve_query(const QueryOptions& options, int vertex_count);

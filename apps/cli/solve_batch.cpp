@@ -259,19 +259,21 @@ int run_solve_batch(const ArcGraph& graph, const BatchOptions& batch, const Solv
         out << "# " << line.key << ": " << line.value << '\n';
     out << csv_header(settings) << record_columns.names << '\n';
   }
-  // The exact solver's time limit: an alarm for each thread's search.
-  ExactStopClock clock(settings.program, settings.exact ? settings.time_limit : 0.0);
+  // The solver each thread makes for itself.
+  const SolverOptions solver_options =
+      !settings.exact
+          ? SolverOptions{.solver = SolverKind::bounded,
+                          .bounded = {.max_size = settings.max_size, .rule = settings.rule, .order = settings.order}}
+          : SolverOptions{.solver = settings.epsilon ? SolverKind::epsilon : SolverKind::exact,
+                          .sums = settings.integer_sums ? Sums::integer : Sums::single,
+                          .epsilon = settings.epsilon.value_or(0.0)};
   std::atomic<std::size_t> first_large{queries.size()};  // the least query with a sum at or above 2^24
   if (settings.format == DataFormat::geojson) out << geojson_head(settings.record);
   const auto make_worker = [&]() -> QueryWorker {
-    // The exact solver's per-graph state, made once per thread.
+    // The solver (the exact solvers' per-graph state), made once per thread.
     const bool given = settings.integer_sums && settings.integer_costs && !settings.integer_costs->empty();
-    auto exact = !settings.exact ? nullptr
-                 : given         ? std::make_shared<ParetoFrontSearch>(graph, *settings.integer_costs)
-                                 : std::make_shared<ParetoFrontSearch>(graph);
-    ExactStopClock::Alarm* alarm = exact_may_stop(settings) ? &clock.alarm() : nullptr;
-    if (alarm) exact->set_stop(alarm->flag());
-    return [&, exact, alarm](std::size_t i) {
+    auto solver = std::make_shared<Solver>(graph, solver_options, given ? settings.integer_costs : nullptr);
+    return [&, solver](std::size_t i) {
       const NumberedQuery& q = queries[i];
       if (const auto it = kept.rows.find(q.number); it != kept.rows.end()) {
         QueryAnswer answer;
@@ -281,40 +283,18 @@ int run_solve_batch(const ArcGraph& graph, const BatchOptions& batch, const Solv
       }
       Answered a;
       const double begin = thread_cpu_seconds();
-      const std::optional<ParetoFrontOptions> approximate =
-          settings.epsilon ? std::optional<ParetoFrontOptions>(ParetoFrontOptions{*settings.epsilon}) : std::nullopt;
-      if (exact && settings.integer_sums) {
-        if (alarm) clock.arm(*alarm);
-        IntegerFrontResult result = approximate ? exact->run_integer(q.query.origin, q.query.destination, *approximate)
-                                                : exact->run_integer(q.query.origin, q.query.destination);
-        if (alarm) clock.disarm(*alarm);
-        a.cpu_seconds = thread_cpu_seconds() - begin;
-        a.exact_stopped = result.stats.stopped;
-        a.integer_solutions = std::move(result.solutions);
-        a.labels_settled = result.stats.labels_settled;
-      } else if (exact) {
-        if (alarm) clock.arm(*alarm);
-        ParetoFrontResult result = approximate ? exact->run(q.query.origin, q.query.destination, *approximate)
-                                               : exact->run(q.query.origin, q.query.destination);
-        if (alarm) clock.disarm(*alarm);
-        a.cpu_seconds = thread_cpu_seconds() - begin;
-        a.exact_stopped = result.stats.stopped;
-        a.solutions = std::move(result.solutions);
-        a.labels_settled = result.stats.labels_settled;
-        a.exact_stats = result.stats;
+      Answer solved = solver->solve(q.query, Stop{.seconds = settings.time_limit});
+      a.cpu_seconds = thread_cpu_seconds() - begin;
+      warn_unwatched(settings.program, solved);
+      a.solutions = std::move(solved.solutions);
+      a.integer_solutions = std::move(solved.integer_solutions);
+      if (settings.exact) {
+        a.exact_stopped = solved.front.stopped;
+        a.labels_settled = solved.front.labels_settled;
+        // The integer sums' rows have shown no statistics of their front.
+        if (!settings.integer_sums) a.exact_stats = solved.front;
       } else {
-        SearchBudget budget;
-        const auto start = std::chrono::steady_clock::now();
-        if (settings.time_limit > 0.0)
-          budget.watch = [&](const SearchProgress&) {
-            return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() <
-                   settings.time_limit;
-          };
-        SearchResult result = mospp_search(graph, q.query.origin, q.query.destination, settings.max_size,
-                                           SearchOptions{settings.rule, settings.order}, budget);
-        a.cpu_seconds = thread_cpu_seconds() - begin;
-        a.solutions = std::move(result.solutions);
-        a.stats = result.stats;
+        a.stats = solved.search;
       }
       if (settings.warn_large_sums && first_large_sum(a.solutions)) {
         // The least such query, whichever thread answers first.

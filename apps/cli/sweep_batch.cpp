@@ -324,9 +324,12 @@ int run_sweep_batch(const ArcGraph& graph, const BatchOptions& batch, const Swee
     const std::vector<IntegerPoint>* given =
         settings.integer_sums && settings.integer_costs && !settings.integer_costs->empty() ? settings.integer_costs
                                                                                             : nullptr;
-    auto exact =
-        given ? std::make_shared<ParetoFrontSearch>(graph, *given) : std::make_shared<ParetoFrontSearch>(graph);
-    return [&, exact, given](std::size_t i) {
+    // One solver for the exact front, the bounded searches and the
+    // approximate fronts, which keeps the exact solver's per-graph state.
+    const SolverOptions exact_options{.solver = SolverKind::exact,
+                                      .sums = settings.integer_sums ? Sums::integer : Sums::single};
+    auto solver = std::make_shared<Solver>(graph, exact_options, given);
+    return [&, solver, exact_options](std::size_t i) {
       const NumberedQuery& q = queries[i];
       if (const auto it = kept.rows.find(q.number); it != kept.rows.end()) {
         QueryAnswer answer;
@@ -343,11 +346,12 @@ int run_sweep_batch(const ArcGraph& graph, const BatchOptions& batch, const Swee
       // With --sums integer, integer_front in place of front.
       std::vector<Label> front;
       std::vector<IntegerPoint> integer_front;
+      solver->set_options(exact_options);
       if (settings.integer_sums) {
-        for (const IntegerSolution& s : exact->run_integer(q.query.origin, q.query.destination).solutions)
+        for (const IntegerSolution& s : solver->solve(q.query).integer_solutions)
           integer_front.push_back({s.first, s.second});
       } else {
-        const ParetoFrontResult exact_result = exact->run(q.query.origin, q.query.destination);
+        const Answer exact_result = solver->solve(q.query);
         refuse_overflowing_solutions(graph, exact_result.solutions, where);
         front = front_of(exact_result.solutions);
       }
@@ -366,21 +370,17 @@ int run_sweep_batch(const ArcGraph& graph, const BatchOptions& batch, const Swee
           for (const SearchOrder search_order : settings.orders) {
             const std::string name(rule_name(rule));
             const std::string order_text(order_name(search_order));
+            solver->set_options(SolverOptions{.solver = SolverKind::bounded,
+                                              .bounded = {.max_size = max_size, .rule = rule, .order = search_order}});
             std::optional<SearchResult> kept;
             int calls = 0;
             std::vector<double> call_cpu, call_wall;  // of each call
             const double begin = thread_cpu_seconds();
             while (calls < settings.runs) {
               const double call_begin = thread_cpu_seconds();
-              SearchBudget budget;
               const auto start = std::chrono::steady_clock::now();
-              if (settings.time_limit > 0.0)
-                budget.watch = [&](const SearchProgress&) {
-                  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() <
-                         settings.time_limit;
-                };
-              SearchResult result = mospp_search(graph, q.query.origin, q.query.destination, max_size,
-                                                 SearchOptions{rule, search_order}, budget);
+              Answer answer = solver->solve(q.query, Stop{.seconds = settings.time_limit});
+              SearchResult result{std::move(answer.solutions), answer.search};
               call_wall.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
               call_cpu.push_back(thread_cpu_seconds() - call_begin);
               refuse_overflowing_solutions(graph, result.solutions, where);
@@ -480,14 +480,15 @@ int run_sweep_batch(const ArcGraph& graph, const BatchOptions& batch, const Swee
       // object as the exact front.
       for (const double epsilon : settings.epsilons) {
         const std::string name = epsilon_rule_name(epsilon);
+        // Summed in single precision, with --sums integer too.
+        solver->set_options(SolverOptions{.solver = SolverKind::epsilon, .epsilon = epsilon});
         std::optional<ParetoFrontResult> kept;
         std::vector<double> call_cpu, call_wall;
         const double begin = thread_cpu_seconds();
         while (static_cast<int>(call_cpu.size()) < settings.runs) {
           const double call_begin = thread_cpu_seconds();
           const auto start = std::chrono::steady_clock::now();
-          ParetoFrontResult result = timed_front(*exact, q.query.origin, q.query.destination,
-                                                 ParetoFrontOptions{epsilon}, settings.time_limit, settings.program);
+          ParetoFrontResult result = timed_front(*solver, q.query, settings.time_limit, settings.program);
           call_wall.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
           call_cpu.push_back(thread_cpu_seconds() - call_begin);
           const bool cut = result.stats.stopped;

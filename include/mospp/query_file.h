@@ -15,12 +15,16 @@
 #include <string>
 #include <vector>
 
-// One query, with 0-based vertices, and the line it stands on.
+#include <mospp/query.h>
+
+// One query, with 0-based vertices, and the line it stands on; it passes
+// as the Query a solver answers (solver.h).
 struct QueryPair {
   int origin;
   int destination;
   std::int64_t line;
   bool operator==(const QueryPair&) const = default;
+  operator Query() const { return {origin, destination}; }
 };
 
 // Reads the queries of `in` for a graph of `vertex_count` vertices; `name`

@@ -15,6 +15,8 @@
 #include <system_error>
 #include <thread>
 
+#include <mospp/solver.h>
+
 namespace mospp_python {
 
 namespace {
@@ -62,24 +64,34 @@ class SignalPoll {
   std::optional<py::error_already_set> error_;
 };
 
-// The watch of a search in the calling thread: stops at the time limit and
-// at a raising signal handler, looking at the signals every poll_seconds.
-// Returns nothing when neither applies, so that the search runs without a
-// budget at all.
-std::function<bool(const SearchProgress&)> watch_of(SignalPoll& signals, double time_limit, Clock::time_point begin,
-                                                    const std::atomic<bool>* stop) {
-  if (!signals.in_main_thread() && time_limit <= 0.0 && stop == nullptr) return {};
-  const Clock::time_point deadline = time_limit > 0.0 ? begin + seconds(time_limit) : Clock::time_point::max();
-  return [&signals, deadline, stop, next_poll = begin + seconds(poll_seconds)](const SearchProgress&) mutable {
-    if (stop != nullptr && stop->load(std::memory_order_relaxed)) return false;
-    const Clock::time_point now = Clock::now();
-    if (now >= deadline) return false;
-    if (now >= next_poll) {
+// The stop of a search in the calling thread: at the time limit, at the
+// flag `stop` (when not null) and at a raising signal handler, looking at
+// the signals every poll_seconds. Empty when none applies, so that the
+// search runs without a budget at all.
+Stop stop_of(SignalPoll& signals, double time_limit, const std::atomic<bool>* stop) {
+  Stop result{.seconds = time_limit, .flag = stop};
+  if (signals.in_main_thread())
+    result.callback = [&signals, next_poll = Clock::now() + seconds(poll_seconds)]() mutable {
+      const Clock::time_point now = Clock::now();
+      if (now < next_poll) return false;
       next_poll = now + seconds(poll_seconds);
-      if (signals.raised()) return false;
-    }
-    return true;
-  };
+      return signals.raised();
+    };
+  return result;
+}
+
+// One bounded search, single-threaded, timed in the CPU seconds of its
+// thread; what run_bounded and each query of run_bounded_many run.
+BoundedRun bounded_run(const ArcGraph& graph, Query query, int max_size, const SearchOptions& options,
+                       const Stop& stop) {
+  Solver solver(graph, SolverOptions{.solver = SolverKind::bounded,
+                                     .bounded = {.max_size = max_size, .rule = options.rule, .order = options.order}});
+  BoundedRun run;
+  const double cpu = thread_cpu_seconds();
+  Answer answer = solver.solve(::Query{query.first, query.second}, stop);
+  run.cpu_seconds = thread_cpu_seconds() - cpu;
+  run.result = SearchResult{std::move(answer.solutions), answer.search};
+  return run;
 }
 
 }  // namespace
@@ -90,11 +102,7 @@ BoundedRun run_bounded(const ArcGraph& graph, Query query, int max_size, const S
   BoundedRun run;
   {
     const py::gil_scoped_release release;
-    SearchBudget budget;
-    budget.watch = watch_of(signals, time_limit, Clock::now(), nullptr);
-    const double cpu = thread_cpu_seconds();
-    run.result = mospp_search(graph, query.first, query.second, max_size, options, budget);
-    run.cpu_seconds = thread_cpu_seconds() - cpu;
+    run = bounded_run(graph, query, max_size, options, stop_of(signals, time_limit, nullptr));
   }
   signals.rethrow();
   return run;
@@ -108,13 +116,7 @@ namespace {
 BoundedRun bounded_run_of(const ArcGraph& graph, Query query, int max_size, const SearchOptions& options,
                           double time_limit, const std::atomic<bool>& stop) {
   SignalPoll quiet(false);
-  BoundedRun run;
-  SearchBudget budget;
-  budget.watch = watch_of(quiet, time_limit, Clock::now(), &stop);
-  const double cpu = thread_cpu_seconds();
-  run.result = mospp_search(graph, query.first, query.second, max_size, options, budget);
-  run.cpu_seconds = thread_cpu_seconds() - cpu;
-  return run;
+  return bounded_run(graph, query, max_size, options, stop_of(quiet, time_limit, &stop));
 }
 
 }  // namespace
@@ -166,6 +168,12 @@ std::vector<BoundedRun> run_bounded_many(const ArcGraph& graph, const std::vecto
   signals.rethrow();
   if (failure) std::rethrow_exception(failure);
   return runs;
+}
+
+// TimeoutError: the exact front was stopped at its time limit.
+[[noreturn]] void raise_front_timeout() {
+  PyErr_SetString(PyExc_TimeoutError, "the exact front was not complete within the time limit; the search was stopped");
+  throw py::error_already_set();
 }
 
 // With `timeout_raises` false, a search stopped at the time limit returns
@@ -226,52 +234,58 @@ void run_stoppable(std::function<void(const std::atomic<bool>*)> work, double ti
     }
   }
   signals.rethrow();
-  if (timed_out && timeout_raises) {
-    PyErr_SetString(PyExc_TimeoutError,
-                    "the exact front was not complete within the time limit; the search was stopped");
-    throw py::error_already_set();
-  }
+  if (timed_out && timeout_raises) raise_front_timeout();
   const std::lock_guard lock(shared->mutex);
   if (shared->failure) std::rethrow_exception(shared->failure);
 }
 
-FrontRun run_exact(std::shared_ptr<const ArcGraph> graph, Query query, double time_limit, bool integer_sums,
-                   std::shared_ptr<const std::vector<std::pair<std::int64_t, std::int64_t>>> integer_costs) {
+namespace {
+
+// The exact or approximate front of `query` on a thread of its own, stopped
+// at the time limit by the solver's own clock and at a signal by the
+// waiting thread; `timed_out` says whether the time limit stopped it.
+FrontRun front_run(std::shared_ptr<const ArcGraph> graph, Query query, double time_limit, bool integer_sums,
+                   double epsilon, bool approximate,
+                   std::shared_ptr<const std::vector<std::pair<std::int64_t, std::int64_t>>> integer_costs,
+                   bool& timed_out) {
   const auto out = std::make_shared<FrontRun>();
+  const SolverOptions options{.solver = approximate ? SolverKind::epsilon : SolverKind::exact,
+                              .sums = integer_sums ? Sums::integer : Sums::single,
+                              .epsilon = epsilon};
   run_stoppable(
-      [graph, query, integer_sums, integer_costs, out](const std::atomic<bool>* stop) {
+      [graph, query, options, time_limit, integer_costs, out](const std::atomic<bool>* stop) {
         const double cpu = thread_cpu_seconds();
-        ParetoFrontSearch search =
-            integer_sums && integer_costs ? ParetoFrontSearch(*graph, *integer_costs) : ParetoFrontSearch(*graph);
-        search.set_stop(stop);
-        if (integer_sums)
-          out->integer_result = search.run_integer(query.first, query.second);
+        Solver solver(*graph, options, options.sums == Sums::integer && integer_costs ? integer_costs.get() : nullptr);
+        Answer answer = solver.solve(::Query{query.first, query.second}, Stop{.seconds = time_limit, .flag = stop});
+        if (options.sums == Sums::integer)
+          out->integer_result = IntegerFrontResult{std::move(answer.integer_solutions), answer.front};
         else
-          out->result = search.run(query.first, query.second);
+          out->result = ParetoFrontResult{std::move(answer.solutions), answer.front};
         out->cpu_seconds = thread_cpu_seconds() - cpu;
       },
-      time_limit);
+      0.0);
+  // A signal raised above; what stopped the search here is the time limit.
+  timed_out = integer_sums ? out->integer_result.stats.stopped : out->result.stats.stopped;
   return std::move(*out);
+}
+
+}  // namespace
+
+FrontRun run_exact(std::shared_ptr<const ArcGraph> graph, Query query, double time_limit, bool integer_sums,
+                   std::shared_ptr<const std::vector<std::pair<std::int64_t, std::int64_t>>> integer_costs) {
+  bool timed_out = false;
+  FrontRun run =
+      front_run(std::move(graph), query, time_limit, integer_sums, 0.0, false, std::move(integer_costs), timed_out);
+  if (timed_out) raise_front_timeout();
+  return run;
 }
 
 FrontRun run_approximate(std::shared_ptr<const ArcGraph> graph, Query query, double time_limit, bool integer_sums,
                          double epsilon,
                          std::shared_ptr<const std::vector<std::pair<std::int64_t, std::int64_t>>> integer_costs) {
-  const auto out = std::make_shared<FrontRun>();
-  run_stoppable(
-      [graph, query, integer_sums, epsilon, integer_costs, out](const std::atomic<bool>* stop) {
-        const double cpu = thread_cpu_seconds();
-        ParetoFrontSearch search =
-            integer_sums && integer_costs ? ParetoFrontSearch(*graph, *integer_costs) : ParetoFrontSearch(*graph);
-        search.set_stop(stop);
-        if (integer_sums)
-          out->integer_result = search.run_integer(query.first, query.second, ParetoFrontOptions{epsilon});
-        else
-          out->result = search.run(query.first, query.second, ParetoFrontOptions{epsilon});
-        out->cpu_seconds = thread_cpu_seconds() - cpu;
-      },
-      time_limit, false);
-  return std::move(*out);
+  bool timed_out = false;
+  return front_run(std::move(graph), query, time_limit, integer_sums, epsilon, true, std::move(integer_costs),
+                   timed_out);
 }
 
 AllFrontsRun run_all_exact(std::shared_ptr<const ArcGraph> graph, int origin, FrontRoutes routes, double time_limit) {

@@ -20,7 +20,7 @@ install)
   "$cmake" --install "$build" --prefix "$prefix" >/dev/null
   # The public headers, all of them, and nothing else under include/.
   diff <(cd "$source/include" && find . -name '*.h' | sort) <(cd "$prefix/include" && find . -type f | sort)
-  for name in core exact readers quality generator batch; do
+  for name in core exact solver readers quality generator batch; do
     test -f "$prefix/$libdir/libmospp_$name.a" || { echo "libmospp_$name.a is not installed" >&2; exit 1; }
   done
   ;;

@@ -1,8 +1,9 @@
 // A caller of the installed library: reads an instance file, runs the
 // bounded search without a limit and the exact front, and checks that both
-// find the same costs; the same on an instance of the generator; and a
-// batch on two threads. Prints the number of costs found; exit status 1
-// when they differ, the batch is out of order or reading fails.
+// find the same costs (the exact front also through a Solver); the same on
+// an instance of the generator; and a batch on two threads. Prints the
+// number of costs found; exit status 1 when they differ, the batch is out of
+// order or reading fails.
 #include <cstdio>
 #include <exception>
 #include <set>
@@ -15,6 +16,7 @@
 #include <mospp/mospp.h>
 #include <mospp/pareto_front.h>
 #include <mospp/quality.h>
+#include <mospp/solver.h>
 
 namespace {
 
@@ -24,6 +26,13 @@ bool solvers_agree(const Graph& graph, const std::string& name) {
   const int destination = static_cast<int>(graph.size()) - 1;
   const std::vector<Label> bounded = front_of(mospp(graph, 0, destination, -1));
   const std::vector<Label> exact = front_of(pareto_front(graph, 0, destination));
+  // The same front through the one solver object (mospp::solver).
+  const ArcGraph arcs = flatten(graph);
+  Solver solver(arcs, SolverOptions{.solver = SolverKind::exact});
+  if (front_of(solver.solve(Query{.origin = 0, .destination = destination}).solutions) != exact) {
+    std::fprintf(stderr, "%s: the Solver's exact front differs from pareto_front's\n", name.c_str());
+    return false;
+  }
   const std::set<Label> bounded_costs(bounded.begin(), bounded.end());
   const std::set<Label> exact_costs(exact.begin(), exact.end());
   if (exact_costs.empty() || bounded_costs != exact_costs) {

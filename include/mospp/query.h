@@ -1,0 +1,10 @@
+// The query every solver answers (solver.h), on its own for the headers
+// that hand queries out: the query files and the random queries.
+#pragma once
+
+// An origin and a destination, 0-based.
+struct Query {
+  int origin;
+  int destination;
+  bool operator==(const Query&) const = default;
+};
