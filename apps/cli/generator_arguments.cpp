@@ -12,6 +12,7 @@
 #include <system_error>
 
 #include <mospp/number_text.h>
+#include "command_line.h"
 #include "text.h"
 #include "version.h"
 
@@ -170,19 +171,11 @@ ParsedArguments parse_arguments(const std::vector<std::string>& args) {
   try {
     // CLI11 takes its arguments last first.
     std::vector<std::string> reversed(args.rbegin(), args.rend());
-    app.parse(reversed);
-  } catch (const CLI::CallForVersion& version) {
-    parsed.status = ParsedArguments::Status::help;
-    parsed.message = std::string(version.what()) + '\n';
-    return parsed;
-  } catch (const CLI::CallForHelp&) {
-    parsed.status = ParsedArguments::Status::help;
-    parsed.message = wrap_text(app.help());
-    return parsed;
-  } catch (const CLI::CallForAllHelp&) {
-    parsed.status = ParsedArguments::Status::help;
-    parsed.message = wrap_text(app.help("", CLI::AppFormatMode::All));
-    return parsed;
+    if (std::optional<std::string> text = requested_text(app, [&] { app.parse(reversed); })) {
+      parsed.status = ParsedArguments::Status::help;
+      parsed.message = std::move(*text);
+      return parsed;
+    }
   } catch (const CLI::ParseError& e) {
     if (app.get_subcommands().empty()) {
       std::string what = "expected a family: " + family_list(", ", " or ");
