@@ -4,17 +4,18 @@
 #include <ctime>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include <mospp/instance.h>
 #include <mospp/mospp.h>
+#include "cli/command_line.h"
 #include "cli/exit_status.h"
 #include "cli/label_limits.h"
 #include "cli/output_file.h"
 #include "cli/read_report.h"
 #include "cli/report.h"
-#include "cli/version.h"
 
 namespace {
 
@@ -101,32 +102,15 @@ int run() {
   return 0;
 }
 
-// What the command line asks for besides the table: the help or the version.
-enum class Request { table, help, version };
-
-// Throws UsageError on any argument but a lone --help, -h or --version.
-Request request_of(int argc, char** argv) {
-  if (argc <= 1) return Request::table;
-  const std::string_view first = argv[1];
-  if (argc == 2 && (first == "--help" || first == "-h")) return Request::help;
-  if (argc == 2 && first == "--version") return Request::version;
-  throw UsageError("takes no arguments, but was given '" + std::string(first) + "'" + (argc > 2 ? " and more" : ""));
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
   return guarded_main(program, usage, [&] {
-    switch (request_of(argc, argv)) {
-      case Request::table:
-        return run();
-      case Request::help:
-        write_standard_output(help);
-        return 0;
-      case Request::version:
-        write_standard_output(version_line(program) + '\n');
-        return 0;
-    }
-    return 0;
+    if (const std::optional<int> status = answer_help_or_version(argc, argv, program, help)) return *status;
+    // Any argument but a lone --help, -h or --version is a usage error.
+    if (argc > 1)
+      throw UsageError("takes no arguments, but was given '" + std::string(argv[1]) + "'" +
+                       (argc > 2 ? " and more" : ""));
+    return run();
   });
 }

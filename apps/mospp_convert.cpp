@@ -18,6 +18,7 @@
 #include <mospp/osm.h>
 #include "cli/osm_output.h"
 #endif
+#include "cli/command_line.h"
 #include "cli/convert.h"
 #include "cli/data_output.h"
 #include "cli/exit_status.h"
@@ -133,20 +134,7 @@ std::optional<ConvertOptions> parse_options(int argc, char** argv) {
       "compact form that every tool loads in milliseconds where it takes an INSTANCE, telling it apart by its "
       "first bytes. The format is in docs/formats.md.");
 
-  add_version_flag(app);
-  try {
-    app.parse(argc, argv);
-  } catch (const CLI::CallForVersion& version) {
-    write_standard_output(std::string(version.what()) + '\n');
-    return std::nullopt;
-  } catch (const CLI::Success&) {
-    std::string help = app.get_subcommands().empty() ? app.help() : app.get_subcommands().front()->help();
-    if (!help.empty() && help.back() != '\n') help += '\n';
-    write_standard_output(wrap_text(help));
-    return std::nullopt;
-  } catch (const CLI::ParseError& e) {
-    throw UsageError(e.what());
-  }
+  if (!parse_command_line(app, argc, argv, SubcommandUsage::alone)) return std::nullopt;
   options.command = dimacs->parsed()     ? ConvertOptions::Command::dimacs
                     : instance->parsed() ? ConvertOptions::Command::instance
                     : osm->parsed()      ? ConvertOptions::Command::osm

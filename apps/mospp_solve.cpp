@@ -26,8 +26,10 @@
 #include "cli/run_record.h"
 #include "cli/same_file.h"
 #include "cli/single_precision.h"
+#include "cli/solutions_output.h"
 #include "cli/solve_batch.h"
 #include "cli/text.h"
+#include "cli/warnings.h"
 
 namespace {
 
@@ -158,9 +160,6 @@ std::optional<SolveOptions> parse_options(int argc, char** argv) {
   return options;
 }
 
-// A float as a JSON number with the same shortest decimal text as in the CSV.
-double json_number(float x) { return number_of(float_text(x)); }
-
 // What the output records of the run: the query, the solver and whether it
 // stopped; the CSV's comment lines, and the JSON's first members.
 // `result` is the bounded search's, null for the exact front solver, which
@@ -187,16 +186,9 @@ RecordJson solve_record(const SolveOptions& options, const GraphSource& source, 
 // as comment lines before the header.
 void write_csv(std::ostream& out, const RecordJson& record, RecordPlacement placement,
                const std::vector<std::string>& rows) {
-  if (placement == RecordPlacement::comments) {
-    for (const SolutionsCsvComment& line : comment_lines(record)) out << "# " << line.key << ": " << line.value << '\n';
-    out << solutions_csv_header << '\n';
-    for (const std::string& row : rows) out << row << '\n';
-    return;
-  }
-  const RecordCsv columns = record_csv(record);
-  out << solutions_csv_header << columns.names << '\n';
-  if (rows.empty()) out << ",," << columns.cells << '\n';
-  for (const std::string& row : rows) out << row << columns.cells << '\n';
+  const RecordCsv columns = begin_record_csv(out, record, placement);
+  out << solutions_csv_header << columns.names << '\n'
+      << solution_rows("", rows, columns.cells, placement == RecordPlacement::columns);
 }
 
 // One JSON object on one line (JSON Lines): the record, then the statistics
@@ -218,14 +210,7 @@ void write_json(std::ostream& out, const RecordJson& record, const std::optional
             : static_cast<double>(exact_stats.peak_bytes) / static_cast<double>(exact_stats.labels_settled);
   }
   doc["cpu_seconds"] = number_of(seconds_text(cpu_seconds));
-  RecordJson solutions = RecordJson::array();
-  for (const auto& [label, path] : shown) {
-    RecordJson vertices = RecordJson::array();
-    for (const int v : path) vertices.push_back(v + 1);
-    solutions.push_back(
-        RecordJson{{"first", json_number(label.first)}, {"second", json_number(label.second)}, {"path", vertices}});
-  }
-  doc["solutions"] = std::move(solutions);
+  doc["solutions"] = solutions_json(shown);
   out << json_text(doc) << '\n';
 }
 
@@ -233,23 +218,14 @@ void write_json(std::ostream& out, const RecordJson& record, const std::optional
 void write_integer_front(std::ostream& out, const SolveOptions& options, const RecordJson& record,
                          const IntegerFrontResult& front, double cpu_seconds) {
   if (options.format == DataFormat::csv) {
-    std::vector<std::string> rows;
-    for (const IntegerSolution& s : front.solutions)
-      rows.push_back(std::to_string(s.first) + ',' + std::to_string(s.second) + ',' + path_text(s.route));
-    write_csv(out, record, options.record, rows);
+    write_csv(out, record, options.record, solution_cells(front.solutions));
     return;
   }
   RecordJson doc = record;
   doc["labels_settled"] = front.stats.labels_settled;
   doc["peak_bytes"] = front.stats.peak_bytes;
   doc["cpu_seconds"] = number_of(seconds_text(cpu_seconds));
-  RecordJson solutions = RecordJson::array();
-  for (const IntegerSolution& s : front.solutions) {
-    RecordJson vertices = RecordJson::array();
-    for (const int v : s.route) vertices.push_back(v + 1);
-    solutions.push_back(RecordJson{{"first", s.first}, {"second", s.second}, {"path", vertices}});
-  }
-  doc["solutions"] = std::move(solutions);
+  doc["solutions"] = solutions_json(front.solutions);
   out << json_text(doc) << '\n';
 }
 
@@ -261,11 +237,7 @@ void write_integer_front(std::ostream& out, const SolveOptions& options, const R
 void write_all_fronts(std::ostream& out, const AllParetoFronts& fronts, bool sizes, const RecordJson& record,
                       RecordPlacement placement) {
   const int n = static_cast<int>(fronts.first.size()) - 1;
-  RecordCsv columns;
-  if (placement == RecordPlacement::columns)
-    columns = record_csv(record);
-  else
-    for (const SolutionsCsvComment& line : comment_lines(record)) out << "# " << line.key << ": " << line.value << '\n';
+  const RecordCsv columns = begin_record_csv(out, record, placement);
   out << (sizes ? "vertex,front_size" : "vertex,first,second,path") << columns.names << '\n';
   std::vector<int> route;
   for (int v = 0; v < n; ++v) {
@@ -294,35 +266,37 @@ void add_epsilon_record(const SolveOptions& options, const ParetoFrontStats& sta
 // An approximate front stopped at the time limit.
 void warn_approximate(const SolveOptions& options, const ParetoFrontStats& stats) {
   if (!stats.stopped) return;
-  std::cerr << program << ": warning: the search stopped at the time limit of " << options.long_run.time_limit_text
-            << " s after " << stats.labels_settled << " labels settled; the solutions found by then are within "
-            << "epsilon " << epsilon_text(stats.guaranteed_epsilon) << " of the front\n";
+  std::cerr << warning_line(
+      program, search_stopped_text(options.long_run.time_limit_text, after_labels_settled(stats.labels_settled),
+                                   "the solutions found by then are within epsilon " +
+                                       epsilon_text(stats.guaranteed_epsilon) + " of the front"));
 }
 
 void warn_unreachable(const Query& query) {
-  std::cerr << program << ": warning: vertex " << query.destination + 1 << " cannot be reached from vertex "
-            << query.origin + 1 << "; there is no solution\n";
+  std::cerr << warning_line(program, unreachable_text(query.origin, query.destination, no_solution));
 }
 
 void warn_exact_stopped(const SolveOptions& options) {
-  std::cerr << program << ": warning: the exact front solver stopped at the time limit of "
-            << options.long_run.time_limit_text
-            << " s; the solutions are the points of the front it had found by then (those of smallest first cost "
-               "when it searched label by label, none when it merged along the graph's order), not the whole front\n";
+  std::cerr << warning_line(
+      program, exact_stopped_text(options.long_run.time_limit_text,
+                                  "the solutions are the points of the front it had found by then (those of smallest "
+                                  "first cost when it searched label by label, none when it merged along the graph's "
+                                  "order), not the whole front"));
 }
 
 // Warnings about a result that needs a word: the search stopped, cycled, or
 // found nothing.
 void warn_about(const SolveOptions& options, const Query& query, const SearchResult& result) {
   if (result.stats.stopped)
-    std::cerr << program << ": warning: the search stopped at the time limit of " << options.long_run.time_limit_text
-              << " s after " << result.stats.vertices_taken
-              << " vertices taken; the solutions are what the destination held then\n";
+    std::cerr << warning_line(program, search_stopped_text(options.long_run.time_limit_text,
+                                                           after_vertices_taken(result.stats.vertices_taken),
+                                                           "the solutions are what the destination held then"));
   if (result.stats.cycled)
-    std::cerr << program << ": warning: with --max-size " << *options.max_size
-              << " the search came back to a state it had been in (after " << result.stats.vertices_taken_before_repeat
-              << " vertices taken) and was finished under the rule of a limit of 1; the solutions are "
-                 "those it ended with\n";
+    std::cerr << warning_line(
+        program,
+        "with --max-size " + std::to_string(*options.max_size) + " " +
+            cycled_text(" (after " + std::to_string(result.stats.vertices_taken_before_repeat) + " vertices taken)") +
+            "; the solutions are those it ended with");
   if (!result.solutions.empty() || result.stats.stopped) return;
   if (options.max_size == 0)
     std::cerr << program << ": warning: with --max-size 0 no vertex but the origin keeps a label, so vertex "
@@ -479,10 +453,7 @@ int run(const SolveOptions& options) {
   RecordJson record = solve_record(options, source, query, result ? &*result : nullptr, exact_stopped);
   add_epsilon_record(options, exact.result.stats, record);
   if (options.format == DataFormat::csv) {
-    std::vector<std::string> rows;
-    for (const auto& [label, path] : shown)
-      rows.push_back(float_text(label.first) + ',' + float_text(label.second) + ',' + path_text(path));
-    write_csv(data.stream(), record, options.record, rows);
+    write_csv(data.stream(), record, options.record, solution_cells(shown));
   } else if (options.format == DataFormat::geojson) {
     data.stream() << geojson_head(with_coordinates(record, coordinates))
                   << geojson_features(shown, positions, RecordJson(), true) << geojson_tail;

@@ -33,7 +33,9 @@
 #include "cli/same_file.h"
 #include "cli/single_precision.h"
 #include "cli/sweep_batch.h"
+#include "cli/sweep_table.h"
 #include "cli/text.h"
+#include "cli/warnings.h"
 
 namespace {
 
@@ -74,51 +76,6 @@ struct SweepOptions {
   BatchOptions batch;   // --queries FILE: every query of a file in place of one
   std::string summary;  // --summary FILE: the summary over the queries
 };
-
-// The columns of the table, in order, and what each holds; the help lists
-// them, and the CSV header and the JSON members follow them.
-const std::vector<std::pair<const char*, const char*>> columns = {
-    {"max_size", "the label limit (empty in the rows of --epsilons)"},
-    {"cpu_seconds", "mean process CPU seconds of one call (each call copies the graph and releases the copy)"},
-    {"solutions", "solutions under the limit: the limited front A"},
-    {"hypervolume_ratio", "HV(A) / HV(E), E the exact front, both normalised by E; empty when E is empty"},
-    {"best_hypervolume_ratio", "the best ratio that any max_size points of E reach; empty when E is empty"},
-    {"epsilon_additive", "the smallest normalised shift that lets A weakly dominate E; empty when E or A is empty"},
-    {"epsilon_multiplicative",
-     "the smallest factor minus 1 that lets A cover E; empty when E or A is empty or E has a zero cost"},
-    {"offers", "labels offered to a successor's set in one call (rows of --epsilons: labels settled)"},
-    {"cycled", "true when the search came back to a state and was finished under the limit 1"},
-    {"stopped", "true when a call stopped at --time-limit: the row holds what the destination held then"},
-    {"exact_front_size", "points of E"},
-    {"rule", "the replacement rule, or epsilon=E for the approximate front within (1 + E) (--epsilons)"},
-    {"order", "the bounded search's order of work (absent when every row is of the index order)"},
-    {"from", "the origin, counted from 1"},
-    {"to", "the destination, counted from 1"},
-    {"cpu_seconds_median", "median process CPU seconds of the calls"},
-    {"cpu_seconds_min", "least process CPU seconds of a call"},
-    {"cpu_seconds_max", "most process CPU seconds of a call"},
-    {"wall_seconds", "mean wall-clock seconds of one call"},
-    {"peak_rss_kib", "the process's peak resident memory so far, in KiB"},
-    {"instance_sha256", "the SHA-256 of the instance file (of the first DIMACS file)"},
-    {"version", "the version of mospp_sweep"},
-    {"commit", "the git commit it was built from, or unknown"},
-    // Last, since it is the one field that may need CSV quotes.
-    {"instance", "the instance path (the first DIMACS path)"},
-    // Only for a DIMACS pair.
-    {"instance_second", "the second DIMACS path (only for a DIMACS pair)"},
-    {"instance_second_sha256", "the SHA-256 of the second DIMACS file (only for a DIMACS pair)"},
-};
-
-// The columns with what each holds, for the help.
-std::string columns_help() {
-  std::string text = "\nColumns of the output (CSV header; the members of each JSON row):\n";
-  for (const auto& [name, meaning] : columns) {
-    std::string line = "  " + std::string(name);
-    line.resize(std::max<std::size_t>(line.size() + 2, 27), ' ');
-    text += line + meaning + '\n';
-  }
-  return text;
-}
 
 // The options, or nothing when the help was asked for and has been printed.
 // Throws UsageError.
@@ -168,7 +125,7 @@ std::optional<SweepOptions> parse_options(int argc, char** argv) {
              "\nINSTANCE '-' reads standard input.\n"
              "Exit status: 0 success, 1 bad or missing instance or unwritable output, 2 bad usage, 3 a search "
              "stopped at --time-limit." +
-             columns_help());
+             sweep_columns_help(single_sweep_columns(true, true)));
   add_batch_options(app, options.batch);
   app.add_option("--summary", options.summary,
                  "With --queries: write the summary per limit and rule (quartiles and median of the hypervolume "
@@ -189,26 +146,6 @@ std::optional<SweepOptions> parse_options(int argc, char** argv) {
   return options;
 }
 
-// The times of a limit's timed calls.
-struct CallTimes {
-  double cpu_mean, cpu_median, cpu_min, cpu_max;  // process CPU seconds per call
-  double wall_mean;                               // wall-clock seconds per call
-};
-
-CallTimes call_times(std::vector<double> cpu, const std::vector<double>& wall) {
-  CallTimes t{};
-  const std::size_t n = cpu.size();
-  for (const double x : cpu) t.cpu_mean += x;
-  for (const double x : wall) t.wall_mean += x;
-  t.cpu_mean /= static_cast<double>(n);
-  t.wall_mean /= static_cast<double>(wall.size());
-  std::sort(cpu.begin(), cpu.end());
-  t.cpu_min = cpu.front();
-  t.cpu_max = cpu.back();
-  t.cpu_median = n % 2 == 1 ? cpu[n / 2] : (cpu[n / 2 - 1] + cpu[n / 2]) / 2.0;
-  return t;
-}
-
 // The peak resident memory of the process so far, in KiB (getrusage).
 long peak_rss_kib() {
   struct rusage usage {};
@@ -216,115 +153,36 @@ long peak_rss_kib() {
   return usage.ru_maxrss;
 }
 
-// One row of the table: one label limit under one rule.
-struct Row {
-  int max_size;
-  ReplacementRule rule;
-  SearchOrder order;
-  std::optional<double> epsilon;  // a row of --epsilons
-  CallTimes times;
-  std::size_t solutions;
-  Quality quality;
-  std::optional<double> best_hypervolume_ratio;  // the best that any max_size points of the exact front reach
-  std::uint64_t offers;
-  bool cycled;
-  bool stopped;
-  long peak_rss_kib;
-};
-
-// Writes the rows as CSV or as JSON Lines, one object a line; every row
-// also names the query, the instance's content and the program's version,
-// so that the rows of many sweeps make one table.
+// Writes the rows as CSV or as JSON Lines, one object a line, each as it
+// is made; every row also names the query, the instance's content and the
+// program's version, so that the rows of many sweeps make one table.
 class RowWriter {
  public:
   RowWriter(std::ostream& out, const SweepOptions& options, const RecordJson& record,
             std::optional<std::size_t> exact_front_size)
-      : out_(out), options_(options), record_(record), exact_front_size_(exact_front_size) {}
+      : out_(out),
+        record_(record),
+        exact_front_size_(exact_front_size),
+        table_(sweep_columns(), single_sweep_columns(options.order_column, !options.query.dimacs.empty()),
+               options.format) {}
 
-  void begin() {
-    if (options_.format == DataFormat::csv) {
-      bool first = true;
-      for (const auto& [name, meaning] : columns) {
-        if (std::string_view(name) == "order" && !options_.order_column) continue;
-        if (std::string_view(name).rfind("instance_second", 0) == 0 && options_.query.dimacs.empty()) continue;
-        out_ << (first ? "" : ",") << name;
-        first = false;
-      }
-      out_ << std::endl;
-    }
+  void begin() { out_ << table_.header() << std::flush; }
+
+  // `row` without the query, the exact front's size and the record, which
+  // the writer adds.
+  void write(SweepRow row) {
+    row.from = record_.at("from").get<int>();
+    row.to = record_.at("to").get<int>();
+    row.exact_front_size = exact_front_size_;
+    row.record = &record_;
+    out_ << table_.row(row) << std::flush;
   }
-
-  void write(const Row& row) {
-    using Json = RecordJson;
-    const auto number = [](const std::optional<double>& value) {
-      return value && std::isfinite(*value) ? Json(*value) : Json(nullptr);
-    };
-    const auto seconds = [](double value) { return number_of(seconds_text(value)); };
-    const Json& sha256 = record_.at("instance_sha256");
-    if (options_.format == DataFormat::csv) {
-      // A DIMACS pair: the first file here, the second in the last columns.
-      const std::string sha256_text = (sha256.is_string() ? sha256 : sha256.at(0)).get<std::string>();
-      const Json& instance = record_.at("instance");
-      const std::string instance_text = (instance.is_string() ? instance : instance.at(0)).get<std::string>();
-      const std::string second = instance.is_string() ? std::string()
-                                                      : ',' + csv_field(instance.at(1).get<std::string>()) + ',' +
-                                                            sha256.at(1).get<std::string>();
-      out_ << (row.epsilon ? std::string() : std::to_string(row.max_size)) << ',' << seconds_text(row.times.cpu_mean)
-           << ',' << row.solutions << ',' << measure_text(row.quality.hypervolume_ratio) << ','
-           << measure_text(row.best_hypervolume_ratio) << ',' << measure_text(row.quality.epsilon_additive) << ','
-           << measure_text(row.quality.epsilon_multiplicative) << ',' << row.offers << ','
-           << (row.cycled ? "true" : "false") << ',' << (row.stopped ? "true" : "false") << ','
-           << (exact_front_size_ ? std::to_string(*exact_front_size_) : std::string()) << ',' << rule_text(row) << ','
-           << (options_.order_column ? order_text(row) + "," : "") << record_.at("from") << ',' << record_.at("to")
-           << ',' << seconds_text(row.times.cpu_median) << ',' << seconds_text(row.times.cpu_min) << ','
-           << seconds_text(row.times.cpu_max) << ',' << seconds_text(row.times.wall_mean) << ',' << row.peak_rss_kib
-           << ',' << sha256_text << ',' << csv_field(record_.at("version").get<std::string>()) << ','
-           << csv_field(record_.at("commit").get<std::string>()) << ',' << csv_field(instance_text) << second
-           << std::endl;
-      return;
-    }
-    Json object;
-    object["max_size"] = row.epsilon ? Json(nullptr) : Json(row.max_size);
-    object["cpu_seconds"] = seconds(row.times.cpu_mean);
-    object["solutions"] = row.solutions;
-    object["hypervolume_ratio"] = number(row.quality.hypervolume_ratio);
-    object["best_hypervolume_ratio"] = number(row.best_hypervolume_ratio);
-    object["epsilon_additive"] = number(row.quality.epsilon_additive);
-    object["epsilon_multiplicative"] = number(row.quality.epsilon_multiplicative);
-    object["offers"] = row.offers;
-    object["cycled"] = row.cycled;
-    object["stopped"] = row.stopped;
-    object["exact_front_size"] = exact_front_size_ ? Json(*exact_front_size_) : Json(nullptr);
-    object["rule"] = rule_text(row);
-    if (options_.order_column) object["order"] = order_text(row);
-    object["from"] = record_.at("from");
-    object["to"] = record_.at("to");
-    object["cpu_seconds_median"] = seconds(row.times.cpu_median);
-    object["cpu_seconds_min"] = seconds(row.times.cpu_min);
-    object["cpu_seconds_max"] = seconds(row.times.cpu_max);
-    object["wall_seconds"] = seconds(row.times.wall_mean);
-    object["peak_rss_kib"] = row.peak_rss_kib;
-    object["instance_sha256"] = sha256;
-    object["version"] = record_.at("version");
-    object["commit"] = record_.at("commit");
-    object["instance"] = record_.at("instance");
-    out_ << json_text(object) << '\n' << std::flush;
-  }
-
-  void end() {}
 
  private:
-  static std::string rule_text(const Row& row) {
-    return row.epsilon ? epsilon_rule_name(*row.epsilon) : std::string(rule_name(row.rule));
-  }
-  static std::string order_text(const Row& row) {
-    return row.epsilon ? std::string() : std::string(order_name(row.order));
-  }
-
   std::ostream& out_;
-  const SweepOptions& options_;
   const RecordJson& record_;
   std::optional<std::size_t> exact_front_size_;
+  Table<SweepRow> table_;
 };
 
 // The exact front from --front FILE, reduced to its non-dominated points.
@@ -347,7 +205,7 @@ std::vector<Label> read_exact_front(const SweepOptions& options, const Query& qu
     std::cerr << program << ": exact front: " << counted(file.front.size(), "point", "points") << " read from '"
               << options.front << "'\n";
   if (file.front.empty())
-    std::cerr << program << ": warning: '" << options.front << "' holds no point; the quality columns stay empty\n";
+    std::cerr << warning_line(program, "'" + options.front + "' holds no point; " + std::string(quality_columns_empty));
   return file.front;
 }
 
@@ -380,8 +238,7 @@ std::vector<Label> compute_exact_front(const SweepOptions& options, const Query&
               << " s\n";
   }
   if (exact.empty())
-    std::cerr << program << ": warning: vertex " << query.destination + 1 << " cannot be reached from vertex "
-              << query.origin + 1 << "; the quality columns stay empty\n";
+    std::cerr << warning_line(program, unreachable_text(query.origin, query.destination, quality_columns_empty));
   return exact;
 }
 
@@ -394,8 +251,7 @@ std::vector<IntegerPoint> compute_integer_front(const SweepOptions& options, con
   for (const IntegerSolution& s : front.solutions) points.push_back({s.first, s.second});
   if (!options.quiet) std::cerr << program << ": exact front: " << counted(points.size(), "point", "points") << '\n';
   if (points.empty())
-    std::cerr << program << ": warning: vertex " << query.destination + 1 << " cannot be reached from vertex "
-              << query.origin + 1 << "; the quality columns stay empty\n";
+    std::cerr << warning_line(program, unreachable_text(query.origin, query.destination, quality_columns_empty));
   return points;
 }
 
@@ -473,24 +329,19 @@ int run(const SweepOptions& options) {
     std::string what = "max_size " + std::to_string(max_size);
     if (options.rules.size() > 1) what += ", rule " + std::string(rule_name(rule));
     if (options.orders.size() > 1) what += ", order " + std::string(order_name(order));
-    // As in the benchmark, every call gets its own copy of the graph, and the
-    // copy and the result are released inside the call's timed interval;
-    // only the first result is kept. A call that stops at the time limit
-    // ends the limit's calls.
+    // A call is timed for the search alone, as in --queries: its result is
+    // released after the clocks stop; only the first result is kept. A call
+    // that stops at the time limit ends the limit's calls.
     std::optional<SearchResult> kept;
     std::vector<double> cpu, wall;
     while (static_cast<int>(cpu.size()) < options.runs) {
       const double cpu_begin = process_cpu_seconds();
       const auto wall_begin = std::chrono::steady_clock::now();
-      bool cut = false;
-      {
-        const ArcGraph copy = graph;
-        SearchResult result = watch.search(copy, query, max_size, what, SearchOptions{rule, order});
-        cut = result.stats.stopped;
-        if (!kept) kept = std::move(result);
-      }
+      SearchResult result = watch.search(graph, query, max_size, what, SearchOptions{rule, order});
       cpu.push_back(process_cpu_seconds() - cpu_begin);
       wall.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_begin).count());
+      const bool cut = result.stats.stopped;
+      if (!kept) kept = std::move(result);
       if (cut) break;
     }
     const std::vector<Label> found = front_of(kept->solutions);
@@ -509,15 +360,24 @@ int run(const SweepOptions& options) {
                              : best_hypervolume_ratio(exact, static_cast<std::size_t>(max_size));
     if (kept->stats.stopped) {
       stopped = true;
-      const std::string limit = " at the time limit of " + options.long_run.time_limit_text + " s";
-      warnings.push_back({"search stopped" + limit, "searches stopped" + limit,
-                          "with " + what + " the search stopped" + limit + " after " +
-                              std::to_string(kept->stats.vertices_taken) +
-                              " vertices taken; its row holds what the destination held then"});
+      const std::string& seconds = options.long_run.time_limit_text;
+      warnings.push_back(search_stopped_warning(
+          seconds,
+          "with " + what + " " +
+              search_stopped_text(seconds, after_vertices_taken(kept->stats.vertices_taken), row_holds_destination)));
     }
     const CallTimes times = call_times(cpu, wall);
-    rows.write(Row{max_size, rule, order, std::nullopt, times, kept->solutions.size(), quality, best_ratio,
-                   kept->stats.offers, kept->stats.cycled, kept->stats.stopped, peak_rss_kib()});
+    SweepRow row = measured_row(quality, best_ratio);
+    row.max_size = max_size;
+    row.rule = rule_name(rule);
+    row.order = order_name(order);
+    row.times = times;
+    row.solutions = kept->solutions.size();
+    row.offers = kept->stats.offers;
+    row.cycled = kept->stats.cycled;
+    row.stopped = kept->stats.stopped;
+    row.peak_rss_kib = peak_rss_kib();
+    rows.write(std::move(row));
     data.check();
     if (!options.quiet) {
       std::cerr << program << ": [" << i + 1 << '/' << row_count << "] " << what << ": " << seconds_text(times.cpu_mean)
@@ -531,7 +391,10 @@ int run(const SweepOptions& options) {
       std::cerr << '\n';
     }
   }
-  // The approximate fronts, after the limits, timed as the limits are.
+  // The approximate fronts, after the limits, timed as the limits are, on
+  // one search object made before the clocks start, as in --queries.
+  std::optional<Solver> search;
+  if (!options.epsilons.empty()) search.emplace(graph, SolverOptions{.solver = SolverKind::epsilon});
   for (std::size_t i = 0; i < options.epsilons.size(); ++i) {
     const double epsilon = options.epsilons[i];
     const std::string what = epsilon_rule_name(epsilon);
@@ -540,15 +403,12 @@ int run(const SweepOptions& options) {
     while (static_cast<int>(cpu.size()) < options.runs) {
       const double cpu_begin = process_cpu_seconds();
       const auto wall_begin = std::chrono::steady_clock::now();
-      bool cut = false;
-      {
-        Solver solver(graph, SolverOptions{.solver = SolverKind::epsilon, .epsilon = epsilon});
-        ParetoFrontResult result = timed_front(solver, query, options.long_run.time_limit, program);
-        cut = result.stats.stopped;
-        if (!kept) kept = std::move(result);
-      }
+      search->set_options(SolverOptions{.solver = SolverKind::epsilon, .epsilon = epsilon});
+      ParetoFrontResult result = timed_front(*search, query, options.long_run.time_limit, program);
       cpu.push_back(process_cpu_seconds() - cpu_begin);
       wall.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_begin).count());
+      const bool cut = result.stats.stopped;
+      if (!kept) kept = std::move(result);
       if (cut) break;
     }
     const std::vector<Label> found = front_of(kept->solutions);
@@ -556,16 +416,22 @@ int run(const SweepOptions& options) {
     const std::optional<double> best_ratio = best_hypervolume_ratio(exact, found.size());
     if (kept->stats.stopped) {
       stopped = true;
-      const std::string limit = " at the time limit of " + options.long_run.time_limit_text + " s";
-      warnings.push_back({"approximate front stopped" + limit, "approximate fronts stopped" + limit,
-                          "with " + what + " the search stopped" + limit +
-                              "; its row holds what it had found, within "
-                              "epsilon " +
-                              epsilon_text(kept->stats.guaranteed_epsilon)});
+      const std::string& seconds = options.long_run.time_limit_text;
+      warnings.push_back(approximate_stopped_warning(
+          seconds, "with " + what + " " +
+                       search_stopped_text(seconds, "",
+                                           approximate_row_consequence(epsilon_text(kept->stats.guaranteed_epsilon)))));
     }
     const CallTimes times = call_times(cpu, wall);
-    rows.write(Row{0, ReplacementRule::geometric, SearchOrder::index, epsilon, times, found.size(), quality, best_ratio,
-                   kept->stats.labels_settled, false, kept->stats.stopped, peak_rss_kib()});
+    SweepRow row = measured_row(quality, best_ratio);
+    row.rule = what;
+    row.order = "";
+    row.times = times;
+    row.solutions = found.size();
+    row.offers = kept->stats.labels_settled;
+    row.stopped = kept->stats.stopped;
+    row.peak_rss_kib = peak_rss_kib();
+    rows.write(std::move(row));
     data.check();
     if (!options.quiet) {
       std::cerr << program << ": [" << i + 1 << '/' << options.epsilons.size() << "] " << what << ": "
@@ -575,7 +441,6 @@ int run(const SweepOptions& options) {
       std::cerr << '\n';
     }
   }
-  rows.end();
   // The stopped searches on one line, after the rows.
   std::cerr << warnings_line(program, warnings);
   data.finish();

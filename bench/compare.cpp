@@ -12,6 +12,7 @@
 
 #include <mospp/instance.h>
 #include <mospp/mospp.h>
+#include "cli/command_line.h"
 #include "cli/cpu_clock.h"
 #include "cli/exit_status.h"
 #include "cli/label_limits.h"
@@ -55,19 +56,7 @@ std::optional<CompareOptions> parse_options(int argc, char** argv) {
   app.footer(std::string(instance_cost_note) +
              "\nExit status: 0 success; 1 a bad or missing instance, the two solvers offered different numbers of "
              "labels, or standard output could not be written; 2 bad usage.");
-  add_version_flag(app);
-  try {
-    app.parse(argc, argv);
-  } catch (const CLI::CallForVersion& version) {
-    write_standard_output(std::string(version.what()) + '\n');
-    return std::nullopt;
-  } catch (const CLI::Success&) {
-    std::cout << wrap_text(app.help());
-    finish_output();
-    return std::nullopt;
-  } catch (const CLI::ParseError& e) {
-    throw UsageError(e.what());
-  }
+  if (!parse_command_line(app, argc, argv)) return std::nullopt;
   return options;
 }
 

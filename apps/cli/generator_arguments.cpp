@@ -12,6 +12,7 @@
 #include <system_error>
 
 #include <mospp/number_text.h>
+#include "command_line.h"
 #include "text.h"
 #include "version.h"
 
@@ -223,19 +224,11 @@ bool parse_command_line(CLI::App& app, const std::vector<std::string>& args, Par
   try {
     // CLI11 takes its arguments last first.
     std::vector<std::string> reversed(args.rbegin(), args.rend());
-    app.parse(reversed);
-  } catch (const CLI::CallForVersion& version) {
-    parsed.status = ParsedArguments::Status::help;
-    parsed.message = std::string(version.what()) + '\n';
-    return true;
-  } catch (const CLI::CallForHelp&) {
-    parsed.status = ParsedArguments::Status::help;
-    parsed.message = wrap_text(app.help());
-    return true;
-  } catch (const CLI::CallForAllHelp&) {
-    parsed.status = ParsedArguments::Status::help;
-    parsed.message = wrap_text(app.help("", CLI::AppFormatMode::All));
-    return true;
+    if (std::optional<std::string> text = requested_text(app, [&] { app.parse(reversed); })) {
+      parsed.status = ParsedArguments::Status::help;
+      parsed.message = std::move(*text);
+      return true;
+    }
   } catch (const CLI::ParseError& e) {
     if (app.get_subcommands().empty()) {
       std::string what = "expected a family: " + family_list(", ", " or ");

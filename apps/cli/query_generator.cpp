@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include <mospp/generate.h>
+#include "command_line.h"
 #include "exit_status.h"
 #include "output_file.h"
 #include "query_options.h"
@@ -52,10 +53,10 @@ int run_query_generator(const std::vector<std::string>& args) {
       "generator's own mapping to ranges). The first line is a comment with the command.");
   std::vector<std::string> reversed(args.rbegin(), args.rend());
   try {
-    app.parse(reversed);
-  } catch (const CLI::Success&) {
-    write_standard_output(wrap_text(app.help()));
-    return 0;
+    if (const std::optional<std::string> text = requested_text(app, [&] { app.parse(reversed); })) {
+      write_standard_output(*text);
+      return 0;
+    }
   } catch (const CLI::ParseError& e) {
     throw UsageError(e.what());
   }

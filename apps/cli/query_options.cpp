@@ -13,12 +13,12 @@
 #include <mospp/binary_graph.h>
 #include <mospp/dimacs.h>
 #include <mospp/instance.h>
+#include "command_line.h"
 #include "exit_status.h"
 #include "output_file.h"
 #include "read_report.h"
 #include "sha256.h"
 #include "text.h"
-#include "version.h"
 
 #define MOSPP_INSTANCE_COST_NOTE                                                                              \
   "An instance file holds the vertex count, then records 'from to distance length'; the arc from -> to gets " \
@@ -53,11 +53,6 @@ CLI::Option* add_integer_option(CLI::App& app, const std::string& name, std::fun
             return std::string();
           },
           ""));
-}
-
-void add_version_flag(CLI::App& app) {
-  app.set_version_flag("--version", version_line(app.get_name()),
-                       "Print the program's version and the commit it was built from, and exit");
 }
 
 void add_query_options(CLI::App& app, QueryOptions& options) {
@@ -100,18 +95,7 @@ void add_query_options(CLI::App& app, QueryOptions& options) {
 }
 
 bool parse_query_command_line(CLI::App& app, const QueryOptions& options, int argc, char** argv) {
-  add_version_flag(app);
-  try {
-    app.parse(argc, argv);
-  } catch (const CLI::CallForVersion& version) {
-    write_standard_output(std::string(version.what()) + '\n');
-    return false;
-  } catch (const CLI::Success&) {
-    write_standard_output(wrap_text(app.help()));
-    return false;
-  } catch (const CLI::ParseError& e) {
-    throw UsageError(e.what());
-  }
+  if (!parse_command_line(app, argc, argv)) return false;
   if (options.instance.empty() && options.dimacs.empty())
     throw UsageError("no graph given: name an INSTANCE file or --dimacs DISTANCE.gr TIME.gr");
   return true;

@@ -33,10 +33,6 @@ extern const char* const cost_rule_note;
 CLI::Option* add_integer_option(CLI::App& app, const std::string& name, std::function<void(int)> store, int lo, int hi,
                                 const std::string& description);
 
-// Registers --version on `app`, which names the program, for the
-// version_line; CLI11 then throws CLI::CallForVersion with it as what().
-void add_version_flag(CLI::App& app);
-
 // Where the graph comes from and which query to run. Vertex numbers here are
 // the files' own, counted from 1.
 struct QueryOptions {

@@ -17,7 +17,9 @@
 #include "long_run.h"
 #include "route_overflow.h"
 #include "single_precision.h"
+#include "solutions_output.h"
 #include "text.h"
+#include "warnings.h"
 
 namespace {
 
@@ -63,13 +65,8 @@ std::string csv_rows(const SolveBatchSettings& settings, const NumberedQuery& q,
   else
     head += std::to_string(a.stats.vertices_taken) + ',' + std::to_string(a.stats.offers) + ',' +
             (a.stats.cycled ? "true" : "false") + ',' + (a.stats.stopped ? "true" : "false") + ',';
-  if (size == 0) return head + ",," + tail + '\n';
-  std::string rows;
-  for (const IntegerSolution& s : a.integer_solutions)
-    rows += head + std::to_string(s.first) + ',' + std::to_string(s.second) + ',' + path_text(s.route) + '\n';
-  for (const auto& [label, path] : a.solutions)
-    rows += head + float_text(label.first) + ',' + float_text(label.second) + ',' + path_text(path) + tail + '\n';
-  return rows;
+  return solution_rows(head, settings.integer_sums ? solution_cells(a.integer_solutions) : solution_cells(a.solutions),
+                       tail, true);
 }
 
 std::string json_line(const SolveBatchSettings& settings, const NumberedQuery& q, const Answered& a) {
@@ -93,20 +90,7 @@ std::string json_line(const SolveBatchSettings& settings, const NumberedQuery& q
     doc["cycled"] = a.stats.cycled;
     doc["stopped"] = a.stats.stopped;
   }
-  Json solutions = Json::array();
-  for (const auto& [label, path] : a.solutions) {
-    Json vertices = Json::array();
-    for (const int v : path) vertices.push_back(v + 1);
-    solutions.push_back(Json{{"first", number_of(float_text(label.first))},
-                             {"second", number_of(float_text(label.second))},
-                             {"path", vertices}});
-  }
-  for (const IntegerSolution& s : a.integer_solutions) {
-    Json vertices = Json::array();
-    for (const int v : s.route) vertices.push_back(v + 1);
-    solutions.push_back(Json{{"first", s.first}, {"second", s.second}, {"path", vertices}});
-  }
-  doc["solutions"] = solutions;
+  doc["solutions"] = settings.integer_sums ? solutions_json(a.integer_solutions) : solutions_json(a.solutions);
   return json_text(doc) + '\n';
 }
 
@@ -148,32 +132,26 @@ class FirstDropped : public std::streambuf {
 
 // Warnings of one query, each naming it and its line.
 std::vector<QueryWarning> warnings(const SolveBatchSettings& settings, const NumberedQuery& q, const Answered& a) {
-  const std::string which = "query " + std::to_string(q.number) + " (line " + std::to_string(q.query.line) + "): ";
+  const std::string which = query_place(q.number, q.query.line);
+  const std::string& seconds = settings.time_limit_text;
   std::vector<QueryWarning> found;
-  const std::string limit = " at the time limit of " + settings.time_limit_text + " s";
   if (a.stats.stopped)
-    found.push_back({"search stopped" + limit, "searches stopped" + limit,
-                     which + "the search stopped" + limit + " after " + std::to_string(a.stats.vertices_taken) +
-                         " vertices taken; its solutions are what the destination held"});
+    found.push_back(search_stopped_warning(
+        seconds, which + search_stopped_text(seconds, after_vertices_taken(a.stats.vertices_taken),
+                                             "its solutions are what the destination held")));
   if (a.exact_stopped)
-    found.push_back({"exact front stopped" + limit, "exact fronts stopped" + limit,
-                     which + "the exact front solver stopped" + limit +
-                         "; its solutions are the points of the front it had found, not the whole front"});
-  if (a.stats.cycled)
-    found.push_back({"search repeated a state and was finished under the limit 1",
-                     "searches repeated a state and were finished under the limit 1",
-                     which + "the search came back to a state it had been in and was finished under the rule of a "
-                             "limit of 1"});
+    found.push_back(exact_stopped_warning(
+        seconds, which + exact_stopped_text(seconds,
+                                            "its solutions are the points of the front it had found, not the whole "
+                                            "front")));
+  if (a.stats.cycled) found.push_back(cycled_warning(which + cycled_text("")));
   if (settings.epsilon && a.exact_stopped)
-    found.push_back({"approximate front stopped" + limit, "approximate fronts stopped" + limit,
-                     which + "the search stopped" + limit + " after " + std::to_string(a.exact_stats.labels_settled) +
-                         " labels settled; its solutions are within "
-                         "epsilon " +
-                         epsilon_text(a.exact_stats.guaranteed_epsilon) + " of the front"});
+    found.push_back(approximate_stopped_warning(
+        seconds, which + search_stopped_text(seconds, after_labels_settled(a.exact_stats.labels_settled),
+                                             "its solutions are within epsilon " +
+                                                 epsilon_text(a.exact_stats.guaranteed_epsilon) + " of the front")));
   if (a.solutions.empty() && a.integer_solutions.empty() && !a.stats.stopped && !a.exact_stopped)
-    found.push_back({"destination cannot be reached", "destinations cannot be reached",
-                     which + "vertex " + std::to_string(q.query.destination + 1) + " cannot be reached from vertex " +
-                         std::to_string(q.query.origin + 1) + "; there is no solution"});
+    found.push_back(unreachable_warning(which + unreachable_text(q.query.origin, q.query.destination, no_solution)));
   return found;
 }
 
@@ -252,11 +230,7 @@ int run_solve_batch(const ArcGraph& graph, const BatchOptions& batch, const Solv
               << counted(static_cast<std::uint64_t>(threads), "thread", "threads") << '\n';
   RecordCsv record_columns;  // empty with the record in comment lines
   if (settings.format == DataFormat::csv) {
-    if (settings.record_placement == RecordPlacement::columns)
-      record_columns = record_csv(settings.record);
-    else
-      for (const SolutionsCsvComment& line : comment_lines(settings.record))
-        out << "# " << line.key << ": " << line.value << '\n';
+    record_columns = begin_record_csv(out, settings.record, settings.record_placement);
     out << csv_header(settings) << record_columns.names << '\n';
   }
   // The solver each thread makes for itself.

@@ -25,18 +25,14 @@
 #include "long_run.h"
 #include "output_file.h"
 #include "route_overflow.h"
+#include "sweep_table.h"
 #include "text.h"
+#include "warnings.h"
 
 namespace {
 
 using Json = nlohmann::ordered_json;
 
-constexpr const char* header =
-    "query,from,to,max_size,rule,order,cpu_seconds,exact_cpu_seconds,time_ratio,solutions,exact_front_size,"
-    "hypervolume_ratio,best_hypervolume_ratio,epsilon_additive,epsilon_multiplicative,offers,cycled,stopped,"
-    "cpu_seconds_median,cpu_seconds_min,cpu_seconds_max,wall_seconds,instance_sha256,version,commit,instance";
-// A DIMACS pair's rows: the second file's path and digest last.
-constexpr const char* dimacs_columns = ",instance_second,instance_second_sha256";
 // The header of the rows written before the record's columns; summarize
 // still reads such parts.
 constexpr const char* header_without_record =
@@ -125,6 +121,8 @@ void write_sweep_summary(std::ostream& out, const std::vector<SweepRowFacts>& ro
 
 std::vector<SweepRowFacts> read_sweep_rows(std::istream& in, const std::string& name) {
   std::vector<SweepRowFacts> rows;
+  const std::string header = batch_sweep_header(false);
+  const std::string pair_header = batch_sweep_header(true);
   std::int64_t line_number = 0;
   const auto number = [&](const std::string& text) -> std::optional<double> {
     if (text.empty()) return std::nullopt;
@@ -141,8 +139,7 @@ std::vector<SweepRowFacts> read_sweep_rows(std::istream& in, const std::string& 
   for (std::string line; std::getline(in, line);) {
     ++line_number;
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.empty() || line.front() == '#' || line == header || line == header_without_record ||
-        line == std::string(header) + dimacs_columns)
+    if (line.empty() || line.front() == '#' || line == header || line == header_without_record || line == pair_header)
       continue;
     std::vector<std::string> fields;
     std::size_t start = 0;
@@ -151,7 +148,7 @@ std::vector<SweepRowFacts> read_sweep_rows(std::istream& in, const std::string& 
       const std::size_t comma = line.find(',', start);
       if (comma == std::string::npos)
         throw InstanceError(name, line_number,
-                            "not a row of mospp_sweep --queries (26 fields, header '" + std::string(header) + "')");
+                            "not a row of mospp_sweep --queries (26 fields, header '" + header + "')");
       fields.push_back(line.substr(start, comma - start));
       start = comma + 1;
     }
@@ -264,26 +261,229 @@ std::vector<SweepRowFacts> kept_facts(const SweepBatchSettings& settings, const 
 
 }  // namespace
 
+namespace {
+
+// Everything that changes a row beyond the record: a partial file of
+// another batch cannot be resumed.
+RecordJson batch_key(const SweepBatchSettings& settings, const BatchOptions& batch,
+                     const std::vector<NumberedQuery>& queries) {
+  Json limits = Json::array(), rules = Json::array(), orders = Json::array();
+  for (const int limit : settings.limits) limits.push_back(limit);
+  for (const ReplacementRule rule : settings.rules) rules.push_back(rule_name(rule));
+  for (const SearchOrder order : settings.orders) orders.push_back(order_name(order));
+  return resume_key(settings.program, settings.record, batch, queries,
+                    Json{{"format", settings.format == DataFormat::csv ? "csv" : "json"},
+                         {"limits", limits},
+                         {"rules", rules},
+                         {"orders", orders},
+                         {"epsilons", settings.epsilons},
+                         {"runs", settings.runs},
+                         {"time_limit", settings.time_limit},
+                         {"instance", settings.instance}});
+}
+
+// The exact front of one query, and the CPU seconds it took.
+struct QueryFront {
+  std::vector<Label> front;
+  std::vector<IntegerPoint> integer_front;  // --sums integer, in place of front
+  double seconds = 0.0;
+  std::size_t size(const SweepBatchSettings& settings) const {
+    return settings.integer_sums ? integer_front.size() : front.size();
+  }
+};
+
+QueryFront exact_front_of(Solver& solver, const SolverOptions& exact_options, const ArcGraph& graph,
+                          const SweepBatchSettings& settings, const NumberedQuery& q, const std::string& where) {
+  QueryFront f;
+  const double exact_begin = thread_cpu_seconds();
+  solver.set_options(exact_options);
+  if (settings.integer_sums) {
+    for (const IntegerSolution& s : solver.solve(q.query).integer_solutions)
+      f.integer_front.push_back({s.first, s.second});
+  } else {
+    const Answer exact_result = solver.solve(q.query);
+    refuse_overflowing_solutions(graph, exact_result.solutions, where);
+    f.front = front_of(exact_result.solutions);
+  }
+  f.seconds = thread_cpu_seconds() - exact_begin;
+  return f;
+}
+
+// What the summary needs of a row.
+SweepRowFacts facts_of(const SweepRow& row) {
+  SweepRowFacts f;
+  f.rule = row.rule;
+  f.order = row.order.value_or("");
+  f.max_size = row.max_size.value_or(0);
+  f.hypervolume_ratio = row.hypervolume_ratio;
+  f.best_hypervolume_ratio = row.best_hypervolume_ratio;
+  f.epsilon_multiplicative = row.epsilon_multiplicative;
+  f.time_ratio = row.time_ratio;
+  f.stopped = row.stopped;
+  return f;
+}
+
+// Writes the rows of one query: each to the answer's data, its facts to
+// `facts`, one after the other.
+class QueryRows {
+ public:
+  QueryRows(const SweepBatchSettings& settings, const NumberedQuery& q, const QueryFront& front,
+            const Table<SweepRow>& table, SweepRowFacts* facts, QueryAnswer& answer)
+      : settings_(settings), q_(q), front_(front), table_(table), facts_(facts), answer_(answer) {}
+
+  // A row with the query's columns and the measures of `quality`.
+  SweepRow row(const Quality& quality, std::optional<double> best, const CallTimes& times) const {
+    SweepRow row = measured_row(quality, best);
+    row.query = static_cast<std::int64_t>(q_.number);
+    row.from = q_.query.origin + 1;
+    row.to = q_.query.destination + 1;
+    row.times = times;
+    row.exact_cpu_seconds = front_.seconds;
+    // Times of a microsecond or less say nothing about a ratio.
+    if (front_.seconds > 1e-6) row.time_ratio = times.cpu_mean / front_.seconds;
+    row.exact_front_size = front_.size(settings_);
+    row.record = &settings_.record;
+    return row;
+  }
+
+  void write(const SweepRow& row) {
+    *facts_++ = facts_of(row);
+    answer_.data += table_.row(row);
+    answer_.stopped = answer_.stopped || row.stopped;
+  }
+
+ private:
+  const SweepBatchSettings& settings_;
+  const NumberedQuery& q_;
+  const QueryFront& front_;
+  const Table<SweepRow>& table_;
+  SweepRowFacts* facts_;
+  QueryAnswer& answer_;
+};
+
+// The bounded search's rows of one query: every limit, rule and order.
+void limit_rows(Solver& solver, const ArcGraph& graph, const SweepBatchSettings& settings, const NumberedQuery& q,
+                const QueryFront& exact, const std::vector<IntegerPoint>* given, const std::string& where,
+                QueryRows& rows, QueryAnswer& answer) {
+  for (const int max_size : settings.limits) {
+    for (const ReplacementRule rule : settings.rules) {
+      for (const SearchOrder search_order : settings.orders) {
+        const std::string name(rule_name(rule));
+        const std::string order_text(order_name(search_order));
+        solver.set_options(SolverOptions{.solver = SolverKind::bounded,
+                                         .bounded = {.max_size = max_size, .rule = rule, .order = search_order}});
+        std::optional<SearchResult> kept;
+        int calls = 0;
+        std::vector<double> call_cpu, call_wall;  // of each call
+        while (calls < settings.runs) {
+          const double call_begin = thread_cpu_seconds();
+          const auto start = std::chrono::steady_clock::now();
+          Answer answer = solver.solve(q.query, Stop{.seconds = settings.time_limit});
+          SearchResult result{std::move(answer.solutions), answer.search};
+          call_wall.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+          call_cpu.push_back(thread_cpu_seconds() - call_begin);
+          refuse_overflowing_solutions(graph, result.solutions, where);
+          ++calls;
+          const bool cut = result.stats.stopped;
+          if (!kept) kept = std::move(result);
+          if (cut) break;
+        }
+        Quality quality;
+        std::optional<double> best;
+        if (settings.integer_sums) {
+          std::vector<IntegerPoint> found;
+          for (const Solution& s : kept->solutions)
+            found.push_back(given ? route_integer_sums(graph, *given, s.second) : route_integer_sums(graph, s.second));
+          quality = measure_quality_integer(found, exact.integer_front);
+          best = best_hypervolume_ratio_integer(exact.integer_front, static_cast<std::size_t>(max_size));
+        } else {
+          quality = measure_quality(front_of(kept->solutions), exact.front);
+          best = best_hypervolume_ratio(exact.front, static_cast<std::size_t>(max_size));
+        }
+        SweepRow row = rows.row(quality, best, call_times(call_cpu, call_wall));
+        row.max_size = max_size;
+        row.rule = name;
+        row.order = order_text;
+        row.solutions = kept->solutions.size();
+        row.offers = kept->stats.offers;
+        row.cycled = kept->stats.cycled;
+        row.stopped = kept->stats.stopped;
+        if (kept->stats.stopped)
+          answer.warnings.push_back(search_stopped_warning(
+              double_text(settings.time_limit),
+              "query " + std::to_string(q.number) + ": with max_size " + std::to_string(max_size) + ", rule " + name +
+                  ", order " + order_text + " " +
+                  search_stopped_text(double_text(settings.time_limit), "", row_holds_destination)));
+        rows.write(row);
+      }
+    }
+  }
+}
+
+// The approximate fronts' rows of one query, timed as the limits are, on
+// the same search object as the exact front.
+void epsilon_rows(Solver& solver, const SweepBatchSettings& settings, const NumberedQuery& q,
+                  const QueryFront& exact, QueryRows& rows, QueryAnswer& answer) {
+  for (const double epsilon : settings.epsilons) {
+    const std::string name = epsilon_rule_name(epsilon);
+    // Summed in single precision, with --sums integer too.
+    solver.set_options(SolverOptions{.solver = SolverKind::epsilon, .epsilon = epsilon});
+    std::optional<ParetoFrontResult> kept;
+    std::vector<double> call_cpu, call_wall;
+    while (static_cast<int>(call_cpu.size()) < settings.runs) {
+      const double call_begin = thread_cpu_seconds();
+      const auto start = std::chrono::steady_clock::now();
+      ParetoFrontResult result = timed_front(solver, q.query, settings.time_limit, settings.program);
+      call_wall.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+      call_cpu.push_back(thread_cpu_seconds() - call_begin);
+      const bool cut = result.stats.stopped;
+      if (!kept) kept = std::move(result);
+      if (cut) break;
+    }
+    const std::vector<Label> found = front_of(kept->solutions);
+    SweepRow row = rows.row(measure_quality(found, exact.front), best_hypervolume_ratio(exact.front, found.size()),
+                            call_times(call_cpu, call_wall));
+    row.rule = name;
+    row.solutions = found.size();
+    row.offers = kept->stats.labels_settled;
+    row.stopped = kept->stats.stopped;
+    if (kept->stats.stopped)
+      answer.messages += warning_line(
+          settings.program,
+          "query " + std::to_string(q.number) + ": with " + name + " " +
+              search_stopped_text(double_text(settings.time_limit), "",
+                                  approximate_row_consequence(epsilon_text(kept->stats.guaranteed_epsilon))));
+    rows.write(row);
+  }
+}
+
+// The summary over the queries: to --summary FILE, with the run's record,
+// and to standard error.
+void write_summaries(const SweepBatchSettings& settings, const std::vector<SweepRowFacts>& facts, DataOutput* summary) {
+  if (summary) {
+    // The summary's record: the run's, without a query (that of the rows,
+    // which mospp_sweep summarize gives alike).
+    RecordJson record;
+    for (const char* key : {"version", "commit", "instance", "instance_sha256"}) record[key] = settings.record.at(key);
+    write_sweep_summary(summary->stream(), facts, &record, settings.format);
+    summary->finish();
+  }
+  if (!settings.quiet) {
+    std::ostringstream table;
+    write_sweep_summary(table, facts);
+    std::cerr << settings.program << ": summary over the queries (quartiles and median):\n" << table.str();
+  }
+}
+
+}  // namespace
+
 int run_sweep_batch(const ArcGraph& graph, const BatchOptions& batch, const SweepBatchSettings& settings,
                     DataOutput& data) {
   const std::vector<NumberedQuery> queries = shard_queries(batch, graph.vertex_count());
   const std::size_t per_query =
       settings.limits.size() * settings.rules.size() * settings.orders.size() + settings.epsilons.size();
-  Json limits = Json::array(), rules = Json::array(), orders = Json::array();
-  for (const int limit : settings.limits) limits.push_back(limit);
-  for (const ReplacementRule rule : settings.rules) rules.push_back(rule_name(rule));
-  for (const SearchOrder order : settings.orders) orders.push_back(order_name(order));
   const bool keyed = !batch.resume.empty() || keeps_partial(settings.output);
-  const RecordJson key = !keyed ? RecordJson()
-                                : resume_key(settings.program, settings.record, batch, queries,
-                                             Json{{"format", settings.format == DataFormat::csv ? "csv" : "json"},
-                                                  {"limits", limits},
-                                                  {"rules", rules},
-                                                  {"orders", orders},
-                                                  {"epsilons", settings.epsilons},
-                                                  {"runs", settings.runs},
-                                                  {"time_limit", settings.time_limit},
-                                                  {"instance", settings.instance}});
+  const RecordJson key = !keyed ? RecordJson() : batch_key(settings, batch, queries);
   KeptRows kept;
   if (!batch.resume.empty())
     kept = read_partial(batch.resume, key, [&](std::string_view line) -> std::optional<RowHead> {
@@ -307,18 +507,9 @@ int run_sweep_batch(const ArcGraph& graph, const BatchOptions& batch, const Swee
               << counted(static_cast<std::uint64_t>(threads), "thread", "threads") << '\n';
   BatchPartial partial(settings.program, settings.output, batch.resume, key, kept_queries);
   std::ostream& out = partial.tee(data.stream());
-  const Json& sha256 = settings.record.at("instance_sha256");
-  const Json& instance = settings.record.at("instance");
-  const bool pair = instance.is_array();
-  if (settings.format == DataFormat::csv) out << header << (pair ? dimacs_columns : "") << '\n';
-  // A DIMACS pair: the first file in the columns of an instance file, the
-  // second in the last two.
-  const std::string record_columns =
-      (pair ? sha256.at(0) : sha256).get<std::string>() + ',' +
-      csv_field(settings.record.at("version").get<std::string>()) + ',' +
-      csv_field(settings.record.at("commit").get<std::string>()) + ',' +
-      csv_field((pair ? instance.at(0) : instance).get<std::string>()) +
-      (pair ? ',' + csv_field(instance.at(1).get<std::string>()) + ',' + sha256.at(1).get<std::string>() : "");
+  const bool pair = settings.record.at("instance").is_array();
+  const Table<SweepRow> table(sweep_columns(), batch_sweep_columns(pair), settings.format);
+  out << table.header();
   std::vector<SweepRowFacts> facts(queries.size() * per_query);
   const auto make_worker = [&]() -> QueryWorker {
     const std::vector<IntegerPoint>* given =
@@ -341,250 +532,22 @@ int run_sweep_batch(const ArcGraph& graph, const BatchOptions& batch, const Swee
         }
         return answer;
       }
-      const std::string where = "query " + std::to_string(q.number) + " (line " + std::to_string(q.query.line) + "): ";
-      const double exact_begin = thread_cpu_seconds();
-      // With --sums integer, integer_front in place of front.
-      std::vector<Label> front;
-      std::vector<IntegerPoint> integer_front;
-      solver->set_options(exact_options);
-      if (settings.integer_sums) {
-        for (const IntegerSolution& s : solver->solve(q.query).integer_solutions)
-          integer_front.push_back({s.first, s.second});
-      } else {
-        const Answer exact_result = solver->solve(q.query);
-        refuse_overflowing_solutions(graph, exact_result.solutions, where);
-        front = front_of(exact_result.solutions);
-      }
-      const double exact_seconds = thread_cpu_seconds() - exact_begin;
-      const std::size_t front_size = settings.integer_sums ? integer_front.size() : front.size();
+      const std::string where = query_place(q.number, q.query.line);
+      const QueryFront front = exact_front_of(*solver, exact_options, graph, settings, q, where);
       QueryAnswer answer;
-      if (front_size == 0)
-        answer.warnings.push_back({"destination cannot be reached", "destinations cannot be reached",
-                                   "query " + std::to_string(q.number) + " (line " + std::to_string(q.query.line) +
-                                       "): vertex " + std::to_string(q.query.destination + 1) +
-                                       " cannot be reached from vertex " + std::to_string(q.query.origin + 1) +
-                                       "; the quality columns stay empty"});
-      std::size_t row = i * per_query;
-      for (const int max_size : settings.limits) {
-        for (const ReplacementRule rule : settings.rules) {
-          for (const SearchOrder search_order : settings.orders) {
-            const std::string name(rule_name(rule));
-            const std::string order_text(order_name(search_order));
-            solver->set_options(SolverOptions{.solver = SolverKind::bounded,
-                                              .bounded = {.max_size = max_size, .rule = rule, .order = search_order}});
-            std::optional<SearchResult> kept;
-            int calls = 0;
-            std::vector<double> call_cpu, call_wall;  // of each call
-            const double begin = thread_cpu_seconds();
-            while (calls < settings.runs) {
-              const double call_begin = thread_cpu_seconds();
-              const auto start = std::chrono::steady_clock::now();
-              Answer answer = solver->solve(q.query, Stop{.seconds = settings.time_limit});
-              SearchResult result{std::move(answer.solutions), answer.search};
-              call_wall.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-              call_cpu.push_back(thread_cpu_seconds() - call_begin);
-              refuse_overflowing_solutions(graph, result.solutions, where);
-              ++calls;
-              const bool cut = result.stats.stopped;
-              if (!kept) kept = std::move(result);
-              if (cut) break;
-            }
-            const double cpu_seconds = (thread_cpu_seconds() - begin) / calls;
-            std::sort(call_cpu.begin(), call_cpu.end());
-            const std::size_t n = call_cpu.size();
-            const double cpu_median = n % 2 == 1 ? call_cpu[n / 2] : (call_cpu[n / 2 - 1] + call_cpu[n / 2]) / 2.0;
-            double wall_seconds = 0.0;
-            for (const double x : call_wall) wall_seconds += x;
-            wall_seconds /= static_cast<double>(call_wall.size());
-            Quality quality;
-            std::optional<double> best;
-            if (settings.integer_sums) {
-              std::vector<IntegerPoint> found;
-              for (const Solution& s : kept->solutions)
-                found.push_back(given ? route_integer_sums(graph, *given, s.second)
-                                      : route_integer_sums(graph, s.second));
-              quality = measure_quality_integer(found, integer_front);
-              best = best_hypervolume_ratio_integer(integer_front, static_cast<std::size_t>(max_size));
-            } else {
-              quality = measure_quality(front_of(kept->solutions), front);
-              best = best_hypervolume_ratio(front, static_cast<std::size_t>(max_size));
-            }
-            SweepRowFacts& f = facts[row++];
-            f.rule = name;
-            f.order = order_text;
-            f.max_size = max_size;
-            f.hypervolume_ratio = quality.hypervolume_ratio;
-            f.best_hypervolume_ratio = best;
-            f.epsilon_multiplicative = quality.epsilon_multiplicative;
-            // Times of a microsecond or less say nothing about a ratio.
-            if (exact_seconds > 1e-6) f.time_ratio = cpu_seconds / exact_seconds;
-            f.stopped = kept->stats.stopped;
-            if (kept->stats.stopped) {
-              answer.stopped = true;
-              const std::string limit = " at the time limit of " + double_text(settings.time_limit) + " s";
-              answer.warnings.push_back({"search stopped" + limit, "searches stopped" + limit,
-                                         "query " + std::to_string(q.number) + ": with max_size " +
-                                             std::to_string(max_size) + ", rule " + name + ", order " + order_text +
-                                             " the search stopped" + limit +
-                                             "; its row holds what the destination held then"});
-            }
-            if (settings.format == DataFormat::csv) {
-              answer.data += std::to_string(q.number) + ',' + std::to_string(q.query.origin + 1) + ',' +
-                             std::to_string(q.query.destination + 1) + ',' + std::to_string(max_size) + ',' + name +
-                             ',' + order_text + ',' + seconds_text(cpu_seconds) + ',' + seconds_text(exact_seconds) +
-                             ',' + measure_text(f.time_ratio) + ',' + std::to_string(kept->solutions.size()) + ',' +
-                             std::to_string(front_size) + ',' + measure_text(quality.hypervolume_ratio) + ',' +
-                             measure_text(best) + ',' + measure_text(quality.epsilon_additive) + ',' +
-                             measure_text(quality.epsilon_multiplicative) + ',' + std::to_string(kept->stats.offers) +
-                             ',' + (kept->stats.cycled ? "true" : "false") + ',' +
-                             (kept->stats.stopped ? "true" : "false") + ',' + seconds_text(cpu_median) + ',' +
-                             seconds_text(call_cpu.front()) + ',' + seconds_text(call_cpu.back()) + ',' +
-                             seconds_text(wall_seconds) + ',' + record_columns + '\n';
-            } else {
-              const auto json_number = [](const std::optional<double>& value) {
-                return value && std::isfinite(*value) ? Json(*value) : Json(nullptr);
-              };
-              Json o;
-              o["query"] = q.number;
-              o["from"] = q.query.origin + 1;
-              o["to"] = q.query.destination + 1;
-              o["max_size"] = max_size;
-              o["rule"] = name;
-              o["order"] = order_text;
-              o["cpu_seconds"] = number_of(seconds_text(cpu_seconds));
-              o["exact_cpu_seconds"] = number_of(seconds_text(exact_seconds));
-              o["time_ratio"] = json_number(f.time_ratio);
-              o["solutions"] = kept->solutions.size();
-              o["exact_front_size"] = front_size;
-              o["hypervolume_ratio"] = json_number(quality.hypervolume_ratio);
-              o["best_hypervolume_ratio"] = json_number(best);
-              o["epsilon_additive"] = json_number(quality.epsilon_additive);
-              o["epsilon_multiplicative"] = json_number(quality.epsilon_multiplicative);
-              o["offers"] = kept->stats.offers;
-              o["cycled"] = kept->stats.cycled;
-              o["stopped"] = kept->stats.stopped;
-              o["cpu_seconds_median"] = number_of(seconds_text(cpu_median));
-              o["cpu_seconds_min"] = number_of(seconds_text(call_cpu.front()));
-              o["cpu_seconds_max"] = number_of(seconds_text(call_cpu.back()));
-              o["wall_seconds"] = number_of(seconds_text(wall_seconds));
-              o["instance_sha256"] = sha256;
-              o["version"] = settings.record.at("version");
-              o["commit"] = settings.record.at("commit");
-              o["instance"] = settings.record.at("instance");
-              answer.data += o.dump(-1, ' ', false, Json::error_handler_t::replace) + '\n';
-            }
-          }
-        }
-      }
-      // The approximate fronts, timed as the limits are, on the same search
-      // object as the exact front.
-      for (const double epsilon : settings.epsilons) {
-        const std::string name = epsilon_rule_name(epsilon);
-        // Summed in single precision, with --sums integer too.
-        solver->set_options(SolverOptions{.solver = SolverKind::epsilon, .epsilon = epsilon});
-        std::optional<ParetoFrontResult> kept;
-        std::vector<double> call_cpu, call_wall;
-        const double begin = thread_cpu_seconds();
-        while (static_cast<int>(call_cpu.size()) < settings.runs) {
-          const double call_begin = thread_cpu_seconds();
-          const auto start = std::chrono::steady_clock::now();
-          ParetoFrontResult result = timed_front(*solver, q.query, settings.time_limit, settings.program);
-          call_wall.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-          call_cpu.push_back(thread_cpu_seconds() - call_begin);
-          const bool cut = result.stats.stopped;
-          if (!kept) kept = std::move(result);
-          if (cut) break;
-        }
-        const double cpu_seconds = (thread_cpu_seconds() - begin) / static_cast<double>(call_cpu.size());
-        std::sort(call_cpu.begin(), call_cpu.end());
-        const std::size_t n = call_cpu.size();
-        const double cpu_median = n % 2 == 1 ? call_cpu[n / 2] : (call_cpu[n / 2 - 1] + call_cpu[n / 2]) / 2.0;
-        double wall_seconds = 0.0;
-        for (const double x : call_wall) wall_seconds += x;
-        wall_seconds /= static_cast<double>(call_wall.size());
-        const std::vector<Label> found = front_of(kept->solutions);
-        const Quality quality = measure_quality(found, front);
-        const std::optional<double> best = best_hypervolume_ratio(front, found.size());
-        SweepRowFacts& f = facts[row++];
-        f.rule = name;
-        f.order = "";
-        f.max_size = 0;
-        f.hypervolume_ratio = quality.hypervolume_ratio;
-        f.best_hypervolume_ratio = best;
-        f.epsilon_multiplicative = quality.epsilon_multiplicative;
-        if (exact_seconds > 1e-6) f.time_ratio = cpu_seconds / exact_seconds;
-        f.stopped = kept->stats.stopped;
-        if (kept->stats.stopped) {
-          answer.stopped = true;
-          answer.messages += settings.program + ": warning: query " + std::to_string(q.number) + ": with " + name +
-                             " the search stopped at the time limit of " + double_text(settings.time_limit) +
-                             " s; its row holds what it had found, within epsilon " +
-                             epsilon_text(kept->stats.guaranteed_epsilon) + "\n";
-        }
-        if (settings.format == DataFormat::csv) {
-          answer.data += std::to_string(q.number) + ',' + std::to_string(q.query.origin + 1) + ',' +
-                         std::to_string(q.query.destination + 1) + ",," + name + ",," + seconds_text(cpu_seconds) +
-                         ',' + seconds_text(exact_seconds) + ',' + measure_text(f.time_ratio) + ',' +
-                         std::to_string(found.size()) + ',' + std::to_string(front.size()) + ',' +
-                         measure_text(quality.hypervolume_ratio) + ',' + measure_text(best) + ',' +
-                         measure_text(quality.epsilon_additive) + ',' + measure_text(quality.epsilon_multiplicative) +
-                         ',' + std::to_string(kept->stats.labels_settled) + ",false," +
-                         (kept->stats.stopped ? "true" : "false") + ',' + seconds_text(cpu_median) + ',' +
-                         seconds_text(call_cpu.front()) + ',' + seconds_text(call_cpu.back()) + ',' +
-                         seconds_text(wall_seconds) + ',' + record_columns + csv_field(settings.instance) + '\n';
-        } else {
-          const auto json_number = [](const std::optional<double>& value) {
-            return value && std::isfinite(*value) ? Json(*value) : Json(nullptr);
-          };
-          Json o;
-          o["query"] = q.number;
-          o["from"] = q.query.origin + 1;
-          o["to"] = q.query.destination + 1;
-          o["max_size"] = nullptr;
-          o["rule"] = name;
-          o["order"] = nullptr;
-          o["cpu_seconds"] = number_of(seconds_text(cpu_seconds));
-          o["exact_cpu_seconds"] = number_of(seconds_text(exact_seconds));
-          o["time_ratio"] = json_number(f.time_ratio);
-          o["solutions"] = found.size();
-          o["exact_front_size"] = front.size();
-          o["hypervolume_ratio"] = json_number(quality.hypervolume_ratio);
-          o["best_hypervolume_ratio"] = json_number(best);
-          o["epsilon_additive"] = json_number(quality.epsilon_additive);
-          o["epsilon_multiplicative"] = json_number(quality.epsilon_multiplicative);
-          o["offers"] = kept->stats.labels_settled;
-          o["cycled"] = false;
-          o["stopped"] = kept->stats.stopped;
-          o["cpu_seconds_median"] = number_of(seconds_text(cpu_median));
-          o["cpu_seconds_min"] = number_of(seconds_text(call_cpu.front()));
-          o["cpu_seconds_max"] = number_of(seconds_text(call_cpu.back()));
-          o["wall_seconds"] = number_of(seconds_text(wall_seconds));
-          o["instance_sha256"] = sha256;
-          o["version"] = settings.record.at("version");
-          o["commit"] = settings.record.at("commit");
-          o["instance"] = settings.record.at("instance");
-          answer.data += o.dump(-1, ' ', false, Json::error_handler_t::replace) + '\n';
-        }
-      }
+      if (front.size(settings) == 0)
+        answer.warnings.push_back(
+            unreachable_warning(where + unreachable_text(q.query.origin, q.query.destination, quality_columns_empty)));
+      QueryRows rows(settings, q, front, table, &facts[i * per_query], answer);
+      limit_rows(*solver, graph, settings, q, front, given, where, rows, answer);
+      epsilon_rows(*solver, settings, q, front, rows, answer);
       return answer;
     };
   };
   const bool stopped = run_batch(queries.size(), threads, make_worker, out, settings.program);
   out.flush();
   data.finish();
-  if (summary) {
-    // The summary's record: the run's, without a query (that of the rows,
-    // which mospp_sweep summarize gives alike).
-    RecordJson record;
-    for (const char* key : {"version", "commit", "instance", "instance_sha256"}) record[key] = settings.record.at(key);
-    write_sweep_summary(summary->stream(), facts, &record, settings.format);
-    summary->finish();
-  }
+  write_summaries(settings, facts, summary.get());
   partial.complete();
-  if (!settings.quiet) {
-    std::ostringstream table;
-    write_sweep_summary(table, facts);
-    std::cerr << settings.program << ": summary over the queries (quartiles and median):\n" << table.str();
-  }
   return stopped ? stopped_exit_status : 0;
 }
