@@ -520,7 +520,7 @@ int run_sweep_batch(const ArcGraph& graph, const BatchOptions& batch, const Swee
     const SolverOptions exact_options{.solver = SolverKind::exact,
                                       .sums = settings.integer_sums ? Sums::integer : Sums::single};
     auto solver = std::make_shared<Solver>(graph, exact_options, given);
-    return [&, solver, exact_options](std::size_t i) {
+    return [&, solver, exact_options, given](std::size_t i) {
       const NumberedQuery& q = queries[i];
       if (const auto it = kept.rows.find(q.number); it != kept.rows.end()) {
         QueryAnswer answer;
