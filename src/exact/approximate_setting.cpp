@@ -42,116 +42,17 @@ namespace exact_front {
 
 template <class Cost>
 ApproximateSetting<Cost>::ApproximateSetting(const ArcGraph& graph, const Reverse& reverse, ExactnessLimits limits)
-    : graph_(graph),
-      limit_first_(single ? Cost(limits.first) : Cost(Sums<std::int64_t>::limit)),
-      limit_second_(single ? Cost(limits.second) : Cost(Sums<std::int64_t>::limit)),
-      factor_(single ? relative_factor(graph.vertex_count()) : 0.0),
-      first_to_(reverse, false),
-      second_to_(reverse, true) {
-  const std::size_t n = static_cast<std::size_t>(graph.vertex_count());
-  states_.assign(n, untouched);
-  if constexpr (single) relative_.assign(n, 0.0f);
-}
-
-// The bounds of v as far as the searches towards the destination know them.
-// The first member's is H where the search has settled v, otherwise the
-// origin's distance R, below which it has settled every vertex: min(H, R)
-// with R fixed for the query is consistent, so the key grows along arcs.
-template <class Cost>
-void ApproximateSetting<Cost>::touch(VertexState& w, int v) {
-  const double first = first_to_.settled(v) ? first_to_.distance(v) : first_radius_;
-  w.first = Sums<Cost>::bound(first, limit_first_);
-  set_second(w, v);
-  touched_.push_back(v);
-}
+    : bounds_(graph, reverse, limits, untouched, stats_.labels_settled), graph_(graph) {}
 
 template <class Cost>
 void ApproximateSetting<Cost>::forget_last_query() {
-  for (const int v : touched_) states_[static_cast<std::size_t>(v)] = untouched;
-  touched_.clear();
+  bounds_.forget_last_query();
   queue_.clear();
   links_.clear();
   pairs_.clear();
   free_pairs_.clear();
   threshold_ = nothing;
-  second_final_ = false;
   stats_ = {};
-}
-
-// The key of a label of first cost g at w: the exact bound. Integer sums
-// are exact, and g + H' grows along arcs as H' does.
-template <class Cost>
-inline typename ApproximateSetting<Cost>::Bits ApproximateSetting<Cost>::key(const VertexState& w, Cost g) const {
-  if constexpr (single) {
-    const float t = limit_first_;
-    if (g > t) return bits_of(g);
-    return bits_of(std::min(g + w.first, t));
-  } else {
-    return Sums<Cost>::bits(g + w.first);
-  }
-}
-
-// True when no completion of a label of second cost g at w (vertex v) can
-// improve the front: a lower bound on its second cost at the destination is
-// not below the best second cost settled there, whose label's first cost is
-// at most the key of every label still to come (the destination's key is its
-// first cost). A bound that does not prune yet is raised by settling further
-// towards the destination, as far as could make it prune. With epsilon > 0,
-// `best` is the threshold of epsilon.h, not above the best second cost: every
-// argument below holds for it as for any float not above that cost, and a
-// label it prunes has every completion covered by the last label found.
-template <class Cost>
-inline bool ApproximateSetting<Cost>::beyond_front(VertexState& w, int v, Cost g) {
-  if (threshold_ == nothing) return false;
-  const Cost best = Sums<Cost>::value(threshold_);
-  const double gap = static_cast<double>(best) - static_cast<double>(g);
-  // Up to T the exact bound is the stronger: min(g + H, T) is g + H, or T,
-  // which is then at least `best`; fl(g + min(H, T)) >= g. Integer sums are
-  // exact, and min(H, 2^53) a lower bound.
-  if (!single || best <= limit_second_) {
-    if (g + w.second >= best) return true;
-    return !second_final_ && raise_second(w, v, gap) && g + w.second >= best;
-  }
-  if (g >= best) return true;
-  if (factor_ <= 0.0) return false;
-  const auto relative_prunes = [&] {
-    return (static_cast<double>(g) + static_cast<double>(relative_[static_cast<std::size_t>(v)])) * factor_ >=
-           static_cast<double>(best);
-  };
-  if (relative_prunes()) return true;
-  return !second_final_ && raise_second(w, v, static_cast<double>(best) / factor_ - static_cast<double>(g)) &&
-         relative_prunes();
-}
-
-// Settles the second member towards the destination until v is settled or
-// nothing nearer than `radius` is left, and takes the new bound; false when
-// the bound was final already. Once the search has settled more labels than
-// the graph has vertices, the rest of the way costs less than the search
-// itself: the second member is settled everywhere and every bound made final,
-// so that later tests read nothing but the vertex's state.
-template <class Cost>
-bool ApproximateSetting<Cost>::raise_second(VertexState& w, int v, double radius) {
-  if (second_to_.exhausted()) {
-    second_final_ = true;
-    return false;
-  }
-  if (stats_.labels_settled > static_cast<std::uint64_t>(graph_.vertex_count())) {
-    second_to_.settle(-1);
-    for (const int u : touched_) set_second(states_[static_cast<std::size_t>(u)], u);
-    second_final_ = true;
-    return true;
-  }
-  if (second_to_.frontier() >= radius || second_to_.settled(v)) return false;
-  second_to_.settle(v, radius);
-  set_second(w, v);
-  return true;
-}
-
-template <class Cost>
-void ApproximateSetting<Cost>::set_second(VertexState& w, int v) {
-  const double second = second_to_.lower_bound(v);
-  w.second = Sums<Cost>::bound(second, limit_second_);
-  if constexpr (single) relative_[static_cast<std::size_t>(v)] = float_below(second);
 }
 
 // r <= (1 + epsilon) apex + epsilon bound, in double precision with a
@@ -188,10 +89,7 @@ bool ApproximateSetting<Cost>::run(int origin, int destination, double epsilon, 
   epsilon_ = epsilon;
   stats_.guaranteed_epsilon = epsilon;
   front.clear();
-  first_to_.start(destination);
-  second_to_.start(destination);
-  if (!first_to_.settle_all_to(origin)) return true;
-  first_radius_ = first_to_.distance(origin);
+  if (!bounds_.start(origin, destination)) return true;
   destination_ = destination;
   // The routes returned: costs and route links; `least` the one of the
   // least second cost.
@@ -199,13 +97,13 @@ bool ApproximateSetting<Cost>::run(int origin, int destination, double epsilon, 
   std::size_t least = 0;
   const ArcGraph::Arc* const arcs = graph_.arcs.data();
   const std::uint32_t* const first_out = graph_.first_out.data();
-  VertexState& start = states_[static_cast<std::size_t>(origin)];
-  touch(start, origin);
+  VertexState& start = bounds_.states[static_cast<std::size_t>(origin)];
+  bounds_.touch(start, origin);
   const Bits zero = Sums<Cost>::bits(Cost(0));
   start.live = new_pair({zero, Cost(0), Cost(0), no_link});
   start.queued_first = zero;
   start.queued_second = zero;
-  queue_.push({zero, zero, key(start, Cost(0)), static_cast<std::uint32_t>(origin), start.live});
+  queue_.push({zero, zero, bounds_.key(start, Cost(0)), static_cast<std::uint32_t>(origin), start.live});
   ++stats_.labels_queued;
   stats_.largest_queue = 1;
   bool sound = true;
@@ -216,12 +114,12 @@ bool ApproximateSetting<Cost>::run(int origin, int destination, double epsilon, 
     // label nearer; the heads' states of a label nearer still), and the next
     // label's vertex, arcs and pair.
     if (const Entry* next = queue_.peek()) {
-      __builtin_prefetch(&states_[next->vertex]);
+      __builtin_prefetch(&bounds_.states[next->vertex]);
       __builtin_prefetch(arcs + first_out[next->vertex]);
       __builtin_prefetch(&pairs_[next->parent]);
     }
     if (const Entry* far = queue_.ahead(3 * read_ahead)) {
-      __builtin_prefetch(&states_[far->vertex]);
+      __builtin_prefetch(&bounds_.states[far->vertex]);
       __builtin_prefetch(&first_out[far->vertex]);
       __builtin_prefetch(&pairs_[far->parent]);
     }
@@ -229,9 +127,9 @@ bool ApproximateSetting<Cost>::run(int origin, int destination, double epsilon, 
     if (const Entry* near = queue_.ahead(read_ahead)) {
       const ArcGraph::Arc* const end = arcs + first_out[near->vertex + 1];
       for (const ArcGraph::Arc* a = arcs + first_out[near->vertex]; a != end; ++a)
-        __builtin_prefetch(&states_[static_cast<std::size_t>(a->head)]);
+        __builtin_prefetch(&bounds_.states[static_cast<std::size_t>(a->head)]);
     }
-    VertexState& v = states_[e.vertex];
+    VertexState& v = bounds_.states[e.vertex];
     const Pair p = pairs_[e.parent];
     free_pairs_.push_back(e.parent);
     if (v.live == e.parent) v.live = no_pair;
@@ -257,7 +155,7 @@ bool ApproximateSetting<Cost>::run(int origin, int destination, double epsilon, 
       threshold_ = threshold_bits<Bits>(found[least].first.second, epsilon_, Sums<Cost>::bits, Sums<Cost>::value);
       continue;
     }
-    if (beyond_front(v, vertex, a2)) continue;
+    if (bounds_.beyond_front(v, vertex, a2, threshold_)) continue;
     ++stats_.labels_extended;
     const std::uint32_t here = link(p.parent, vertex);
     const ArcGraph::Arc* const end = arcs + first_out[e.vertex + 1];
@@ -265,12 +163,12 @@ bool ApproximateSetting<Cost>::run(int origin, int destination, double epsilon, 
       const Cost h1 = Sums<Cost>::add(a1, a->cost.first);
       const Cost h2 = Sums<Cost>::add(a2, a->cost.second);
       const Bits b2 = Sums<Cost>::bits(h2);
-      VertexState& w = states_[static_cast<std::size_t>(a->head)];
+      VertexState& w = bounds_.states[static_cast<std::size_t>(a->head)];
       if (b2 >= w.best) continue;
       const Bits b1 = Sums<Cost>::bits(h1);
       if (b1 >= w.queued_first && b2 >= w.queued_second) continue;
-      if (w.first == Cost(-1)) touch(w, a->head);
-      if (beyond_front(w, a->head, h2)) continue;
+      if (w.first == Cost(-1)) bounds_.touch(w, a->head);
+      if (bounds_.beyond_front(w, a->head, h2, threshold_)) continue;
       const Cost r1 = Sums<Cost>::add(p.first, a->cost.first);
       const Cost r2 = Sums<Cost>::add(p.second, a->cost.second);
       if (w.live != no_pair && b1 >= w.queued_first) {
@@ -294,18 +192,16 @@ bool ApproximateSetting<Cost>::run(int origin, int destination, double epsilon, 
       w.live = new_pair({b2, r1, r2, here});
       w.queued_first = b1;
       w.queued_second = b2;
-      queue_.push({b2, b1, key(w, h1), static_cast<std::uint32_t>(a->head), w.live});
+      queue_.push({b2, b1, bounds_.key(w, h1), static_cast<std::uint32_t>(a->head), w.live});
       ++stats_.labels_queued;
       stats_.largest_queue = std::max<std::uint64_t>(stats_.largest_queue, queue_.size());
     }
   }
   stats_.peak_bytes = links_.size() * sizeof(RouteLink) + stats_.largest_queue * sizeof(Entry) +
-                      pairs_.capacity() * sizeof(Pair) +
-                      touched_.size() * (sizeof(VertexState) + (single ? sizeof(float) : 0)) +
-                      first_to_.touched_bytes() + second_to_.touched_bytes();
+                      pairs_.capacity() * sizeof(Pair) + bounds_.touched_bytes();
   if (!sound) return false;
   if (stats_.stopped) {
-    const double lower = std::min(second_to_.lower_bound(origin), static_cast<double>(limit_second_));
+    const double lower = bounds_.second_lower_bound(origin);
     stats_.guaranteed_epsilon = stopped_epsilon(
         !found.empty(), found.empty() ? 0.0 : static_cast<double>(found[least].first.second), lower, epsilon_);
   }

@@ -14,6 +14,7 @@
 #include <mospp/pareto_front.h>
 
 #include "exact/bounds.h"
+#include "exact/front_bounds.h"
 #include "exact/label_queue.h"
 #include "exact/label_setting.h"
 #include "exact/route_links.h"
@@ -62,33 +63,19 @@ class ApproximateSetting {
   static constexpr std::size_t read_ahead = 8;  // labels between the stages
   static constexpr VertexState untouched{nothing, nothing, nothing, no_pair, Cost(-1), Cost(0)};
 
-  void touch(VertexState& w, int v);
   void forget_last_query();
-  Bits key(const VertexState& w, Cost g) const;
-  bool beyond_front(VertexState& w, int v, Cost g);
-  bool raise_second(VertexState& w, int v, double radius);
-  void set_second(VertexState& w, int v);
   bool within(Cost r, Cost apex, Cost bound) const;
   std::uint32_t new_pair(const Pair& p);
   std::uint32_t link(std::uint32_t parent, int v);
 
+  FrontBounds<Cost, VertexState> bounds_;  // first, as in LabelSetting
   const ArcGraph& graph_;
-  const Cost limit_first_;
-  const Cost limit_second_;
-  const double factor_;
-  DistancesTo first_to_;
-  DistancesTo second_to_;
-  double first_radius_ = 0;
-  std::vector<VertexState> states_;
-  std::vector<float> relative_;
-  std::vector<int> touched_;
   BasicLabelQueue<Bits> queue_;
   RouteLinkStore links_;
   std::vector<Pair> pairs_;
   std::vector<std::uint32_t> free_pairs_;
   int destination_ = 0;
   Bits threshold_ = nothing;
-  bool second_final_ = false;
   double epsilon_ = 0.0;
   ParetoFrontStats stats_;
   const std::atomic<bool>* stop_ = nullptr;

@@ -11,6 +11,7 @@
 #include <mospp/pareto_front.h>
 
 #include "exact/bounds.h"
+#include "exact/front_bounds.h"
 #include "exact/label_queue.h"
 #include "exact/route_links.h"
 #include "exact/sums.h"
@@ -104,27 +105,17 @@ class LabelSetting {
               std::vector<Settled>& settled);
   void touch(VertexState& w, int v);
   void forget_last_query();
-  // Inlined in the search's loop.
-  [[gnu::always_inline]] Bits key(const VertexState& w, Cost g) const;
-  [[gnu::always_inline]] bool beyond_front(VertexState& w, int v, Cost g);
-  bool raise_second(VertexState& w, int v, double radius);
-  void set_second(VertexState& w, int v);
   Bits threshold(Cost s) const;
+  // Inlined in the search's loop.
   [[gnu::always_inline]] void push(const Entry& e);
   [[gnu::always_inline]] std::uint32_t link(std::uint32_t parent, int v);
 
+  // First, at the search's own address, so that the loop reaches the states
+  // and the bounds through the pointer it holds already.
+  FrontBounds<Cost, VertexState> bounds_;
   const ArcGraph& graph_;
   const std::pair<std::int64_t, std::int64_t>* const costs_;  // integer sums only
-  const Cost limit_first_;                                    // T of each member (2^53 for integer sums)
-  const Cost limit_second_;
-  const double factor_;      // of the relative bound, single precision only
-  DistancesTo first_to_;     // first member, settled up to the origin
-  DistancesTo second_to_;    // second member, settled as pruning asks
-  double first_radius_ = 0;  // the origin's distance in the first member
-  bool all_ = false;         // run_all: no bounds
-  std::vector<VertexState> states_;
-  std::vector<float> relative_;  // the relative bound's H' rounded down
-  std::vector<int> touched_;
+  bool all_ = false;                                          // run_all: no bounds
   BasicLabelQueue<Bits> queue_;
   RouteLinkStore links_;
   int destination_ = 0;
@@ -132,7 +123,6 @@ class LabelSetting {
   // epsilon > 0, the threshold it gives (epsilon.h).
   Bits best_at_destination_ = nothing;
   double epsilon_ = 0.0;
-  bool second_final_ = false;  // every bound of the second member final
   ParetoFrontStats stats_;
   const std::atomic<bool>* stop_ = nullptr;
 };
