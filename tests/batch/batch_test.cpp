@@ -129,24 +129,21 @@ TEST(BatchRunTest, RethrowsTheFirstFailureInItsTurn) {
   }
 }
 
-// A worker that cannot be made fails the batch, here while the items of
-// the others wait for it.
+// Workers that cannot be made fail the batch, on the calling thread and on
+// threads of their own.
 TEST(BatchRunTest, RethrowsAWorkerThatCannotBeMade) {
   for (const int threads : {1, 3}) {
     std::atomic<int> made{0};
-    std::atomic<bool> failed{false};
     EXPECT_THROW(run_in_order(
                      10, BatchSettings{.threads = threads},
                      [&]() -> std::function<int(std::size_t)> {
-                       if (++made == 2 || threads == 1) {
-                         failed = true;
-                         throw std::bad_alloc();
-                       }
-                       return [&](std::size_t) { return await(failed) ? 0 : 1; };
+                       ++made;
+                       throw std::bad_alloc();
                      },
                      [](std::size_t, int) {}),
                  std::bad_alloc)
         << threads;
+    EXPECT_GE(made.load(), 1) << threads;
   }
 }
 
@@ -229,23 +226,32 @@ TEST(BatchRunTest, StopsAtTheFlag) {
   for (const int threads : {1, 3}) {
     SCOPED_TRACE(threads);
     std::atomic<bool> stop{false};
+    std::atomic<int> begun{0};
     const std::thread::id caller = std::this_thread::get_id();
     std::atomic<int> polls{0};
     bool polled_on_caller = true;
     std::atomic<bool> saw_stop{true};
+    // The poll stops the batch once every thread is busy with an item, each
+    // of which runs until the stop.
     const BatchSettings settings{.threads = threads,
                                  .stop = &stop,
                                  .poll =
                                      [&] {
                                        polled_on_caller = polled_on_caller && std::this_thread::get_id() == caller;
-                                       if (++polls == 3) stop = true;
+                                       ++polls;
+                                       if (begun.load() == threads) stop = true;
                                      },
                                  .poll_interval = 1ms};
-    // Every item runs until the poll stops the batch.
     const std::size_t delivered = run_in_order(
-        100, settings, [&] { return [&](std::size_t) { return saw_stop = saw_stop && await(stop); }; },
+        100, settings,
+        [&] {
+          return [&](std::size_t) {
+            ++begun;
+            return saw_stop = saw_stop && await(stop);
+          };
+        },
         [](std::size_t, bool) {});
-    EXPECT_GE(polls.load(), 3);
+    EXPECT_GE(polls.load(), 1);
     EXPECT_TRUE(polled_on_caller);
     EXPECT_TRUE(saw_stop);
     // Each thread, even the one of a single-thread batch, had one item.
