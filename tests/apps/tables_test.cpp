@@ -246,4 +246,26 @@ TEST_F(ToolTablesTest, SingleSweepAndBatchAgreeOnAQuery) {
   }
 }
 
+// A batch's answer says what the single run of its query says of the
+// approximate front, in integer sums as in float sums.
+TEST_F(ToolTablesTest, BatchRowsOfApproximateFrontsAgreeWithTheSingleRun) {
+  const std::string solve = MOSPP_SOLVE_PROGRAM;
+  for (const std::string sums : {"float", "integer"}) {
+    SCOPED_TRACE(sums);
+    const std::string options = " -q --epsilon 0.3 --format json --sums " + sums;
+    const ProgramRun batch = run(solve, "a.dat --queries a.queries" + options);
+    ASSERT_EQ(batch.status, 0) << batch.err;
+    const std::vector<Json> lines = json_lines(batch.out);
+    ASSERT_EQ(lines.size(), 4u);
+    for (const Json& line : lines) {
+      const ProgramRun single = run(solve, "a.dat --from " + std::to_string(line.at("from").get<int>()) + " --to " +
+                                               std::to_string(line.at("to").get<int>()) + options);
+      ASSERT_EQ(single.status, 0) << single.err;
+      const Json alone = Json::parse(single.out);
+      for (const char* member : {"guaranteed_epsilon", "stopped", "labels_settled", "solutions"})
+        EXPECT_EQ(line.at(member), alone.at(member)) << member << " of query " << line.at("query");
+    }
+  }
+}
+
 }  // namespace
