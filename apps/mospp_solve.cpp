@@ -248,8 +248,7 @@ void write_all_fronts(std::ostream& out, const AllParetoFronts& fronts, bool siz
     for (std::uint32_t k = fronts.first[static_cast<std::size_t>(v)]; k < fronts.first[static_cast<std::size_t>(v) + 1];
          ++k) {
       fronts.route(k, route);
-      out << v + 1 << ',' << float_text(fronts.points[k].first) << ',' << float_text(fronts.points[k].second) << ','
-          << path_text(route) << columns.cells << '\n';
+      out << v + 1 << ',' << solution_cell(fronts.points[k], route) << columns.cells << '\n';
     }
   }
 }

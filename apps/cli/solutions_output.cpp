@@ -3,10 +3,13 @@
 
 #include "text.h"
 
+std::string solution_cell(const Label& costs, const std::vector<int>& path) {
+  return float_text(costs.first) + ',' + float_text(costs.second) + ',' + path_text(path);
+}
+
 std::vector<std::string> solution_cells(const SolutionSet& solutions) {
   std::vector<std::string> cells;
-  for (const auto& [label, path] : solutions)
-    cells.push_back(float_text(label.first) + ',' + float_text(label.second) + ',' + path_text(path));
+  for (const auto& [label, path] : solutions) cells.push_back(solution_cell(label, path));
   return cells;
 }
 

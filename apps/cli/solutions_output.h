@@ -12,6 +12,9 @@
 #include "record_columns.h"
 #include "run_record.h"
 
+// The cells "first,second,path" of one solution.
+std::string solution_cell(const Label& costs, const std::vector<int>& path);
+
 // The cells "first,second,path" of each solution, in order.
 std::vector<std::string> solution_cells(const SolutionSet& solutions);
 std::vector<std::string> solution_cells(const std::vector<IntegerSolution>& solutions);

@@ -18,6 +18,7 @@
 #include "route_overflow.h"
 #include "single_precision.h"
 #include "solutions_output.h"
+#include "table.h"
 #include "text.h"
 #include "warnings.h"
 
@@ -38,58 +39,73 @@ struct Answered {
 // With a time limit, the exact solver's rows say whether it stopped there.
 bool exact_may_stop(const SolveBatchSettings& settings) { return settings.exact && settings.time_limit > 0.0; }
 
-std::string csv_header(const SolveBatchSettings& settings) {
+// One query's answer, for the columns before its solutions.
+struct AnswerRow {
+  const NumberedQuery& q;
+  const Answered& a;
+  std::size_t size;  // of the front
+};
+
+const std::vector<Column<AnswerRow>>& answer_columns() {
+  using Row = AnswerRow;
+  static const std::vector<Column<Row>> columns = {
+      {"query", [](const Row& r) { return count_cell(static_cast<std::int64_t>(r.q.number)); }},
+      {"from", [](const Row& r) { return count_cell(std::int64_t{r.q.query.origin} + 1); }},
+      {"to", [](const Row& r) { return count_cell(std::int64_t{r.q.query.destination} + 1); }},
+      {"front_size", [](const Row& r) { return count_cell(static_cast<std::int64_t>(r.size)); }},
+      {"cpu_seconds", [](const Row& r) { return seconds_cell(r.a.cpu_seconds); }},
+      {"labels_settled", [](const Row& r) { return count_cell(static_cast<std::int64_t>(r.a.labels_settled)); }},
+      {"vertices_taken", [](const Row& r) { return count_cell(static_cast<std::int64_t>(r.a.stats.vertices_taken)); }},
+      {"offers", [](const Row& r) { return count_cell(static_cast<std::int64_t>(r.a.stats.offers)); }},
+      {"cycled", [](const Row& r) { return flag_cell(r.a.stats.cycled); }},
+      // Of the bounded search or of the exact front solver, whichever ran.
+      {"stopped", [](const Row& r) { return flag_cell(r.a.stats.stopped || r.a.exact_stopped); }},
+      {"guaranteed_epsilon",
+       [](const Row& r) {
+         const double epsilon = r.a.exact_stats.guaranteed_epsilon;
+         return Cell{epsilon_text(epsilon), epsilon_json(epsilon)};
+       }},
+  };
+  return columns;
+}
+
+// The columns of the batch's solver, before the solutions'.
+std::vector<std::string_view> answer_column_names(const SolveBatchSettings& settings) {
+  std::vector<std::string_view> names = {"query", "from", "to", "front_size", "cpu_seconds"};
   if (settings.epsilon)
-    return "query,from,to,front_size,cpu_seconds,labels_settled,stopped,guaranteed_epsilon,first,second,path";
-  if (exact_may_stop(settings)) return "query,from,to,front_size,cpu_seconds,labels_settled,stopped,first,second,path";
-  return settings.exact ? "query,from,to,front_size,cpu_seconds,labels_settled,first,second,path"
-                        : "query,from,to,front_size,cpu_seconds,vertices_taken,offers,cycled,stopped,first,second,"
-                          "path";
+    names.insert(names.end(), {"labels_settled", "stopped", "guaranteed_epsilon"});
+  else if (exact_may_stop(settings))
+    names.insert(names.end(), {"labels_settled", "stopped"});
+  else if (settings.exact)
+    names.push_back("labels_settled");
+  else
+    names.insert(names.end(), {"vertices_taken", "offers", "cycled", "stopped"});
+  return names;
+}
+
+// The header of the rows: the query's columns, then the solutions'.
+std::string csv_header(const Table<AnswerRow>& table) {
+  std::string header = table.header();
+  header.pop_back();
+  return header + ',' + std::string(solutions_csv_header);
 }
 
 // The rows of one query: one per solution, or one with empty costs when
 // there is none, each beginning with the query's own columns and ending with
 // `tail` (the record's cells, or nothing).
-std::string csv_rows(const SolveBatchSettings& settings, const NumberedQuery& q, const Answered& a,
-                     const std::string& tail) {
+std::string csv_rows(const SolveBatchSettings& settings, const Table<AnswerRow>& table, const NumberedQuery& q,
+                     const Answered& a, const std::string& tail) {
   const std::size_t size = settings.integer_sums ? a.integer_solutions.size() : a.solutions.size();
-  std::string head = std::to_string(q.number) + ',' + std::to_string(q.query.origin + 1) + ',' +
-                     std::to_string(q.query.destination + 1) + ',' + std::to_string(size) + ',' +
-                     seconds_text(a.cpu_seconds) + ',';
-  if (settings.epsilon)
-    head += std::to_string(a.labels_settled) + ',' + (a.exact_stats.stopped ? "true" : "false") + ',' +
-            epsilon_text(a.exact_stats.guaranteed_epsilon) + ',';
-  else if (settings.exact)
-    head += std::to_string(a.labels_settled) + ',' +
-            (exact_may_stop(settings) ? std::string(a.exact_stopped ? "true," : "false,") : std::string());
-  else
-    head += std::to_string(a.stats.vertices_taken) + ',' + std::to_string(a.stats.offers) + ',' +
-            (a.stats.cycled ? "true" : "false") + ',' + (a.stats.stopped ? "true" : "false") + ',';
-  return solution_rows(head, settings.integer_sums ? solution_cells(a.integer_solutions) : solution_cells(a.solutions),
-                       tail, true);
+  return solution_rows(table.csv_cells(AnswerRow{q, a, size}) + ',',
+                       settings.integer_sums ? solution_cells(a.integer_solutions) : solution_cells(a.solutions), tail,
+                       true);
 }
 
-std::string json_line(const SolveBatchSettings& settings, const NumberedQuery& q, const Answered& a) {
+// The record, then the query's own members, then its solutions.
+std::string json_line(const SolveBatchSettings& settings, const Table<AnswerRow>& table, const NumberedQuery& q,
+                      const Answered& a) {
   Json doc = settings.record;
-  doc["query"] = q.number;
-  doc["from"] = q.query.origin + 1;
-  doc["to"] = q.query.destination + 1;
-  doc["front_size"] = settings.integer_sums ? a.integer_solutions.size() : a.solutions.size();
-  doc["cpu_seconds"] = number_of(seconds_text(a.cpu_seconds));
-  if (settings.exact) {
-    doc["labels_settled"] = a.labels_settled;
-    if (settings.epsilon) {
-      doc["stopped"] = a.exact_stats.stopped;
-      doc["guaranteed_epsilon"] = epsilon_json(a.exact_stats.guaranteed_epsilon);
-    } else if (exact_may_stop(settings)) {
-      doc["stopped"] = a.exact_stopped;
-    }
-  } else {
-    doc["vertices_taken"] = a.stats.vertices_taken;
-    doc["offers"] = a.stats.offers;
-    doc["cycled"] = a.stats.cycled;
-    doc["stopped"] = a.stats.stopped;
-  }
+  table.add_members(AnswerRow{q, a, settings.integer_sums ? a.integer_solutions.size() : a.solutions.size()}, doc);
   doc["solutions"] = settings.integer_sums ? solutions_json(a.integer_solutions) : solutions_json(a.solutions);
   return json_text(doc) + '\n';
 }
@@ -228,10 +244,13 @@ int run_solve_batch(const ArcGraph& graph, const BatchOptions& batch, const Solv
   if (!settings.quiet)
     std::cerr << settings.program << ": " << counted(queries.size(), "query", "queries") << " on "
               << counted(static_cast<std::uint64_t>(threads), "thread", "threads") << '\n';
+  // The query's columns: as CSV, or as JSON members (also in the CSV's
+  // format, whose header they begin).
+  const Table<AnswerRow> answer_table(answer_columns(), answer_column_names(settings), DataFormat::csv);
   RecordCsv record_columns;  // empty with the record in comment lines
   if (settings.format == DataFormat::csv) {
     record_columns = begin_record_csv(out, settings.record, settings.record_placement);
-    out << csv_header(settings) << record_columns.names << '\n';
+    out << csv_header(answer_table) << record_columns.names << '\n';
   }
   // The solver each thread makes for itself.
   const SolverOptions solver_options =
@@ -265,8 +284,7 @@ int run_solve_batch(const ArcGraph& graph, const BatchOptions& batch, const Solv
       if (settings.exact) {
         a.exact_stopped = solved.front.stopped;
         a.labels_settled = solved.front.labels_settled;
-        // The integer sums' rows have shown no statistics of their front.
-        if (!settings.integer_sums) a.exact_stats = solved.front;
+        a.exact_stats = solved.front;
       } else {
         a.stats = solved.search;
       }
@@ -279,8 +297,8 @@ int run_solve_batch(const ArcGraph& graph, const BatchOptions& batch, const Solv
       refuse_overflowing_solutions(
           graph, a.solutions, "query " + std::to_string(q.number) + " (line " + std::to_string(q.query.line) + "): ");
       QueryAnswer answer;
-      answer.data = settings.format == DataFormat::csv    ? csv_rows(settings, q, a, record_columns.cells)
-                    : settings.format == DataFormat::json ? json_line(settings, q, a)
+      answer.data = settings.format == DataFormat::csv    ? csv_rows(settings, answer_table, q, a, record_columns.cells)
+                    : settings.format == DataFormat::json ? json_line(settings, answer_table, q, a)
                                                           : geojson_rows(settings, q, a);
       answer.warnings = warnings(settings, q, a);
       answer.stopped = a.stats.stopped || a.exact_stopped;

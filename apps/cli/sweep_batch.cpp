@@ -422,8 +422,8 @@ void limit_rows(Solver& solver, const ArcGraph& graph, const SweepBatchSettings&
 
 // The approximate fronts' rows of one query, timed as the limits are, on
 // the same search object as the exact front.
-void epsilon_rows(Solver& solver, const SweepBatchSettings& settings, const NumberedQuery& q,
-                  const QueryFront& exact, QueryRows& rows, QueryAnswer& answer) {
+void epsilon_rows(Solver& solver, const SweepBatchSettings& settings, const NumberedQuery& q, const QueryFront& exact,
+                  QueryRows& rows, QueryAnswer& answer) {
   for (const double epsilon : settings.epsilons) {
     const std::string name = epsilon_rule_name(epsilon);
     // Summed in single precision, with --sums integer too.
@@ -455,6 +455,37 @@ void epsilon_rows(Solver& solver, const SweepBatchSettings& settings, const Numb
                                   approximate_row_consequence(epsilon_text(kept->stats.guaranteed_epsilon))));
     rows.write(row);
   }
+}
+
+// The answer of a query whose rows a partial file kept: those rows, their
+// facts to `facts`.
+QueryAnswer kept_answer(const SweepBatchSettings& settings, const std::string& rows, const std::string& name,
+                        std::size_t per_query, SweepRowFacts* facts) {
+  QueryAnswer answer;
+  answer.data = rows;
+  const std::vector<SweepRowFacts> kept = kept_facts(settings, rows, name);
+  for (std::size_t k = 0; k < kept.size() && k < per_query; ++k) {
+    facts[k] = kept[k];
+    answer.stopped = answer.stopped || kept[k].stopped;
+  }
+  return answer;
+}
+
+// The answer of a query: its exact front, then its rows, their facts to
+// `facts`.
+QueryAnswer query_answer(const ArcGraph& graph, const SweepBatchSettings& settings, const NumberedQuery& q,
+                         Solver& solver, const SolverOptions& exact_options, const std::vector<IntegerPoint>* given,
+                         const Table<SweepRow>& table, SweepRowFacts* facts) {
+  const std::string where = query_place(q.number, q.query.line);
+  const QueryFront front = exact_front_of(solver, exact_options, graph, settings, q, where);
+  QueryAnswer answer;
+  if (front.size(settings) == 0)
+    answer.warnings.push_back(
+        unreachable_warning(where + unreachable_text(q.query.origin, q.query.destination, quality_columns_empty)));
+  QueryRows rows(settings, q, front, table, facts, answer);
+  limit_rows(solver, graph, settings, q, front, given, where, rows, answer);
+  epsilon_rows(solver, settings, q, front, rows, answer);
+  return answer;
 }
 
 // The summary over the queries: to --summary FILE, with the run's record,
@@ -522,26 +553,10 @@ int run_sweep_batch(const ArcGraph& graph, const BatchOptions& batch, const Swee
     auto solver = std::make_shared<Solver>(graph, exact_options, given);
     return [&, solver, exact_options, given](std::size_t i) {
       const NumberedQuery& q = queries[i];
-      if (const auto it = kept.rows.find(q.number); it != kept.rows.end()) {
-        QueryAnswer answer;
-        answer.data = it->second;
-        const std::vector<SweepRowFacts> rows = kept_facts(settings, it->second, batch.resume);
-        for (std::size_t k = 0; k < rows.size() && k < per_query; ++k) {
-          facts[i * per_query + k] = rows[k];
-          answer.stopped = answer.stopped || rows[k].stopped;
-        }
-        return answer;
-      }
-      const std::string where = query_place(q.number, q.query.line);
-      const QueryFront front = exact_front_of(*solver, exact_options, graph, settings, q, where);
-      QueryAnswer answer;
-      if (front.size(settings) == 0)
-        answer.warnings.push_back(
-            unreachable_warning(where + unreachable_text(q.query.origin, q.query.destination, quality_columns_empty)));
-      QueryRows rows(settings, q, front, table, &facts[i * per_query], answer);
-      limit_rows(*solver, graph, settings, q, front, given, where, rows, answer);
-      epsilon_rows(*solver, settings, q, front, rows, answer);
-      return answer;
+      SweepRowFacts* query_facts = &facts[i * per_query];
+      if (const auto it = kept.rows.find(q.number); it != kept.rows.end())
+        return kept_answer(settings, it->second, batch.resume, per_query, query_facts);
+      return query_answer(graph, settings, q, *solver, exact_options, given, table, query_facts);
     };
   };
   const bool stopped = run_batch(queries.size(), threads, make_worker, out, settings.program);

@@ -77,20 +77,28 @@ class Table {
 
   // One row: a CSV line, or a JSON object on one line.
   std::string row(const Row& row) const {
-    if (format_ == DataFormat::csv) {
-      std::string line;
-      bool first = true;
-      for (const Column<Row>* column : columns_) {
-        if (!first) line += ',';
-        first = false;
-        line += column->cell(row).csv;
-      }
-      return line + '\n';
-    }
+    if (format_ == DataFormat::csv) return csv_cells(row) + '\n';
     RecordJson object = RecordJson::object();
+    add_members(row, object);
+    return json_text(object) + '\n';
+  }
+
+  // The CSV cells of a row, comma-separated, for a line that goes on.
+  std::string csv_cells(const Row& row) const {
+    std::string line;
+    bool first = true;
+    for (const Column<Row>* column : columns_) {
+      if (!first) line += ',';
+      first = false;
+      line += column->cell(row).csv;
+    }
+    return line;
+  }
+
+  // Adds the JSON members of a row to `object`, after those it has.
+  void add_members(const Row& row, RecordJson& object) const {
     for (const Column<Row>* column : columns_)
       if (!column->csv_only) object[column->name] = column->cell(row).json;
-    return json_text(object) + '\n';
   }
 
   // The column named `name` of `schema`.

@@ -24,24 +24,7 @@ using Table = std::vector<std::vector<std::string>>;
 Table csv_table(const std::string& text) {
   Table table;
   std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) {
-    std::vector<std::string> fields(1);
-    bool quoted = false;
-    for (std::size_t i = 0; i < line.size(); ++i) {
-      const char c = line[i];
-      if (quoted && c == '"' && i + 1 < line.size() && line[i + 1] == '"') {
-        fields.back() += '"';
-        ++i;
-      } else if (c == '"') {
-        quoted = !quoted;
-      } else if (c == ',' && !quoted) {
-        fields.emplace_back();
-      } else {
-        fields.back() += c;
-      }
-    }
-    table.push_back(fields);
-  }
+  for (std::string line; std::getline(in, line);) table.push_back(csv_line_fields(line));
   return table;
 }
 

@@ -18,38 +18,19 @@
 #include "cli/sweep_table.h"
 #include "cli/table.h"
 #include "cli/text.h"
+#include "fixtures.h"
 #include "program_runner.h"
 
 namespace {
 
 using Json = nlohmann::ordered_json;
 
-// The fields of one CSV line, quoted fields unquoted.
-std::vector<std::string> csv_fields(const std::string& line) {
-  std::vector<std::string> fields(1);
-  bool quoted = false;
-  for (std::size_t i = 0; i < line.size(); ++i) {
-    const char c = line[i];
-    if (quoted && c == '"' && i + 1 < line.size() && line[i + 1] == '"') {
-      fields.back() += '"';
-      ++i;
-    } else if (c == '"') {
-      quoted = !quoted;
-    } else if (c == ',' && !quoted) {
-      fields.emplace_back();
-    } else {
-      fields.back() += c;
-    }
-  }
-  return fields;
-}
-
 // The rows of a CSV, the header first, without comment lines.
 std::vector<std::vector<std::string>> csv_table(const std::string& text) {
   std::vector<std::vector<std::string>> rows;
   std::istringstream in(text);
   for (std::string line; std::getline(in, line);)
-    if (!line.empty() && line.front() != '#') rows.push_back(csv_fields(line));
+    if (!line.empty() && line.front() != '#') rows.push_back(csv_line_fields(line));
   return rows;
 }
 
@@ -123,14 +104,14 @@ TEST(SweepTableTest, CsvHeaderCsvRowsAndJsonMembersAgree) {
     for (const auto& names : modes) {
       const Table<SweepRow> csv(sweep_columns(), names, DataFormat::csv);
       const Table<SweepRow> json(sweep_columns(), names, DataFormat::json);
-      const std::vector<std::string> header = csv_fields(csv.header().substr(0, csv.header().size() - 1));
+      const std::vector<std::string> header = csv_line_fields(csv.header().substr(0, csv.header().size() - 1));
       ASSERT_EQ(header, std::vector<std::string>(names.begin(), names.end()));
       EXPECT_EQ(json.header(), "");
       for (SweepRow row : {full, empty}) {
         row.record = is_pair ? &pair : &single_file;
         const std::string line = csv.row(row);
         ASSERT_EQ(line.back(), '\n');
-        const std::vector<std::string> cells = csv_fields(line.substr(0, line.size() - 1));
+        const std::vector<std::string> cells = csv_line_fields(line.substr(0, line.size() - 1));
         ASSERT_EQ(cells.size(), header.size()) << line;
         const Json object = Json::parse(json.row(row));
         std::vector<std::string> members;
@@ -242,6 +223,28 @@ TEST_F(ToolTablesTest, SingleSweepAndBatchAgreeOnAQuery) {
       for (std::size_t r = 0; r < batch_rows.size(); ++r)
         EXPECT_EQ(single_rows[r + 1][c], batch_rows[r][static_cast<std::size_t>(b - batch_header.begin())])
             << name << " in row " << r;
+    }
+  }
+}
+
+// A batch's answer says what the single run of its query says of the
+// approximate front, in integer sums as in float sums.
+TEST_F(ToolTablesTest, BatchRowsOfApproximateFrontsAgreeWithTheSingleRun) {
+  const std::string solve = MOSPP_SOLVE_PROGRAM;
+  for (const std::string sums : {"float", "integer"}) {
+    SCOPED_TRACE(sums);
+    const std::string options = " -q --epsilon 0.3 --format json --sums " + sums;
+    const ProgramRun batch = run(solve, "a.dat --queries a.queries" + options);
+    ASSERT_EQ(batch.status, 0) << batch.err;
+    const std::vector<Json> lines = json_lines(batch.out);
+    ASSERT_EQ(lines.size(), 4u);
+    for (const Json& line : lines) {
+      const ProgramRun single = run(solve, "a.dat --from " + std::to_string(line.at("from").get<int>()) + " --to " +
+                                               std::to_string(line.at("to").get<int>()) + options);
+      ASSERT_EQ(single.status, 0) << single.err;
+      const Json alone = Json::parse(single.out);
+      for (const char* member : {"guaranteed_epsilon", "stopped", "labels_settled", "solutions"})
+        EXPECT_EQ(line.at(member), alone.at(member)) << member << " of query " << line.at("query");
     }
   }
 }

@@ -33,3 +33,7 @@ Graph cycling_graph();
 // The cycling graph as a DIMACS file (vertices counted from 1) of its first
 // costs, or with `second` of its second costs.
 std::string cycling_dimacs(bool second);
+
+// The fields of one CSV line as RFC 4180 reads it: fields in double quotes
+// may hold commas and doubled quotes.
+std::vector<std::string> csv_line_fields(const std::string& line);
