@@ -337,9 +337,10 @@ void keep_staircase(std::vector<ArcGraph::Arc>& arcs, std::size_t begin) {
   arcs.erase(kept, arcs.end());
 }
 
-// An ArcGraph filled from arcs that come tail by tail: `arc` before each arc
-// tells whether it begins a new pair of end vertices, and the arcs of the
-// pair before it, from pair_begin() on, are then complete.
+// The tails' first arcs of an ArcGraph filled from arcs that come tail by
+// tail, and the runs of arcs between one pair of end vertices: each run is
+// handed to a `keep` (by the index of its first arc) once it is complete, so
+// that it can be cut to its staircase.
 class PairRuns {
  public:
   explicit PairRuns(ArcGraph& graph) : graph_(graph) {}
@@ -347,8 +348,8 @@ class PairRuns {
     n_ = n;
     graph_.first_out.reserve(static_cast<std::size_t>(n) + 1);
   }
-  // Calls `keep` with the first arc of the pair before (once complete) where
-  // the arc from `from` to `to` begins a new pair.
+  // Before the arc from `from` to `to` is added: where it begins a new pair,
+  // `keep` with the run of the pair before, which is then complete.
   template <typename Keep>
   void arc(int from, int to, Keep&& keep) {
     if (from == tail_ && to == head_) return;
