@@ -332,18 +332,13 @@ int run(const SweepOptions& options) {
     // A call is timed for the search alone, as in --queries: its result is
     // released after the clocks stop; only the first result is kept. A call
     // that stops at the time limit ends the limit's calls.
-    std::optional<SearchResult> kept;
-    std::vector<double> cpu, wall;
-    while (static_cast<int>(cpu.size()) < options.runs) {
-      const double cpu_begin = process_cpu_seconds();
-      const auto wall_begin = std::chrono::steady_clock::now();
-      SearchResult result = watch.search(graph, query, max_size, what, SearchOptions{rule, order});
-      cpu.push_back(process_cpu_seconds() - cpu_begin);
-      wall.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_begin).count());
-      const bool cut = result.stats.stopped;
-      if (!kept) kept = std::move(result);
-      if (cut) break;
-    }
+    auto [result, times] = timed_calls(
+        options.runs, process_cpu_seconds,
+        [&] {
+          return watch.search(graph, query, max_size, what, SearchOptions{rule, order});
+        },
+        [](const auto&) {});
+    const SearchResult* const kept = &result;
     const std::vector<Label> found = front_of(kept->solutions);
     if (const std::optional<Label> a = options.integer_sums ? std::nullopt : first_undominated(found, exact))
       throw DataError((options.front.empty() ? std::string("internal error: the exact front solver's front")
@@ -366,7 +361,6 @@ int run(const SweepOptions& options) {
           "with " + what + " " +
               search_stopped_text(seconds, after_vertices_taken(kept->stats.vertices_taken), row_holds_destination)));
     }
-    const CallTimes times = call_times(cpu, wall);
     SweepRow row = measured_row(quality, best_ratio);
     row.max_size = max_size;
     row.rule = rule_name(rule);
@@ -398,19 +392,11 @@ int run(const SweepOptions& options) {
   for (std::size_t i = 0; i < options.epsilons.size(); ++i) {
     const double epsilon = options.epsilons[i];
     const std::string what = epsilon_rule_name(epsilon);
-    std::optional<ParetoFrontResult> kept;
-    std::vector<double> cpu, wall;
-    while (static_cast<int>(cpu.size()) < options.runs) {
-      const double cpu_begin = process_cpu_seconds();
-      const auto wall_begin = std::chrono::steady_clock::now();
-      search->set_options(SolverOptions{.solver = SolverKind::epsilon, .epsilon = epsilon});
-      ParetoFrontResult result = timed_front(*search, query, options.long_run.time_limit, program);
-      cpu.push_back(process_cpu_seconds() - cpu_begin);
-      wall.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_begin).count());
-      const bool cut = result.stats.stopped;
-      if (!kept) kept = std::move(result);
-      if (cut) break;
-    }
+    search->set_options(SolverOptions{.solver = SolverKind::epsilon, .epsilon = epsilon});
+    auto [result, times] = timed_calls(
+        options.runs, process_cpu_seconds,
+        [&] { return timed_front(*search, query, options.long_run.time_limit, program); }, [](const auto&) {});
+    const ParetoFrontResult* const kept = &result;
     const std::vector<Label> found = front_of(kept->solutions);
     const Quality quality = measure_quality(found, exact);
     const std::optional<double> best_ratio = best_hypervolume_ratio(exact, found.size());
@@ -422,7 +408,6 @@ int run(const SweepOptions& options) {
                        search_stopped_text(seconds, "",
                                            approximate_row_consequence(epsilon_text(kept->stats.guaranteed_epsilon)))));
     }
-    const CallTimes times = call_times(cpu, wall);
     SweepRow row = measured_row(quality, best_ratio);
     row.rule = what;
     row.order = "";

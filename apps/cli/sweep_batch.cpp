@@ -372,22 +372,14 @@ void limit_rows(Solver& solver, const ArcGraph& graph, const SweepBatchSettings&
         const std::string order_text(order_name(search_order));
         solver.set_options(SolverOptions{.solver = SolverKind::bounded,
                                          .bounded = {.max_size = max_size, .rule = rule, .order = search_order}});
-        std::optional<SearchResult> kept;
-        int calls = 0;
-        std::vector<double> call_cpu, call_wall;  // of each call
-        while (calls < settings.runs) {
-          const double call_begin = thread_cpu_seconds();
-          const auto start = std::chrono::steady_clock::now();
-          Answer answer = solver.solve(q.query, Stop{.seconds = settings.time_limit});
-          SearchResult result{std::move(answer.solutions), answer.search};
-          call_wall.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-          call_cpu.push_back(thread_cpu_seconds() - call_begin);
-          refuse_overflowing_solutions(graph, result.solutions, where);
-          ++calls;
-          const bool cut = result.stats.stopped;
-          if (!kept) kept = std::move(result);
-          if (cut) break;
-        }
+        auto [result, times] = timed_calls(
+            settings.runs, thread_cpu_seconds,
+            [&] {
+              Answer answer = solver.solve(q.query, Stop{.seconds = settings.time_limit});
+              return SearchResult{std::move(answer.solutions), answer.search};
+            },
+            [&](const SearchResult& r) { refuse_overflowing_solutions(graph, r.solutions, where); });
+        const SearchResult* const kept = &result;
         Quality quality;
         std::optional<double> best;
         if (settings.integer_sums) {
@@ -400,7 +392,7 @@ void limit_rows(Solver& solver, const ArcGraph& graph, const SweepBatchSettings&
           quality = measure_quality(front_of(kept->solutions), exact.front);
           best = best_hypervolume_ratio(exact.front, static_cast<std::size_t>(max_size));
         }
-        SweepRow row = rows.row(quality, best, call_times(call_cpu, call_wall));
+        SweepRow row = rows.row(quality, best, times);
         row.max_size = max_size;
         row.rule = name;
         row.order = order_text;
@@ -428,21 +420,13 @@ void epsilon_rows(Solver& solver, const SweepBatchSettings& settings, const Numb
     const std::string name = epsilon_rule_name(epsilon);
     // Summed in single precision, with --sums integer too.
     solver.set_options(SolverOptions{.solver = SolverKind::epsilon, .epsilon = epsilon});
-    std::optional<ParetoFrontResult> kept;
-    std::vector<double> call_cpu, call_wall;
-    while (static_cast<int>(call_cpu.size()) < settings.runs) {
-      const double call_begin = thread_cpu_seconds();
-      const auto start = std::chrono::steady_clock::now();
-      ParetoFrontResult result = timed_front(solver, q.query, settings.time_limit, settings.program);
-      call_wall.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-      call_cpu.push_back(thread_cpu_seconds() - call_begin);
-      const bool cut = result.stats.stopped;
-      if (!kept) kept = std::move(result);
-      if (cut) break;
-    }
+    auto [result, times] = timed_calls(
+        settings.runs, thread_cpu_seconds,
+        [&] { return timed_front(solver, q.query, settings.time_limit, settings.program); }, [](const auto&) {});
+    const ParetoFrontResult* const kept = &result;
     const std::vector<Label> found = front_of(kept->solutions);
-    SweepRow row = rows.row(measure_quality(found, exact.front), best_hypervolume_ratio(exact.front, found.size()),
-                            call_times(call_cpu, call_wall));
+    SweepRow row =
+        rows.row(measure_quality(found, exact.front), best_hypervolume_ratio(exact.front, found.size()), times);
     row.rule = name;
     row.solutions = found.size();
     row.offers = kept->stats.labels_settled;

@@ -3,10 +3,13 @@
 // --queries, each writing its own columns in its own order.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include <mospp/quality.h>
@@ -22,6 +25,30 @@ struct CallTimes {
 
 // The times of calls that took `cpu` and `wall` seconds each (at least one).
 CallTimes call_times(std::vector<double> cpu, const std::vector<double>& wall);
+
+// Calls `call` `runs` times (at least once), or until a call's result says
+// it stopped (stats.stopped), each call timed on `cpu_clock` and the wall
+// clock for the search alone: `checked` sees every result once its clocks
+// have stopped, and a result is released only then. Gives the first result
+// and the times.
+template <class Call, class Checked>
+std::pair<std::invoke_result_t<Call&>, CallTimes> timed_calls(int runs, double (*cpu_clock)(), Call&& call,
+                                                              Checked&& checked) {
+  std::optional<std::invoke_result_t<Call&>> kept;
+  std::vector<double> cpu, wall;
+  do {
+    const double cpu_begin = cpu_clock();
+    const auto wall_begin = std::chrono::steady_clock::now();
+    auto result = call();
+    cpu.push_back(cpu_clock() - cpu_begin);
+    wall.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_begin).count());
+    checked(result);
+    const bool cut = result.stats.stopped;
+    if (!kept) kept = std::move(result);
+    if (cut) break;
+  } while (static_cast<int>(cpu.size()) < runs);
+  return {std::move(*kept), call_times(std::move(cpu), wall)};
+}
 
 struct SweepRow {
   std::int64_t query = 0;  // --queries: the query's number
