@@ -10,12 +10,14 @@
 
 #include <mospp/instance.h>
 #include <mospp/mospp.h>
-#include "cli/command_line.h"
-#include "cli/exit_status.h"
-#include "cli/label_limits.h"
-#include "cli/output_file.h"
-#include "cli/read_report.h"
-#include "cli/report.h"
+#include "cli/common/command_line.h"
+#include "cli/common/exit_status.h"
+#include "cli/common/label_limits.h"
+#include "cli/common/output_file.h"
+#include "cli/common/read_report.h"
+#include "cli/common/report.h"
+
+namespace mospp {
 
 namespace {
 
@@ -104,7 +106,10 @@ int run() {
 
 }  // namespace
 
+}  // namespace mospp
+
 int main(int argc, char** argv) {
+  using namespace mospp;
   return guarded_main(program, usage, [&] {
     if (const std::optional<int> status = answer_help_or_version(argc, argv, program, help)) return *status;
     // Any argument but a lone --help, -h or --version is a usage error.

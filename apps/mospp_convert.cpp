@@ -16,17 +16,19 @@
 #include <mospp/number_text.h>
 #ifdef MOSPP_HAVE_OSMIUM
 #include <mospp/osm.h>
-#include "cli/osm_output.h"
+#include "cli/output/osm_output.h"
 #endif
-#include "cli/command_line.h"
-#include "cli/convert.h"
-#include "cli/data_output.h"
-#include "cli/exit_status.h"
-#include "cli/output_file.h"
-#include "cli/output_files.h"
-#include "cli/query_options.h"
-#include "cli/same_file.h"
-#include "cli/text.h"
+#include "cli/common/command_line.h"
+#include "cli/common/exit_status.h"
+#include "cli/common/output_file.h"
+#include "cli/common/same_file.h"
+#include "cli/common/text.h"
+#include "cli/options/query_options.h"
+#include "cli/output/data_output.h"
+#include "cli/output/output_files.h"
+#include "cli/runs/convert.h"
+
+namespace mospp {
 
 namespace {
 
@@ -322,7 +324,10 @@ int convert_osm([[maybe_unused]] const ConvertOptions& options) {
 
 }  // namespace
 
+}  // namespace mospp
+
 int main(int argc, char** argv) {
+  using namespace mospp;
   return guarded_main(program, usage, [&] {
     const std::optional<ConvertOptions> options = parse_options(argc, argv);
     if (!options) return 0;

@@ -4,10 +4,12 @@
 #include <vector>
 
 #include <mospp/generate.h>
-#include "cli/exit_status.h"
-#include "cli/generator_arguments.h"
-#include "cli/output_file.h"
-#include "cli/query_generator.h"
+#include "cli/common/exit_status.h"
+#include "cli/common/output_file.h"
+#include "cli/options/generator_arguments.h"
+#include "cli/runs/query_generator.h"
+
+namespace mospp {
 
 namespace {
 
@@ -38,7 +40,10 @@ int run(int argc, char** argv) {
 
 }  // namespace
 
+}  // namespace mospp
+
 int main(int argc, char** argv) {
+  using namespace mospp;
   const bool queries = argc > 1 && std::string(argv[1]) == "queries";
   return guarded_main(generator_name, queries ? query_generator_usage : generator_usage,
                       [&] { return run(argc, argv); });

@@ -12,24 +12,26 @@
 #include <mospp/pareto_front.h>
 #include <mospp/quality.h>
 #include <mospp/solutions_csv.h>
-#include "cli/approximate_run.h"
-#include "cli/cpu_clock.h"
-#include "cli/data_output.h"
-#include "cli/exit_status.h"
-#include "cli/geojson.h"
-#include "cli/long_run.h"
-#include "cli/order_option.h"
-#include "cli/query_options.h"
-#include "cli/record_columns.h"
-#include "cli/route_overflow.h"
-#include "cli/rule_option.h"
-#include "cli/run_record.h"
-#include "cli/same_file.h"
-#include "cli/single_precision.h"
-#include "cli/solutions_output.h"
-#include "cli/solve_batch.h"
-#include "cli/text.h"
-#include "cli/warnings.h"
+#include "cli/common/cpu_clock.h"
+#include "cli/common/exit_status.h"
+#include "cli/common/same_file.h"
+#include "cli/common/text.h"
+#include "cli/options/order_option.h"
+#include "cli/options/query_options.h"
+#include "cli/options/rule_option.h"
+#include "cli/output/data_output.h"
+#include "cli/output/geojson.h"
+#include "cli/output/record_columns.h"
+#include "cli/output/run_record.h"
+#include "cli/output/solutions_output.h"
+#include "cli/runs/approximate_run.h"
+#include "cli/runs/long_run.h"
+#include "cli/runs/route_overflow.h"
+#include "cli/runs/single_precision.h"
+#include "cli/runs/solve_batch.h"
+#include "cli/runs/warnings.h"
+
+namespace mospp {
 
 namespace {
 
@@ -465,7 +467,10 @@ int run(const SolveOptions& options) {
 
 }  // namespace
 
+}  // namespace mospp
+
 int main(int argc, char** argv) {
+  using namespace mospp;
   return guarded_main(program, usage, [&] {
     const std::optional<SolveOptions> options = parse_options(argc, argv);
     return options ? run(*options) : 0;

@@ -18,24 +18,26 @@
 #include <mospp/mospp.h>
 #include <mospp/pareto_front.h>
 #include <mospp/quality.h>
-#include "cli/approximate_run.h"
-#include "cli/cpu_clock.h"
-#include "cli/data_output.h"
-#include "cli/exit_status.h"
-#include "cli/front_file.h"
-#include "cli/label_limits.h"
-#include "cli/long_run.h"
-#include "cli/order_option.h"
-#include "cli/output_file.h"
-#include "cli/query_options.h"
-#include "cli/rule_option.h"
-#include "cli/run_record.h"
-#include "cli/same_file.h"
-#include "cli/single_precision.h"
-#include "cli/sweep_batch.h"
-#include "cli/sweep_table.h"
-#include "cli/text.h"
-#include "cli/warnings.h"
+#include "cli/common/cpu_clock.h"
+#include "cli/common/exit_status.h"
+#include "cli/common/label_limits.h"
+#include "cli/common/output_file.h"
+#include "cli/common/same_file.h"
+#include "cli/common/text.h"
+#include "cli/options/order_option.h"
+#include "cli/options/query_options.h"
+#include "cli/options/rule_option.h"
+#include "cli/output/data_output.h"
+#include "cli/output/run_record.h"
+#include "cli/output/sweep_table.h"
+#include "cli/runs/approximate_run.h"
+#include "cli/runs/front_file.h"
+#include "cli/runs/long_run.h"
+#include "cli/runs/single_precision.h"
+#include "cli/runs/sweep_batch.h"
+#include "cli/runs/warnings.h"
+
+namespace mospp {
 
 namespace {
 
@@ -434,7 +436,10 @@ int run(const SweepOptions& options) {
 
 }  // namespace
 
+}  // namespace mospp
+
 int main(int argc, char** argv) {
+  using namespace mospp;
   return guarded_main(program, usage, [&] {
     // mospp_sweep summarize ROWS...: the summary of the rows of batch parts.
     if (argc > 1 && std::string(argv[1]) == "summarize")

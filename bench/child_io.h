@@ -13,6 +13,8 @@
 #include <functional>
 #include <string>
 
+namespace mospp {
+
 // Everything until the end of the pipe; false on a read error.
 inline bool read_all(int fd, std::string& data) {
   char buffer[1 << 16];
@@ -80,3 +82,5 @@ inline ChildRun run_in_child(const std::function<void(int fd)>& child) {
   }
   return run;
 }
+
+}  // namespace mospp

@@ -12,15 +12,17 @@
 
 #include <mospp/instance.h>
 #include <mospp/mospp.h>
-#include "cli/command_line.h"
-#include "cli/cpu_clock.h"
-#include "cli/exit_status.h"
-#include "cli/label_limits.h"
-#include "cli/output_file.h"
-#include "cli/query_options.h"
-#include "cli/read_report.h"
-#include "cli/text.h"
+#include "cli/common/command_line.h"
+#include "cli/common/cpu_clock.h"
+#include "cli/common/exit_status.h"
+#include "cli/common/label_limits.h"
+#include "cli/common/output_file.h"
+#include "cli/common/read_report.h"
+#include "cli/common/text.h"
+#include "cli/options/query_options.h"
 #include "model/model_mospp.h"
+
+namespace mospp {
 
 namespace {
 
@@ -123,7 +125,10 @@ int run(const CompareOptions& options) {
 
 }  // namespace
 
+}  // namespace mospp
+
 int main(int argc, char** argv) {
+  using namespace mospp;
   return guarded_main(program, usage, [&] {
     const std::optional<CompareOptions> options = parse_options(argc, argv);
     return options ? run(*options) : 0;

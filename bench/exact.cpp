@@ -42,9 +42,11 @@
 #include <mospp/mospp.h>
 #include <mospp/pareto_front.h>
 #include "child_io.h"
-#include "cli/cpu_clock.h"
-#include "cli/version.h"
+#include "cli/common/cpu_clock.h"
+#include "cli/common/version.h"
 #include "exact_maps.h"
+
+namespace mospp {
 
 namespace {
 
@@ -285,7 +287,10 @@ const char* const help =
 
 }  // namespace
 
+}  // namespace mospp
+
 int main(int argc, char** argv) {
+  using namespace mospp;
   double budget = 30;
   int runs = 3;
   std::vector<std::string> selected;

@@ -22,7 +22,9 @@
 #include <mospp/pareto_front.h>
 #include <mospp/solver.h>
 #include "child_io.h"
-#include "cli/cpu_clock.h"
+#include "cli/common/cpu_clock.h"
+
+namespace mospp {
 
 namespace {
 
@@ -176,3 +178,5 @@ int time_maps(const std::string& directory, const std::string& sums) {
   }
   return status;
 }
+
+}  // namespace mospp

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+namespace mospp {
+
 inline std::string instance_path(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     if (std::string_view(argv[i]) == "--runs") {
@@ -16,3 +18,5 @@ inline std::string instance_path(int argc, char** argv) {
   }
   return MOSPP_INSTANCE;
 }
+
+}  // namespace mospp

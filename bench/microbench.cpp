@@ -12,10 +12,12 @@
 #include <mospp/instance.h>
 #include <mospp/mospp.h>
 #include <mospp/quality.h>
-#include "cli/read_report.h"
-#include "cli/version.h"
+#include "cli/common/read_report.h"
+#include "cli/common/version.h"
 #include "instance_path.h"
 #include "model/model_mospp.h"
+
+namespace mospp {
 
 namespace {
 
@@ -103,7 +105,10 @@ BENCHMARK(BM_model)->Arg(50)->Arg(20)->Arg(5)->Arg(1)->Unit(benchmark::kMillisec
 BENCHMARK(BM_graph_copy)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_best_subset)->Args({10000, 50})->Args({2826, 50})->Unit(benchmark::kMillisecond);
 
+}  // namespace mospp
+
 int main(int argc, char** argv) {
+  using namespace mospp;
   // --version before Google Benchmark reads the command line, which would
   // take it for an instance path and run every case.
   for (int i = 1; i < argc; ++i)

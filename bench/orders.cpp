@@ -19,8 +19,10 @@
 #include <mospp/pareto_front.h>
 #include <mospp/quality.h>
 #include <mospp/query.h>
-#include "cli/cpu_clock.h"
-#include "cli/version.h"
+#include "cli/common/cpu_clock.h"
+#include "cli/common/version.h"
+
+namespace mospp {
 
 namespace {
 
@@ -132,7 +134,10 @@ std::vector<int> parse_limits(const std::string& text) {
 
 }  // namespace
 
+}  // namespace mospp
+
 int main(int argc, char** argv) try {
+  using namespace mospp;
   std::string directory;
   Settings settings;
   for (int i = 1; i < argc; ++i) {
@@ -192,6 +197,7 @@ int main(int argc, char** argv) try {
   }
   return 0;
 } catch (const std::exception& e) {
+  using namespace mospp;
   std::cerr << "mospp_orders: " << e.what() << '\n' << usage;
   return 2;
 }

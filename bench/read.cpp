@@ -16,7 +16,9 @@
 #include <mospp/binary_graph.h>
 #include <mospp/dimacs.h>
 #include <mospp/instance.h>
-#include "cli/cpu_clock.h"
+#include "cli/common/cpu_clock.h"
+
+namespace mospp {
 
 namespace {
 
@@ -54,7 +56,10 @@ Timing time_reads(int runs, const std::function<std::size_t()>& read) {
 
 }  // namespace
 
+}  // namespace mospp
+
 int main(int argc, char** argv) {
+  using namespace mospp;
   std::vector<std::string> args(argv + 1, argv + argc);
   int runs = 11;
   if (args.size() >= 2 && args[0] == "--runs") {

@@ -26,6 +26,8 @@
 #include <mospp/binary_graph.h>
 #include <mospp/pareto_front.h>
 
+namespace mospp {
+
 namespace {
 
 constexpr const char* usage =
@@ -137,7 +139,10 @@ void print(const char* kind, const Row& row, long rss_growth_kib, bool with_rss)
 
 }  // namespace
 
+}  // namespace mospp
+
 int main(int argc, char** argv) {
+  using namespace mospp;
   const std::vector<std::string> args(argv + 1, argv + argc);
   if (args.size() < 5 || args[1] != "--time-limit") {
     std::cerr << usage;

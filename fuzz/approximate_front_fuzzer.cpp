@@ -17,6 +17,8 @@
 
 #include <mospp/pareto_front.h>
 
+namespace mospp {
+
 namespace {
 
 [[noreturn]] void finding(const std::string& what) {
@@ -138,3 +140,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       finding("integer sums: an exact point not covered");
   return 0;
 }
+
+}  // namespace mospp

@@ -14,6 +14,8 @@
 
 #include <mospp/binary_graph.h>
 
+namespace mospp {
+
 namespace {
 
 [[noreturn]] void finding(const std::string& what) {
@@ -55,3 +57,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!(read_graph_arcs(again, "fuzz.bin") == graph)) finding("read_graph_arcs reads another graph");
   return 0;
 }
+
+}  // namespace mospp

@@ -13,6 +13,8 @@
 #include <mospp/coordinates.h>
 #include <mospp/input.h>
 
+namespace mospp {
+
 namespace {
 
 [[noreturn]] void finding(const std::string& what) {
@@ -38,3 +40,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   return 0;
 }
+
+}  // namespace mospp

@@ -25,6 +25,8 @@
 #include "formats/gzip.h"
 #include "formats/reader_text.h"
 
+namespace mospp {
+
 namespace {
 
 [[noreturn]] void finding(const std::string& what) {
@@ -159,3 +161,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (map_pairs != pairs) finding("the readers hold other pairs of vertices");
   return 0;
 }
+
+}  // namespace mospp

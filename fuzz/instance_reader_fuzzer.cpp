@@ -17,6 +17,8 @@
 #include <mospp/instance.h>
 #include "formats/reader_text.h"
 
+namespace mospp {
+
 namespace {
 
 [[noreturn]] void finding(const std::string& what) {
@@ -98,3 +100,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   return 0;
 }
+
+}  // namespace mospp

@@ -11,8 +11,10 @@
 #include <string>
 
 #include <mospp/input.h>
-#include "exit_status.h"
-#include "partial_rows.h"
+#include "cli/common/exit_status.h"
+#include "cli/output/partial_rows.h"
+
+namespace mospp {
 
 namespace {
 
@@ -53,3 +55,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   return 0;
 }
+
+}  // namespace mospp

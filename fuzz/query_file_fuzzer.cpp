@@ -13,6 +13,8 @@
 #include <mospp/instance.h>
 #include <mospp/query_file.h>
 
+namespace mospp {
+
 namespace {
 
 [[noreturn]] void finding(const std::string& what) {
@@ -41,3 +43,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   return 0;
 }
+
+}  // namespace mospp

@@ -23,7 +23,9 @@
 
 #include <mospp/mospp.h>
 #include "model/model_mospp.h"
-#include "test_graphs.h"
+#include "support/test_graphs.h"
+
+namespace mospp {
 
 namespace {
 
@@ -156,3 +158,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   check_sets(fast_sets, origin, max_size);
   return 0;
 }
+
+}  // namespace mospp

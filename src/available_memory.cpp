@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+namespace mospp {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -105,3 +107,5 @@ AvailableMemory available_memory(const fs::path& root) {
   }
   return memory;
 }
+
+}  // namespace mospp

@@ -21,6 +21,8 @@
 
 #include "graph/reverse.h"
 
+namespace mospp {
+
 namespace {
 
 // Uniform draws from a fixed engine with a fixed mapping to ranges, so that a
@@ -706,3 +708,5 @@ std::string family_name(Family family) {
   }
   return "";
 }
+
+}  // namespace mospp

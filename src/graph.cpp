@@ -9,6 +9,8 @@
 
 #include "graph/components.h"
 
+namespace mospp {
+
 ArcGraph flatten(const Graph& graph) {
   ArcGraph flat;
   flat.first_out.reserve(graph.size() + 1);
@@ -58,3 +60,5 @@ std::vector<int> largest_strong_component(const ArcGraph& graph) {
     if (c.of[v] == largest) members.push_back(v);
   return members;
 }
+
+}  // namespace mospp

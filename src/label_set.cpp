@@ -8,6 +8,8 @@
 
 #include "rule_scores.h"
 
+namespace mospp {
+
 bool is_dominated(const Label& label, const LabelSet& labels) {
   for (const auto& element : labels)
     if (dominates(element.first, label)) return true;
@@ -36,3 +38,5 @@ std::optional<Label> get_least_interesting_label(std::vector<Label> ordered_labe
   if (chosen < 0) return std::nullopt;
   return ordered_labels[static_cast<std::size_t>(chosen)];
 }
+
+}  // namespace mospp

@@ -3,6 +3,8 @@
 
 #include <charconv>
 
+namespace mospp {
+
 namespace {
 
 template <class T>
@@ -16,3 +18,5 @@ std::string shortest_text(T x) {
 
 std::string float_text(float x) { return shortest_text(x); }
 std::string double_text(double x) { return shortest_text(x); }
+
+}  // namespace mospp

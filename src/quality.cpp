@@ -8,6 +8,8 @@
 #include <stdexcept>
 #include <type_traits>
 
+namespace mospp {
+
 namespace {
 
 // The measures for fronts of either kind of point: Label (single-precision
@@ -295,3 +297,5 @@ std::vector<Label> front_of(const SolutionSet& solutions) {
   for (const auto& solution : solutions) labels.push_back(solution.first);
   return labels;
 }
+
+}  // namespace mospp

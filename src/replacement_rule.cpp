@@ -1,6 +1,8 @@
 // The names of the replacement rules.
 #include <mospp/replacement_rule.h>
 
+namespace mospp {
+
 std::string_view rule_name(ReplacementRule rule) {
   switch (rule) {
 #define MOSPP_RULE_NAME(r, name, score, list) \
@@ -26,3 +28,5 @@ std::string rule_names() {
   }
   return names;
 }
+
+}  // namespace mospp

@@ -11,6 +11,8 @@
 #include <mospp/label.h>
 #include <mospp/replacement_rule.h>
 
+namespace mospp {
+
 namespace rule_scores {
 
 // The score under `rule` of the label (f, s) between its neighbours (lf, ls)
@@ -92,3 +94,5 @@ inline int plain_choice(ReplacementRule rule, const Label* l, std::size_t n) {
 }
 
 }  // namespace rule_scores
+
+}  // namespace mospp

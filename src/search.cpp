@@ -7,6 +7,8 @@
 #include "search/lexicographic.h"
 #include "vertex_check.h"
 
+namespace mospp {
+
 using bounded_search::label_sets_under;
 using bounded_search::search_under;
 
@@ -111,3 +113,5 @@ std::vector<LabelSet> search_label_sets(const Graph& graph, int origin, int dest
   assert(!has_nan_cost(flat) && "the lexicographic order needs costs without NaN");
   return bounded_search::lexicographic_label_sets(flat, origin, destination, max_size, options.rule, stats);
 }
+
+}  // namespace mospp

@@ -6,6 +6,8 @@
 #include <stdexcept>
 #include <string>
 
+namespace mospp {
+
 // Throws std::out_of_range, naming the entry point, the role of the vertex
 // ("origin", "destination") and both values, unless 0 <= v < vertex_count.
 inline void check_vertex_in_graph(const char* entry_point, const char* role, int v, int vertex_count) {
@@ -16,3 +18,5 @@ inline void check_vertex_in_graph(const char* entry_point, const char* role, int
                            : std::string("the graph has no vertex");
   throw std::out_of_range(what);
 }
+
+}  // namespace mospp

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <filesystem>
 
+namespace mospp {
+
 // The memory this process can use: MemAvailable of /proc/meminfo (the
 // physical memory where the kernel does not say), or the memory limit of the
 // process's control group (cgroup v2 memory.max, v1 memory.limit_in_bytes,
@@ -15,3 +17,5 @@ struct AvailableMemory {
 };
 // `root` stands for "/": the files are looked up beneath it.
 AvailableMemory available_memory(const std::filesystem::path& root = "/");
+
+}  // namespace mospp

@@ -15,6 +15,8 @@
 #include <utility>
 #include <vector>
 
+namespace mospp {
+
 // The cores this process may run on (sched_getaffinity of the calling
 // thread), at least 1.
 int available_cores();
@@ -103,3 +105,5 @@ std::size_t run_in_order(std::size_t count, const BatchSettings& settings, MakeW
         deliver(i, std::move(result));
       });
 }
+
+}  // namespace mospp

@@ -25,6 +25,8 @@
 #include <mospp/input.h>
 #include <mospp/instance.h>
 
+namespace mospp {
+
 inline constexpr std::string_view binary_graph_magic{"MOSPPBG\n", 8};
 inline constexpr std::uint32_t binary_graph_version = 1;
 
@@ -67,3 +69,5 @@ ArcGraph read_binary_graph(std::istream& in, const std::string& name);
 // which fills `notes`). Throws as those readers do.
 ArcGraph read_graph_arcs(std::istream& in, const std::string& name, ReadNotes* notes = nullptr);
 ArcGraph read_graph_arcs_file(const std::string& path, ReadNotes* notes = nullptr);
+
+}  // namespace mospp

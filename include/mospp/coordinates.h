@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+namespace mospp {
+
 // The position of a vertex in millionths of a degree.
 struct VertexPosition {
   std::int32_t longitude = 0;
@@ -32,3 +34,5 @@ std::vector<VertexPosition> read_coordinates(std::istream& in, const std::string
 // Opens `path` and reads it. Throws InstanceOpenError when it cannot be
 // opened.
 std::vector<VertexPosition> read_coordinates_file(const std::string& path, int vertex_count);
+
+}  // namespace mospp

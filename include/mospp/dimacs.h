@@ -15,6 +15,8 @@
 #include <mospp/instance.h>
 #include <mospp/mospp.h>
 
+namespace mospp {
+
 // What a reader met that it read but other DIMACS readers would misread:
 // weights not in plain decimal digits (a fraction such as "4.5", an
 // exponent such as "2e+05", a sign). This reader takes them as the numbers
@@ -118,3 +120,5 @@ struct DimacsRounding {
   DimacsWeightProblem first;  // the arc with the largest change, as it was
 };
 DimacsRounding round_dimacs_weights(ArcGraph& graph);
+
+}  // namespace mospp

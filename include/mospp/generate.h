@@ -14,6 +14,8 @@
 
 #include <mospp/graph.h>
 
+namespace mospp {
+
 // The program name recorded on the first line of every generated file.
 inline constexpr const char* generator_name = "mospp_generate";
 
@@ -198,7 +200,7 @@ std::string worded(const OptionsProblem& problem, const OptionWords& words);
 // a fixed order and notation; only the lot-sizing ranges --demand and
 // --holding appear just when they differ from their defaults, so that files
 // made before those options existed keep their first line. Invalid options
-// give a line that the generator's command line (apps/cli/generator_arguments.h)
+// give a line that the generator's command line (apps/cli/options/generator_arguments.h)
 // rejects.
 std::string command_line(const GeneratorOptions& options);
 
@@ -233,3 +235,5 @@ std::string instance_text(const GeneratorOptions& options);
 // every platform (std::mt19937_64 with the generator's mapping to ranges).
 // Throws std::invalid_argument when no vertex has an arc to another.
 std::vector<std::pair<int, int>> random_queries(const ArcGraph& graph, std::int64_t count, std::uint64_t seed);
+
+}  // namespace mospp

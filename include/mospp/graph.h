@@ -8,6 +8,8 @@
 
 #include <mospp/label.h>
 
+namespace mospp {
+
 // One successor map per vertex: successor index -> arc costs.
 using Graph = std::vector<std::unordered_map<int, Label>>;
 
@@ -47,3 +49,5 @@ std::vector<int> strong_components(const ArcGraph& graph, int& count);
 // The vertices of the largest strongly connected component, ascending; of
 // components of equal size the one with the smallest vertex.
 std::vector<int> largest_strong_component(const ArcGraph& graph);
+
+}  // namespace mospp

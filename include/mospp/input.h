@@ -6,6 +6,8 @@
 #include <stdexcept>
 #include <string>
 
+namespace mospp {
+
 // The one error of every reader when an input cannot be read: a file that
 // cannot be opened (error_number() is the system's errno: ENOENT, EACCES,
 // EISDIR, ...), or content that is not of its format (error_number() 0).
@@ -53,3 +55,5 @@ class InstanceOpenError : public InputError {
 // Opens `path` for reading in binary mode. Throws InstanceOpenError, with the
 // system's reason, when it cannot be opened or is a directory.
 std::ifstream open_input_file(const std::string& path);
+
+}  // namespace mospp

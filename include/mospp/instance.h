@@ -17,6 +17,8 @@
 #include <mospp/input.h>
 #include <mospp/mospp.h>
 
+namespace mospp {
+
 // What a reader passed over in a file it accepted, each kind with the number
 // of lines and the first of them (0 when there is none):
 struct ReadNotes {
@@ -100,3 +102,5 @@ InstanceLengths instance_lengths(const ArcGraph& graph);
 // "from to distance length" an arc, with `lengths` from instance_lengths().
 void write_instance(std::ostream& out, const ArcGraph& graph, const std::vector<float>& lengths,
                     const std::string& comment);
+
+}  // namespace mospp

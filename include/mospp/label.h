@@ -3,6 +3,8 @@
 
 #include <utility>
 
+namespace mospp {
+
 // Values of the two objectives; also the two costs of an arc. Ordered by
 // `first`, then by `second`.
 using Label = std::pair<float, float>;
@@ -11,3 +13,5 @@ using Label = std::pair<float, float>;
 // Every comparison is ordered, so a label with a NaN member neither
 // dominates nor is dominated, and equal labels do not dominate each other.
 bool dominates(const Label& a, const Label& b);
+
+}  // namespace mospp

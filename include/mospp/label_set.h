@@ -11,6 +11,8 @@
 #include <mospp/label.h>
 #include <mospp/replacement_rule.h>
 
+namespace mospp {
+
 // The vertex a label was extended from, and the label there.
 using Predecessor = std::pair<int, Label>;
 
@@ -41,3 +43,5 @@ std::optional<Label> get_least_interesting_label(std::vector<Label> ordered_labe
 // function above. Under a sorted form the label returned may be the new one,
 // which the caller then drops.
 std::optional<Label> get_least_interesting_label(std::vector<Label> ordered_labels, ReplacementRule rule);
+
+}  // namespace mospp

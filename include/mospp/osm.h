@@ -15,6 +15,8 @@
 
 #include <mospp/input.h>
 
+namespace mospp {
+
 // Bad or unreadable OpenStreetMap input, the readers' InputError; what()
 // reads "NAME: what is wrong", or "NAME:LINE:COLUMN: what is wrong" where the
 // XML parser gives the place.
@@ -96,3 +98,5 @@ bool access_denies(std::string_view value);
 // The great-circle distance in metres between two points given in degrees,
 // by the haversine formula on a sphere of radius 6,371,008.8 m.
 double haversine_metres(double latitude1, double longitude1, double latitude2, double longitude2);
+
+}  // namespace mospp

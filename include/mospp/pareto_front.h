@@ -14,6 +14,8 @@
 
 #include <mospp/mospp.h>
 
+namespace mospp {
+
 // How an exact search went.
 struct ParetoFrontStats {
   // Labels taken from the queue that were not dominated at their vertex.
@@ -237,3 +239,5 @@ class ParetoFrontSearch {
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };
+
+}  // namespace mospp

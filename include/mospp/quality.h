@@ -10,6 +10,8 @@
 
 #include <mospp/mospp.h>
 
+namespace mospp {
+
 // A point of a front summed exactly in 64-bit integers (see
 // pareto_front_integer); the measures named *_integer take such fronts.
 using IntegerPoint = std::pair<std::int64_t, std::int64_t>;
@@ -80,3 +82,5 @@ Quality measure_quality_integer(const std::vector<IntegerPoint>& front, const st
 
 // The labels of a solution set, in its order.
 std::vector<Label> front_of(const SolutionSet& solutions);
+
+}  // namespace mospp

@@ -17,6 +17,8 @@
 
 #include <mospp/query.h>
 
+namespace mospp {
+
 // One query, with 0-based vertices, and the line it stands on; it passes
 // as the Query a solver answers (solver.h).
 struct QueryPair {
@@ -36,3 +38,5 @@ std::vector<QueryPair> read_queries(std::istream& in, const std::string& name, i
 // Opens `path` ("-": standard input) and reads it. Throws InstanceOpenError
 // when it cannot be opened.
 std::vector<QueryPair> read_query_file(const std::string& path, int vertex_count);
+
+}  // namespace mospp

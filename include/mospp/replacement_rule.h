@@ -70,6 +70,8 @@
   X(crowding_sorted, "crowding-sorted", crowding, sorted)
 
 #define MOSPP_RULE_ENUMERATOR(rule, name, score, list) rule,
+namespace mospp {
+
 enum class ReplacementRule { MOSPP_REPLACEMENT_RULES(MOSPP_RULE_ENUMERATOR) };
 #undef MOSPP_RULE_ENUMERATOR
 
@@ -107,3 +109,5 @@ std::optional<ReplacementRule> rule_from_name(std::string_view name);
 // Every rule's name, comma-separated: "geometric, hypervolume, crowding,
 // geometric-sorted, hypervolume-sorted, crowding-sorted".
 std::string rule_names();
+
+}  // namespace mospp

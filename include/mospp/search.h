@@ -16,6 +16,8 @@
 #include <mospp/label_set.h>
 #include <mospp/replacement_rule.h>
 
+namespace mospp {
+
 // A label of the destination and the vertices of its route, origin first.
 using Solution = std::pair<Label, std::vector<int>>;
 using SolutionSet = std::set<Solution>;
@@ -171,3 +173,5 @@ std::vector<LabelSet> search_label_sets(const Graph& graph, int origin, int max_
 // `destination`, which the index order does not read.
 std::vector<LabelSet> search_label_sets(const Graph& graph, int origin, int destination, int max_size,
                                         const SearchOptions& options, SearchStats* stats = nullptr);
+
+}  // namespace mospp

@@ -17,6 +17,8 @@
 #include <mospp/input.h>
 #include <mospp/mospp.h>
 
+namespace mospp {
+
 // The header line.
 inline constexpr std::string_view solutions_csv_header = "first,second,path";
 
@@ -53,3 +55,5 @@ std::vector<Label> read_solutions_csv(
     std::istream& in, const std::string& name, int vertex_count, int origin, int destination,
     std::vector<SolutionsCsvComment>* comments = nullptr,
     const std::function<void(const std::vector<SolutionsCsvComment>&)>& check_comments = {});
+
+}  // namespace mospp

@@ -22,6 +22,8 @@
 #include <mospp/query.h>
 #include <mospp/search.h>
 
+namespace mospp {
+
 // When a query's search is to stop before its end; any one of these stops
 // it, and an empty Stop lets it run to its end with no cost at all.
 //   seconds   wall-clock seconds from the start of the search; 0: no limit.
@@ -184,3 +186,5 @@ class Solver {
 
 // random_queries (generate.h) as Queries.
 std::vector<Query> random_query_list(const ArcGraph& graph, std::int64_t count, std::uint64_t seed);
+
+}  // namespace mospp

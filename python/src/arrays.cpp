@@ -16,6 +16,8 @@
 
 #include <mospp/number_text.h>
 
+namespace mospp {
+
 namespace mospp_python {
 
 namespace {
@@ -296,3 +298,5 @@ ArcGraph arc_graph_of(py::handle n_value, py::handle tails_value, py::handle hea
 }
 
 }  // namespace mospp_python
+
+}  // namespace mospp

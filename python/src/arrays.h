@@ -16,6 +16,8 @@
 #include <mospp/label.h>
 #include <mospp/search.h>
 
+namespace mospp {
+
 namespace mospp_python {
 
 namespace py = pybind11;
@@ -70,3 +72,5 @@ ArcGraph arc_graph_of(py::handle n, py::handle tails, py::handle heads, py::hand
                       bool keep_parallel);
 
 }  // namespace mospp_python
+
+}  // namespace mospp

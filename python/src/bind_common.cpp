@@ -1,5 +1,7 @@
 #include "bind_common.h"
 
+namespace mospp {
+
 namespace mospp_python {
 
 PyGraph graph_of(ArcGraph arcs, std::string name) {
@@ -36,3 +38,5 @@ const char* const paths_doc =
     "list of n int64 arrays: the route of each label, 1-based vertex numbers from the origin to the destination.";
 
 }  // namespace mospp_python
+
+}  // namespace mospp

@@ -14,6 +14,8 @@
 #include <mospp/graph.h>
 #include <mospp/pareto_front.h>
 
+namespace mospp {
+
 namespace mospp_python {
 
 namespace py = pybind11;
@@ -103,3 +105,5 @@ struct FrontCounts {
 };
 
 }  // namespace mospp_python
+
+}  // namespace mospp

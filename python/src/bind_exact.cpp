@@ -19,6 +19,8 @@
 #include "bindings.h"
 #include "searches.h"
 
+namespace mospp {
+
 namespace mospp_python {
 
 namespace {
@@ -251,3 +253,5 @@ void bind_exact(py::module_& m) {
 }
 
 }  // namespace mospp_python
+
+}  // namespace mospp

@@ -17,6 +17,8 @@
 #include "bind_common.h"
 #include "bindings.h"
 
+namespace mospp {
+
 namespace mospp_python {
 
 namespace {
@@ -152,3 +154,5 @@ py::module_ bind_generate(py::module_& m) {
 }
 
 }  // namespace mospp_python
+
+}  // namespace mospp

@@ -9,6 +9,8 @@
 #include "bind_common.h"
 #include "bindings.h"
 
+namespace mospp {
+
 namespace mospp_python {
 
 namespace {
@@ -94,3 +96,5 @@ void bind_graph(py::module_& m) {
 }
 
 }  // namespace mospp_python
+
+}  // namespace mospp

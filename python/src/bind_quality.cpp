@@ -13,6 +13,8 @@
 #include "arrays.h"
 #include "bindings.h"
 
+namespace mospp {
+
 namespace mospp_python {
 
 namespace {
@@ -93,3 +95,5 @@ void bind_quality(py::module_& m) {
 }
 
 }  // namespace mospp_python
+
+}  // namespace mospp

@@ -15,6 +15,8 @@
 #include "bind_common.h"
 #include "bindings.h"
 
+namespace mospp {
+
 namespace mospp_python {
 
 namespace {
@@ -86,3 +88,5 @@ void bind_readers(py::module_& m) {
 }
 
 }  // namespace mospp_python
+
+}  // namespace mospp

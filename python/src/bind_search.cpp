@@ -18,6 +18,8 @@
 #include "bindings.h"
 #include "searches.h"
 
+namespace mospp {
+
 namespace mospp_python {
 
 namespace {
@@ -210,3 +212,5 @@ void bind_search(py::module_& m) {
 }
 
 }  // namespace mospp_python
+
+}  // namespace mospp

@@ -6,6 +6,8 @@
 
 #include <pybind11/pybind11.h>
 
+namespace mospp {
+
 namespace mospp_python {
 
 namespace py = pybind11;
@@ -29,3 +31,5 @@ py::module_ bind_generate(py::module_& m);
 void as_python_functions(const py::module_& module, const char* module_name);
 
 }  // namespace mospp_python
+
+}  // namespace mospp

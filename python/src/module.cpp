@@ -11,6 +11,8 @@
 
 #include "bindings.h"
 
+namespace mospp {
+
 PYBIND11_MODULE(mospp, m) {
   using namespace mospp_python;
   namespace py = pybind11;
@@ -66,3 +68,5 @@ PYBIND11_MODULE(mospp, m) {
   as_python_functions(m, "mospp");
   as_python_functions(generate_module, "mospp.generate");
 }
+
+}  // namespace mospp

@@ -4,6 +4,8 @@
 
 #include "bindings.h"
 
+namespace mospp {
+
 namespace mospp_python {
 
 void as_python_functions(const py::module_& module, const char* module_name) {
@@ -38,3 +40,5 @@ def as_python_functions(namespace, module_name):
 }
 
 }  // namespace mospp_python
+
+}  // namespace mospp

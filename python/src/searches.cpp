@@ -17,6 +17,8 @@
 
 #include <mospp/solver.h>
 
+namespace mospp {
+
 namespace mospp_python {
 
 namespace {
@@ -88,7 +90,7 @@ BoundedRun bounded_run(const ArcGraph& graph, Query query, int max_size, const S
                                      .bounded = {.max_size = max_size, .rule = options.rule, .order = options.order}});
   BoundedRun run;
   const double cpu = thread_cpu_seconds();
-  Answer answer = solver.solve(::Query{query.first, query.second}, stop);
+  Answer answer = solver.solve(mospp::Query{query.first, query.second}, stop);
   run.cpu_seconds = thread_cpu_seconds() - cpu;
   run.result = SearchResult{std::move(answer.solutions), answer.search};
   return run;
@@ -256,7 +258,8 @@ FrontRun front_run(std::shared_ptr<const ArcGraph> graph, Query query, double ti
       [graph, query, options, time_limit, integer_costs, out](const std::atomic<bool>* stop) {
         const double cpu = thread_cpu_seconds();
         Solver solver(*graph, options, options.sums == Sums::integer && integer_costs ? integer_costs.get() : nullptr);
-        Answer answer = solver.solve(::Query{query.first, query.second}, Stop{.seconds = time_limit, .flag = stop});
+        Answer answer =
+            solver.solve(mospp::Query{query.first, query.second}, Stop{.seconds = time_limit, .flag = stop});
         if (options.sums == Sums::integer)
           out->integer_result = IntegerFrontResult{std::move(answer.integer_solutions), answer.front};
         else
@@ -311,3 +314,5 @@ void poll_signals_and_deadline(Clock::time_point deadline, const char* what) {
 }
 
 }  // namespace mospp_python
+
+}  // namespace mospp

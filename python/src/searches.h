@@ -16,6 +16,8 @@
 #include <mospp/replacement_rule.h>
 #include <mospp/search.h>
 
+namespace mospp {
+
 namespace mospp_python {
 
 namespace py = pybind11;
@@ -95,9 +97,11 @@ AllFrontsRun run_all_exact(std::shared_ptr<const ArcGraph> graph, int origin, Fr
 void poll_signals_and_deadline(std::chrono::steady_clock::time_point deadline, const char* what);
 
 // The CPU seconds the calling thread has used (the library's clock).
-using ::thread_cpu_seconds;
+using mospp::thread_cpu_seconds;
 
 // The threads solve_many uses by default: the cores this process may run on.
-using ::available_cores;
+using mospp::available_cores;
 
 }  // namespace mospp_python
+
+}  // namespace mospp

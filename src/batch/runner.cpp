@@ -10,6 +10,8 @@
 
 #include <mospp/batch.h>
 
+namespace mospp {
+
 namespace batch_detail {
 
 namespace {
@@ -158,3 +160,5 @@ std::size_t run(std::size_t count, const BatchSettings& settings,
 }
 
 }  // namespace batch_detail
+
+}  // namespace mospp

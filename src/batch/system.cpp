@@ -9,6 +9,8 @@
 
 #include <mospp/batch.h>
 
+namespace mospp {
+
 int available_cores() {
   cpu_set_t set;
   CPU_ZERO(&set);
@@ -43,3 +45,5 @@ std::vector<std::size_t> shard_positions(std::size_t count, int shard, int shard
     positions.push_back(i);
   return positions;
 }
+
+}  // namespace mospp

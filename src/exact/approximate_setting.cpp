@@ -38,6 +38,8 @@
 
 #include "exact/epsilon.h"
 
+namespace mospp {
+
 namespace exact_front {
 
 template <class Cost>
@@ -219,3 +221,5 @@ template class ApproximateSetting<float>;
 template class ApproximateSetting<std::int64_t>;
 
 }  // namespace exact_front
+
+}  // namespace mospp

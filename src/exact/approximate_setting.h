@@ -20,6 +20,8 @@
 #include "exact/route_links.h"
 #include "exact/sums.h"
 
+namespace mospp {
+
 namespace exact_front {
 
 template <class Cost>
@@ -85,3 +87,5 @@ extern template class ApproximateSetting<float>;
 extern template class ApproximateSetting<std::int64_t>;
 
 }  // namespace exact_front
+
+}  // namespace mospp

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <limits>
 
+namespace mospp {
+
 namespace exact_front {
 
 double relative_factor(int n) {
@@ -87,3 +89,5 @@ std::size_t DistancesTo::touched_bytes() const {
 }
 
 }  // namespace exact_front
+
+}  // namespace mospp

@@ -17,6 +17,8 @@
 #include "graph/exactness.h"
 #include "graph/reverse.h"
 
+namespace mospp {
+
 namespace exact_front {
 
 // The arcs into every vertex and the vertices that reach the destination
@@ -145,3 +147,5 @@ class DistancesTo {
 };
 
 }  // namespace exact_front
+
+}  // namespace mospp

@@ -25,6 +25,8 @@
 
 #include "exact/route_links.h"
 
+namespace mospp {
+
 namespace exact_front {
 
 std::optional<std::vector<int>> topological_order(const ArcGraph& graph, int origin, const std::vector<char>& reach) {
@@ -435,3 +437,5 @@ IntegerFrontResult dag_merge_integer_front(const ArcGraph& graph, const Reverse&
 }
 
 }  // namespace exact_front
+
+}  // namespace mospp

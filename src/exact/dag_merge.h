@@ -12,6 +12,8 @@
 #include "exact/bounds.h"
 #include "exact/integer_arcs.h"
 
+namespace mospp {
+
 namespace exact_front {
 
 // The vertices on routes from `origin` to the destination in topological
@@ -42,3 +44,5 @@ bool dag_merge_all(const ArcGraph& graph, const Reverse& reverse, int origin, Fr
                    const std::atomic<bool>* stop = nullptr);
 
 }  // namespace exact_front
+
+}  // namespace mospp

@@ -43,6 +43,8 @@
 
 #include "exact/float_bits.h"
 
+namespace mospp {
+
 namespace exact_front {
 
 // True when s <= (1 + epsilon) b for the reals s, b (floats, non-negative)
@@ -99,3 +101,5 @@ inline double stopped_epsilon(bool any, double s_second, double lower, double ep
 }
 
 }  // namespace exact_front
+
+}  // namespace mospp

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <limits>
 
+namespace mospp {
+
 namespace exact_front {
 
 // Above the bits of every non-negative float, +infinity included.
@@ -25,3 +27,5 @@ inline float float_below(double x) {
 }
 
 }  // namespace exact_front
+
+}  // namespace mospp

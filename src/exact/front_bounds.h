@@ -17,6 +17,8 @@
 #include "exact/float_bits.h"
 #include "exact/sums.h"
 
+namespace mospp {
+
 namespace exact_front {
 
 // The per-vertex states of one search, sized once for the graph and reset by
@@ -186,3 +188,5 @@ bool FrontBounds<Cost, State>::raise_second(State& w, int v, double radius) {
 }
 
 }  // namespace exact_front
+
+}  // namespace mospp

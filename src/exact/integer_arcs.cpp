@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+namespace mospp {
+
 namespace exact_front {
 
 float float_at_most(std::int64_t x) {
@@ -30,3 +32,5 @@ IntegerArcs integer_arcs(const ArcGraph& graph, const Reverse& reverse, const st
 }
 
 }  // namespace exact_front
+
+}  // namespace mospp

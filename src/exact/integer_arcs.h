@@ -13,6 +13,8 @@
 
 #include "exact/bounds.h"
 
+namespace mospp {
+
 using IntegerPoint = std::pair<std::int64_t, std::int64_t>;
 
 namespace exact_front {
@@ -29,3 +31,5 @@ IntegerArcs integer_arcs(const ArcGraph& graph, const Reverse& reverse, const st
 float float_at_most(std::int64_t x);
 
 }  // namespace exact_front
+
+}  // namespace mospp

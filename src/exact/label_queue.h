@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace mospp {
+
 namespace exact_front {
 
 // A label waiting in the queue: its costs and key as Bits (the bits of
@@ -179,3 +181,5 @@ using Entry = BasicEntry<std::uint32_t>;
 using LabelQueue = BasicLabelQueue<std::uint32_t>;
 
 }  // namespace exact_front
+
+}  // namespace mospp

@@ -23,6 +23,8 @@
 #include <utility>
 #include <vector>
 
+namespace mospp {
+
 namespace exact_front {
 
 template <class Cost>
@@ -193,3 +195,5 @@ template class LabelSetting<float>;
 template class LabelSetting<std::int64_t>;
 
 }  // namespace exact_front
+
+}  // namespace mospp

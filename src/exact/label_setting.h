@@ -16,6 +16,8 @@
 #include "exact/route_links.h"
 #include "exact/sums.h"
 
+namespace mospp {
+
 namespace exact_front {
 
 // A front found: the costs of each point, ascending in the first, and one
@@ -131,3 +133,5 @@ extern template class LabelSetting<float>;
 extern template class LabelSetting<std::int64_t>;
 
 }  // namespace exact_front
+
+}  // namespace mospp

@@ -34,6 +34,8 @@
 #include "graph/components.h"
 #include "vertex_check.h"
 
+namespace mospp {
+
 namespace {
 
 // What the header asks of the input, checked in debug builds: arcs laid out
@@ -469,3 +471,5 @@ SolutionSet pareto_front(const ArcGraph& graph, int origin, int destination) {
 SolutionSet pareto_front(const Graph& graph, int origin, int destination) {
   return pareto_front(flatten(graph), origin, destination);
 }
+
+}  // namespace mospp

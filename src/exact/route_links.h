@@ -9,6 +9,8 @@
 #include <memory>
 #include <vector>
 
+namespace mospp {
+
 namespace exact_front {
 
 // Names no link: the parent of the origin's label.
@@ -55,3 +57,5 @@ class RouteLinkStore {
 };
 
 }  // namespace exact_front
+
+}  // namespace mospp

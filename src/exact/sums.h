@@ -9,6 +9,8 @@
 
 #include "exact/float_bits.h"
 
+namespace mospp {
+
 namespace exact_front {
 
 template <class Cost>
@@ -39,3 +41,5 @@ struct Sums<std::int64_t> {
 };
 
 }  // namespace exact_front
+
+}  // namespace mospp

@@ -8,6 +8,8 @@
 #include <stdexcept>
 #include <vector>
 
+namespace mospp {
+
 // The positions 0..count-1 of arcs ordered by tail, then by head, those of
 // one pair of vertices in the order of their positions; tail(i) and head(i)
 // lie in 0..n-1. A counting sort by tail, then each tail's arcs by head: one
@@ -38,3 +40,5 @@ std::vector<std::uint32_t> order_by_ends(std::size_t count, int n, Tail tail, He
   }
   return order;
 }
+
+}  // namespace mospp

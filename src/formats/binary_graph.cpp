@@ -17,6 +17,8 @@
 #include "formats/instance_text.h"
 #include "formats/reader_text.h"
 
+namespace mospp {
+
 namespace {
 
 static_assert(sizeof(float) == 4 && std::numeric_limits<float>::is_iec559);
@@ -308,3 +310,5 @@ ArcGraph read_graph_arcs_file(const std::string& path, ReadNotes* notes) {
   std::ifstream in = open_input_file(path);
   return read_graph_arcs(in, path, notes);
 }
+
+}  // namespace mospp

@@ -4,6 +4,8 @@
 #include <mospp/input.h>
 #include "formats/reader_text.h"
 
+namespace mospp {
+
 namespace {
 
 class CoordinateReader {
@@ -94,3 +96,5 @@ std::vector<VertexPosition> read_coordinates_file(const std::string& path, int v
   std::ifstream in = open_input_file(path);
   return read_coordinates(in, path, vertex_count);
 }
+
+}  // namespace mospp

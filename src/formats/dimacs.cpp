@@ -20,6 +20,8 @@
 #include "formats/arc_order.h"
 #include "formats/reader_text.h"
 
+namespace mospp {
+
 namespace {
 
 struct DimacsArc {
@@ -497,7 +499,8 @@ void write_dimacs_pair(std::ostream& first, std::ostream& second, const ArcGraph
 std::string dimacs_notes_warning(const DimacsNotes& notes) {
   if (notes.weights_not_in_digits == 0) return "";
   const std::int64_t k = notes.weights_not_in_digits;
-  return notes.first_file + ":" + std::to_string(notes.first_line) + ": the weight " + ::quoted(notes.first_weight) +
+  return notes.first_file + ":" + std::to_string(notes.first_line) + ": the weight " +
+         mospp::quoted(notes.first_weight) +
          " is not written in plain digits; it is read here as the number it denotes, but DIMACS weights are "
          "integers in digits and other DIMACS solvers misread such a file (one that takes integers reads '2e+05' "
          "as 2); " +
@@ -573,3 +576,5 @@ DimacsRounding round_dimacs_weights(ArcGraph& graph) {
   rounding.first.arcs = rounding.arcs;
   return rounding;
 }
+
+}  // namespace mospp

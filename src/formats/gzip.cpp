@@ -11,6 +11,8 @@
 #include <mospp/available_memory.h>
 #include <mospp/input.h>
 
+namespace mospp {
+
 namespace {
 
 // A zlib inflate stream for gzip data, ended whatever way the reading ends.
@@ -76,3 +78,5 @@ class Inflater {
 }  // namespace
 
 std::string gunzip(std::string_view bytes, const std::string& name) { return Inflater(name).inflate_all(bytes); }
+
+}  // namespace mospp

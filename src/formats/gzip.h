@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+namespace mospp {
+
 // Whether `bytes` begin with the gzip magic.
 inline bool is_gzip(std::string_view bytes) {
   return bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0x1f &&
@@ -18,3 +20,5 @@ inline bool is_gzip(std::string_view bytes) {
 // last member that are not another member, and when the text would not fit
 // into the memory available.
 std::string gunzip(std::string_view bytes, const std::string& name);
+
+}  // namespace mospp

@@ -16,6 +16,8 @@
 #include "formats/instance_text.h"
 #include "formats/reader_text.h"
 
+namespace mospp {
+
 namespace {
 
 // The rules of a record's fields, for the reader and for the check of a
@@ -417,3 +419,5 @@ std::vector<std::string> read_warnings(const std::string& name, const ReadNotes&
       "such line", "such lines");
   return warnings;
 }
+
+}  // namespace mospp

@@ -6,6 +6,10 @@
 
 #include <mospp/instance.h>
 
+namespace mospp {
+
 // read_instance_arcs on `text`, which it frees before it builds the flat
 // form.
 ArcGraph instance_arcs_of_text(std::string text, const std::string& name, ReadNotes* notes);
+
+}  // namespace mospp

@@ -23,6 +23,8 @@
 #include <system_error>
 #include <unordered_map>
 
+namespace mospp {
+
 namespace {
 
 // One drivable way: its nodes and how a car may drive it.
@@ -463,3 +465,5 @@ RoadNetwork read_osm_buffer(const char* data, std::size_t size, const std::strin
                             const OsmOptions& options) {
   return build(osmium::io::File(data, size, format), name, options);
 }
+
+}  // namespace mospp

@@ -10,6 +10,8 @@
 #include <mospp/instance.h>
 #include "formats/reader_text.h"
 
+namespace mospp {
+
 namespace {
 
 class QueryReader {
@@ -108,3 +110,5 @@ std::vector<QueryPair> read_query_file(const std::string& path, int vertex_count
   std::ifstream in = open_input_file(path);
   return read_queries(in, path, vertex_count);
 }
+
+}  // namespace mospp

@@ -17,6 +17,8 @@
 
 #include "formats/gzip.h"
 
+namespace mospp {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -208,3 +210,5 @@ std::optional<std::string> vertex_count_far_above_arcs(std::string_view count_te
          std::to_string(most_vertices_an_arc) + " times the arcs are refused, since nearly every vertex would " +
          "take memory and time without an arc";
 }
+
+}  // namespace mospp

@@ -18,6 +18,8 @@
 
 #include <mospp/available_memory.h>
 
+namespace mospp {
+
 // White space between fields: blank, tab, line end, vertical tab, form feed
 // and carriage return.
 inline bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
@@ -232,3 +234,5 @@ std::optional<std::string> vertex_count_beyond_memory(std::string_view count_tex
 // arcs ("arc records", "declared arcs").
 std::optional<std::string> vertex_count_far_above_arcs(std::string_view count_text, std::uint64_t count,
                                                        std::uint64_t arcs, std::string_view arcs_what);
+
+}  // namespace mospp

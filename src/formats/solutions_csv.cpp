@@ -11,6 +11,8 @@
 
 #include "formats/reader_text.h"
 
+namespace mospp {
+
 namespace {
 
 // The fields of a line between commas.
@@ -268,3 +270,5 @@ std::vector<Label> read_solutions_csv(
   if (comments != nullptr) *comments = std::move(read_comments);
   return points;
 }
+
+}  // namespace mospp

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstdint>
 
+namespace mospp {
+
 namespace graph_kit {
 
 StrongComponents strong_components(const ArcGraph& graph) {
@@ -63,3 +65,5 @@ StrongComponents strong_components(const ArcGraph& graph) {
 }
 
 }  // namespace graph_kit
+
+}  // namespace mospp

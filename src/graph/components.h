@@ -8,6 +8,8 @@
 
 #include <mospp/graph.h>
 
+namespace mospp {
+
 namespace graph_kit {
 
 struct StrongComponents {
@@ -25,3 +27,5 @@ struct StrongComponents {
 StrongComponents strong_components(const ArcGraph& graph);
 
 }  // namespace graph_kit
+
+}  // namespace mospp

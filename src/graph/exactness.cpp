@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <limits>
 
+namespace mospp {
+
 namespace graph_kit {
 
 int lowest_bit_exponent(float x) {
@@ -36,3 +38,5 @@ ExactnessLimits exactness_limits(const ArcGraph& graph) {
 }
 
 }  // namespace graph_kit
+
+}  // namespace mospp

@@ -13,6 +13,8 @@
 
 #include <mospp/graph.h>
 
+namespace mospp {
+
 namespace graph_kit {
 
 struct ExactnessLimits {
@@ -27,3 +29,5 @@ ExactnessLimits exactness_limits(const ArcGraph& graph);
 int lowest_bit_exponent(float x);
 
 }  // namespace graph_kit
+
+}  // namespace mospp

@@ -5,6 +5,8 @@
 
 #include <cstddef>
 
+namespace mospp {
+
 namespace graph_kit {
 
 Reverse reverse_of(const ArcGraph& graph) {
@@ -64,3 +66,5 @@ std::vector<int>& ReachedFrom::search(int origin) {
 }
 
 }  // namespace graph_kit
+
+}  // namespace mospp

@@ -8,6 +8,8 @@
 
 #include <mospp/graph.h>
 
+namespace mospp {
+
 namespace graph_kit {
 
 // The arcs into every vertex: those into v are first_in[v] ..
@@ -45,3 +47,5 @@ class ReachedFrom {
 };
 
 }  // namespace graph_kit
+
+}  // namespace mospp

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+namespace mospp {
+
 namespace bounded_search {
 
 DistancesTo::DistancesTo(const Reverse& reverse, float Label::*member, int destination)
@@ -67,3 +69,5 @@ bool QueryBounds::second_at_least(int v, float b, float least) {
 }
 
 }  // namespace bounded_search
+
+}  // namespace mospp

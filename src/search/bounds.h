@@ -17,6 +17,8 @@
 #include "graph/exactness.h"
 #include "graph/reverse.h"
 
+namespace mospp {
+
 namespace bounded_search {
 
 using graph_kit::Reverse;
@@ -100,3 +102,5 @@ class QueryBounds {
 };
 
 }  // namespace bounded_search
+
+}  // namespace mospp

@@ -42,6 +42,8 @@
 #include "search/repeat.h"
 #include "search/score.h"
 
+namespace mospp {
+
 namespace bounded_search {
 
 // A vertex's labels are a staircase (pools.h): the equality and dominance
@@ -603,3 +605,5 @@ std::vector<LabelSet> label_sets_under_other_rule(ReplacementRule rule, const Ar
                                                   SearchStats* stats);
 
 }  // namespace bounded_search
+
+}  // namespace mospp

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace mospp {
+
 namespace bounded_search {
 
 class Frontier {
@@ -47,3 +49,5 @@ class Frontier {
 };
 
 }  // namespace bounded_search
+
+}  // namespace mospp

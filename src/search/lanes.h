@@ -12,6 +12,8 @@
 #include <immintrin.h>
 #endif
 
+namespace mospp {
+
 namespace bounded_search {
 
 constexpr float infinity = std::numeric_limits<float>::infinity();
@@ -122,3 +124,5 @@ inline std::uint32_t first_below(const float* x, std::uint32_t c, Lanes b) {
 }
 
 }  // namespace bounded_search
+
+}  // namespace mospp

@@ -28,6 +28,8 @@
 #include "rule_scores.h"
 #include "search/bounds.h"
 
+namespace mospp {
+
 namespace bounded_search {
 
 namespace {
@@ -255,3 +257,5 @@ std::vector<LabelSet> lexicographic_label_sets(const ArcGraph& graph, int origin
 }
 
 }  // namespace bounded_search
+
+}  // namespace mospp

@@ -8,6 +8,8 @@
 #include <mospp/label_set.h>
 #include <mospp/search.h>
 
+namespace mospp {
+
 namespace bounded_search {
 
 // The search from `origin` towards `destination` in lexicographic order
@@ -20,3 +22,5 @@ std::vector<LabelSet> lexicographic_label_sets(const ArcGraph& graph, int origin
                                                ReplacementRule rule, SearchStats* stats);
 
 }  // namespace bounded_search
+
+}  // namespace mospp

@@ -12,6 +12,8 @@
 
 #include "search/lanes.h"
 
+namespace mospp {
+
 namespace bounded_search {
 
 // A set's room holds, in the cells, its firsts, seconds and (in room for the
@@ -195,3 +197,5 @@ class Pools {
 };
 
 }  // namespace bounded_search
+
+}  // namespace mospp

@@ -5,6 +5,8 @@
 
 #include "search/pools.h"
 
+namespace mospp {
+
 namespace bounded_search {
 
 void Records::compact(const std::vector<Set>& sets) {
@@ -37,3 +39,5 @@ void Records::compact(const std::vector<Set>& sets) {
 }
 
 }  // namespace bounded_search
+
+}  // namespace mospp

@@ -12,6 +12,8 @@
 
 #include <mospp/label.h>
 
+namespace mospp {
+
 namespace bounded_search {
 
 struct Set;
@@ -62,3 +64,5 @@ class Records {
 };
 
 }  // namespace bounded_search
+
+}  // namespace mospp

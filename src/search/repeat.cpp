@@ -4,6 +4,8 @@
 
 #include "search/pools.h"
 
+namespace mospp {
+
 namespace bounded_search {
 
 void RepeatDetector::save(const std::vector<Set>& sets, const Frontier& frontier) {
@@ -44,3 +46,5 @@ bool RepeatDetector::same_as_saved(const std::vector<Set>& sets, const Frontier&
 }
 
 }  // namespace bounded_search
+
+}  // namespace mospp

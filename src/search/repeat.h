@@ -17,6 +17,8 @@
 #include <mospp/label.h>
 #include "search/frontier.h"
 
+namespace mospp {
+
 namespace bounded_search {
 
 struct Set;
@@ -84,3 +86,5 @@ class RepeatDetector {
 };
 
 }  // namespace bounded_search
+
+}  // namespace mospp

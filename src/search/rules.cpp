@@ -8,6 +8,8 @@
 
 #include "search/engine.h"
 
+namespace mospp {
+
 namespace bounded_search {
 
 namespace {
@@ -53,3 +55,5 @@ std::vector<LabelSet> label_sets_under_other_rule(ReplacementRule rule, const Ar
 }
 
 }  // namespace bounded_search
+
+}  // namespace mospp

@@ -7,6 +7,8 @@
 #include "rule_scores.h"
 #include "search/lanes.h"
 
+namespace mospp {
+
 namespace bounded_search {
 
 using rule_scores::divisor_of;
@@ -42,3 +44,5 @@ inline void score4(const float* f, const float* s, float* score, const Divisors&
 }
 
 }  // namespace bounded_search
+
+}  // namespace mospp

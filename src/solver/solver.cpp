@@ -8,6 +8,8 @@
 #include <system_error>
 #include <utility>
 
+namespace mospp {
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -204,3 +206,5 @@ std::vector<Query> random_query_list(const ArcGraph& graph, std::int64_t count, 
   for (const auto& [origin, destination] : random_queries(graph, count, seed)) queries.push_back({origin, destination});
   return queries;
 }
+
+}  // namespace mospp

@@ -20,10 +20,12 @@
 #include <vector>
 
 #include <mospp/generate.h>
-#include "case_name.h"
-#include "cli/generator_arguments.h"
-#include "fixtures.h"
-#include "program_runner.h"
+#include "cli/options/generator_arguments.h"
+#include "support/case_name.h"
+#include "support/fixtures.h"
+#include "support/program_runner.h"
+
+namespace mospp {
 
 namespace {
 
@@ -277,3 +279,5 @@ INSTANTIATE_TEST_SUITE_P(Signals, BatchSignalTest, testing::Values(SIGINT, SIGHU
                          [](const testing::TestParamInfo<int>& info) { return std::string(sigabbrev_np(info.param)); });
 
 }  // namespace
+
+}  // namespace mospp

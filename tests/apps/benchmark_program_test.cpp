@@ -8,9 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "case_name.h"
-#include "fixtures.h"
-#include "program_runner.h"
+#include "support/case_name.h"
+#include "support/fixtures.h"
+#include "support/program_runner.h"
+
+namespace mospp {
 
 namespace {
 
@@ -147,3 +149,5 @@ TEST(BenchmarkProgramTest, HelpSaysWhatItReadsAndWrites) {
 }
 
 }  // namespace
+
+}  // namespace mospp

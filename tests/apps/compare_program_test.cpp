@@ -5,8 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "case_name.h"
-#include "program_runner.h"
+#include "support/case_name.h"
+#include "support/program_runner.h"
+
+namespace mospp {
 
 namespace {
 
@@ -131,3 +133,5 @@ TEST(CompareDefaultInstanceTest, HelpNamesNoBuildPathAndTheDefaultIsStillRead) {
 }
 
 }  // namespace
+
+}  // namespace mospp

@@ -13,9 +13,11 @@
 #include <mospp/dimacs.h>
 #include <mospp/generate.h>
 #include <mospp/instance.h>
-#include "cli/generator_arguments.h"
-#include "fixtures.h"
-#include "program_runner.h"
+#include "cli/options/generator_arguments.h"
+#include "support/fixtures.h"
+#include "support/program_runner.h"
+
+namespace mospp {
 
 namespace {
 
@@ -163,3 +165,5 @@ TEST_F(ConvertTest, BadInputOrOutputLeavesNoFile) {
 }
 
 }  // namespace
+
+}  // namespace mospp

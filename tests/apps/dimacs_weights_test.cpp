@@ -13,8 +13,10 @@
 #include <mospp/dimacs.h>
 #include <mospp/generate.h>
 #include <mospp/instance.h>
-#include "cli/generator_arguments.h"
-#include "program_runner.h"
+#include "cli/options/generator_arguments.h"
+#include "support/program_runner.h"
+
+namespace mospp {
 
 namespace {
 
@@ -201,3 +203,5 @@ TEST_F(DimacsWeightsTest, ReadingWarnsOnceAboutWeightsNotInDigits) {
 }
 
 }  // namespace
+
+}  // namespace mospp

@@ -14,11 +14,11 @@
 #include <string>
 
 #include <mospp/mospp.h>
-#include "case_name.h"
-#include "cli/exit_status.h"
-#include "fixtures.h"
+#include "cli/common/exit_status.h"
 #include "formats/reader_text.h"
-#include "program_runner.h"
+#include "support/case_name.h"
+#include "support/fixtures.h"
+#include "support/program_runner.h"
 
 #ifndef MOSPP_GENERATE_PROGRAM
 #define MOSPP_GENERATE_PROGRAM ""
@@ -29,6 +29,8 @@
 #ifndef MOSPP_SWEEP_PROGRAM
 #define MOSPP_SWEEP_PROGRAM ""
 #endif
+
+namespace mospp {
 
 namespace {
 
@@ -679,3 +681,5 @@ TEST(FailureStatusTest, SaysWhatHappened) {
 }
 
 }  // namespace
+
+}  // namespace mospp

@@ -15,8 +15,10 @@
 #include <utility>
 #include <vector>
 
-#include "cli/generator_arguments.h"
-#include "program_runner.h"
+#include "cli/options/generator_arguments.h"
+#include "support/program_runner.h"
+
+namespace mospp {
 
 namespace {
 
@@ -235,3 +237,5 @@ TEST(GeoJsonRealMapTest, WestOaklandRoutesFollowTheStreets) {
 }
 
 }  // namespace
+
+}  // namespace mospp

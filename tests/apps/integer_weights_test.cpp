@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "program_runner.h"
+#include "support/program_runner.h"
+
+namespace mospp {
 
 namespace {
 
@@ -163,3 +165,5 @@ TEST_F(IntegerWeightsTest, ExactBenchComparesIntegerAndFloatSums) {
 }
 
 }  // namespace
+
+}  // namespace mospp

@@ -5,8 +5,10 @@
 
 #include <string>
 
-#include "case_name.h"
-#include "program_runner.h"
+#include "support/case_name.h"
+#include "support/program_runner.h"
+
+namespace mospp {
 
 namespace {
 
@@ -187,3 +189,5 @@ TEST(DefaultOrderTest, ToolsSearchLexicographicallyAndSaySo) {
 }
 
 }  // namespace
+
+}  // namespace mospp

@@ -6,9 +6,11 @@
 #include <filesystem>
 #include <string>
 
-#include "fixtures.h"
-#include "program_runner.h"
-#include "tools_fixture.h"
+#include "apps/tools_fixture.h"
+#include "support/fixtures.h"
+#include "support/program_runner.h"
+
+namespace mospp {
 
 namespace {
 
@@ -57,3 +59,5 @@ TEST_F(ToolsTest, MakePlotsTakesAnyNameAndFailsClearly) {
 }
 
 }  // namespace
+
+}  // namespace mospp

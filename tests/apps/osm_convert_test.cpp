@@ -16,7 +16,9 @@
 #include <utility>
 #include <vector>
 
-#include "program_runner.h"
+#include "support/program_runner.h"
+
+namespace mospp {
 
 namespace {
 
@@ -221,3 +223,5 @@ TEST_F(OsmConvertTest, BadInputLeavesNoFile) {
 }
 
 }  // namespace
+
+}  // namespace mospp

@@ -6,7 +6,9 @@
 #include <filesystem>
 #include <string>
 
-#include "program_runner.h"
+#include "support/program_runner.h"
+
+namespace mospp {
 
 namespace {
 
@@ -56,3 +58,5 @@ TEST(OsmInputTest, FileSizeLimitLeavesNothing) {
 }
 
 }  // namespace
+
+}  // namespace mospp

@@ -18,10 +18,12 @@
 #include <vector>
 
 #include <mospp/generate.h>
-#include "case_name.h"
-#include "cli/generator_arguments.h"
-#include "fixtures.h"
-#include "program_runner.h"
+#include "cli/options/generator_arguments.h"
+#include "support/case_name.h"
+#include "support/fixtures.h"
+#include "support/program_runner.h"
+
+namespace mospp {
 
 namespace {
 
@@ -243,3 +245,5 @@ INSTANTIATE_TEST_SUITE_P(Cases, ConvertOutputsTest,
                          CaseName());
 
 }  // namespace
+
+}  // namespace mospp

@@ -10,8 +10,10 @@
 #include <vector>
 
 #include <mospp/generate.h>
-#include "cli/generator_arguments.h"
-#include "program_runner.h"
+#include "cli/options/generator_arguments.h"
+#include "support/program_runner.h"
+
+namespace mospp {
 
 namespace {
 
@@ -236,3 +238,5 @@ TEST_F(QueryBatchTest, BadQueriesAndUsage) {
 }
 
 }  // namespace
+
+}  // namespace mospp

@@ -10,9 +10,11 @@
 #include <vector>
 
 #include <mospp/solutions_csv.h>
-#include "case_name.h"
-#include "fixtures.h"
-#include "program_runner.h"
+#include "support/case_name.h"
+#include "support/fixtures.h"
+#include "support/program_runner.h"
+
+namespace mospp {
 
 namespace {
 
@@ -230,3 +232,5 @@ TEST_F(RecordColumnsTest, TheSweepSummaryFollowsTheFormatWithTheRecord) {
 }
 
 }  // namespace
+
+}  // namespace mospp

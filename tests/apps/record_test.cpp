@@ -15,12 +15,14 @@
 #include <mospp/generate.h>
 #include <mospp/instance.h>
 #include <mospp/solutions_csv.h>
-#include "case_name.h"
-#include "cli/generator_arguments.h"
-#include "cli/sha256.h"
-#include "cli/version.h"
-#include "fixtures.h"
-#include "program_runner.h"
+#include "cli/common/sha256.h"
+#include "cli/common/version.h"
+#include "cli/options/generator_arguments.h"
+#include "support/case_name.h"
+#include "support/fixtures.h"
+#include "support/program_runner.h"
+
+namespace mospp {
 
 namespace {
 
@@ -333,3 +335,5 @@ TEST_F(RecordTest, AnEmptyLimitedFrontIsWrittenAlikeInCsvAndJson) {
 }
 
 }  // namespace
+
+}  // namespace mospp

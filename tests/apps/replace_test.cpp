@@ -21,13 +21,15 @@
 #include <vector>
 
 #include <mospp/generate.h>
-#include "case_name.h"
-#include "cli/exit_status.h"
-#include "cli/generator_arguments.h"
-#include "cli/output_file.h"
-#include "cli/output_files.h"
-#include "fixtures.h"
-#include "program_runner.h"
+#include "cli/common/exit_status.h"
+#include "cli/common/output_file.h"
+#include "cli/options/generator_arguments.h"
+#include "cli/output/output_files.h"
+#include "support/case_name.h"
+#include "support/fixtures.h"
+#include "support/program_runner.h"
+
+namespace mospp {
 
 namespace {
 
@@ -427,3 +429,5 @@ TEST(ConvertOutputOptionTest, ShortFormForEveryCommand) {
 }
 
 }  // namespace
+
+}  // namespace mospp

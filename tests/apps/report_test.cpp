@@ -1,7 +1,9 @@
 // The benchmark's time column: single-precision mean, six decimals.
 #include <gtest/gtest.h>
 
-#include "cli/report.h"
+#include "cli/common/report.h"
+
+namespace mospp {
 
 namespace {
 
@@ -20,3 +22,5 @@ TEST(ReportTest, NeverUsesAnExponent) {
 }
 
 }  // namespace
+
+}  // namespace mospp

@@ -6,8 +6,10 @@
 
 #include <string>
 
-#include "case_name.h"
-#include "program_runner.h"
+#include "support/case_name.h"
+#include "support/program_runner.h"
+
+namespace mospp {
 
 namespace {
 
@@ -74,3 +76,5 @@ TEST(RouteOverflowSizesTest, NamesTheVertex) {
 }
 
 }  // namespace
+
+}  // namespace mospp

@@ -10,11 +10,13 @@
 #include <vector>
 
 #include <mospp/mospp.h>
-#include "case_name.h"
-#include "csv_text.h"
-#include "fixtures.h"
-#include "program_runner.h"
-#include "tools_fixture.h"
+#include "apps/tools_fixture.h"
+#include "support/case_name.h"
+#include "support/csv_text.h"
+#include "support/fixtures.h"
+#include "support/program_runner.h"
+
+namespace mospp {
 
 namespace {
 
@@ -203,3 +205,5 @@ TEST_F(ToolsTest, SolveAndSweepTakeAnEpsilon) {
 }
 
 }  // namespace
+
+}  // namespace mospp

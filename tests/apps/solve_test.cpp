@@ -14,11 +14,13 @@
 #include <mospp/instance.h>
 #include <mospp/mospp.h>
 #include <mospp/quality.h>
-#include "case_name.h"
-#include "csv_text.h"
-#include "fixtures.h"
-#include "program_runner.h"
-#include "tools_fixture.h"
+#include "apps/tools_fixture.h"
+#include "support/case_name.h"
+#include "support/csv_text.h"
+#include "support/fixtures.h"
+#include "support/program_runner.h"
+
+namespace mospp {
 
 namespace {
 
@@ -306,3 +308,5 @@ INSTANTIATE_TEST_SUITE_P(
     CaseName());
 
 }  // namespace
+
+}  // namespace mospp

@@ -8,9 +8,11 @@
 #include <vector>
 
 #include <mospp/generate.h>
-#include "cli/generator_arguments.h"
-#include "csv_text.h"
-#include "program_runner.h"
+#include "cli/options/generator_arguments.h"
+#include "support/csv_text.h"
+#include "support/program_runner.h"
+
+namespace mospp {
 
 namespace {
 
@@ -180,3 +182,5 @@ TEST_F(SweepBatchTest, SummaryQuartilesInterpolate) {
 }
 
 }  // namespace
+
+}  // namespace mospp

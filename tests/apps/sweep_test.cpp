@@ -15,14 +15,16 @@
 #include <mospp/instance.h>
 #include <mospp/mospp.h>
 #include <mospp/quality.h>
-#include "case_name.h"
-#include "cli/exit_status.h"
-#include "cli/label_limits.h"
-#include "cli/text.h"
-#include "csv_text.h"
-#include "fixtures.h"
-#include "program_runner.h"
-#include "tools_fixture.h"
+#include "apps/tools_fixture.h"
+#include "cli/common/exit_status.h"
+#include "cli/common/label_limits.h"
+#include "cli/common/text.h"
+#include "support/case_name.h"
+#include "support/csv_text.h"
+#include "support/fixtures.h"
+#include "support/program_runner.h"
+
+namespace mospp {
 
 namespace {
 
@@ -365,3 +367,5 @@ TEST(LimitsTest, ListsAndRanges) {
 }
 
 }  // namespace
+
+}  // namespace mospp

@@ -14,12 +14,14 @@
 #include <vector>
 
 #include <mospp/generate.h>
-#include "cli/generator_arguments.h"
-#include "cli/sweep_table.h"
-#include "cli/table.h"
-#include "cli/text.h"
-#include "fixtures.h"
-#include "program_runner.h"
+#include "cli/common/text.h"
+#include "cli/options/generator_arguments.h"
+#include "cli/output/sweep_table.h"
+#include "cli/output/table.h"
+#include "support/fixtures.h"
+#include "support/program_runner.h"
+
+namespace mospp {
 
 namespace {
 
@@ -250,3 +252,5 @@ TEST_F(ToolTablesTest, BatchRowsOfApproximateFrontsAgreeWithTheSingleRun) {
 }
 
 }  // namespace
+
+}  // namespace mospp

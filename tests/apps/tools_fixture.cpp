@@ -1,13 +1,15 @@
-#include "tools_fixture.h"
+#include "apps/tools_fixture.h"
 
 #include <charconv>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
 #include <mospp/generate.h>
-#include "cli/generator_arguments.h"
-#include "csv_text.h"
-#include "fixtures.h"
+#include "cli/options/generator_arguments.h"
+#include "support/csv_text.h"
+#include "support/fixtures.h"
+
+namespace mospp {
 
 ToolsTest::ToolsTest() {
   write_file(dir_.path() / "tiny.dat", tiny_instance);
@@ -116,3 +118,5 @@ std::string untimed(const std::string& text) {
   }
   return rest;
 }
+
+}  // namespace mospp

@@ -14,7 +14,9 @@
 #include <vector>
 
 #include <mospp/mospp.h>
-#include "program_runner.h"
+#include "support/program_runner.h"
+
+namespace mospp {
 
 inline const std::string solve_program = MOSPP_SOLVE_PROGRAM;
 inline const std::string sweep_program = MOSPP_SWEEP_PROGRAM;
@@ -65,3 +67,5 @@ struct OutcomeCase {
 inline void PrintTo(const OutcomeCase& c, std::ostream* os) { *os << c.name; }
 
 class ToolOutcomeTest : public ToolsTest, public testing::WithParamInterface<OutcomeCase> {};
+
+}  // namespace mospp

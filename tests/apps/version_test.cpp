@@ -7,9 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "case_name.h"
-#include "cli/version.h"
-#include "program_runner.h"
+#include "cli/common/version.h"
+#include "support/case_name.h"
+#include "support/program_runner.h"
+
+namespace mospp {
 
 namespace {
 
@@ -84,3 +86,5 @@ TEST(MicrobenchVersionTest, PrintsTheVersionWithoutRunningTheCases) {
 #endif
 
 }  // namespace
+
+}  // namespace mospp

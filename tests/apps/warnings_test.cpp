@@ -5,11 +5,13 @@
 #include <algorithm>
 #include <string>
 
-#include "cli/generator_arguments.h"
-#include "fixtures.h"
-#include "program_runner.h"
+#include "cli/options/generator_arguments.h"
+#include "support/fixtures.h"
+#include "support/program_runner.h"
 
 #include <mospp/generate.h>
+
+namespace mospp {
 
 namespace {
 
@@ -70,3 +72,5 @@ TEST_F(WarningsTest, OneLinePerRun) {
 }
 
 }  // namespace
+
+}  // namespace mospp

@@ -18,6 +18,8 @@
 
 #include <mospp/batch.h>
 
+namespace mospp {
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -312,3 +314,5 @@ TEST(AvailableCoresTest, CountsTheAffinityMask) {
 }
 
 }  // namespace
+
+}  // namespace mospp

@@ -8,7 +8,9 @@
 #include <vector>
 
 #include <mospp/pareto_front.h>
-#include "test_graphs.h"
+#include "support/test_graphs.h"
+
+namespace mospp {
 
 namespace {
 
@@ -94,3 +96,5 @@ TEST(AllFrontsTest, MixesWithQueriesOnOneSearchObject) {
 }
 
 }  // namespace
+
+}  // namespace mospp

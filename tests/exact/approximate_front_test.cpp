@@ -19,7 +19,9 @@
 #include <vector>
 
 #include <mospp/pareto_front.h>
-#include "test_graphs.h"
+#include "support/test_graphs.h"
+
+namespace mospp {
 
 namespace {
 
@@ -262,3 +264,5 @@ TEST(ApproximateFrontTest, RefusesAnEpsilonOutsideItsRange) {
 }
 
 }  // namespace
+
+}  // namespace mospp

@@ -16,7 +16,9 @@
 #include <mospp/generate.h>
 #include <mospp/instance.h>
 #include <mospp/pareto_front.h>
-#include "test_graphs.h"
+#include "support/test_graphs.h"
+
+namespace mospp {
 
 namespace {
 
@@ -150,3 +152,5 @@ TEST(IntegerCostsTest, WithoutCyclesIntegerSumsSettleWhatFloatSumsSettle) {
 }
 
 }  // namespace
+
+}  // namespace mospp

@@ -12,7 +12,9 @@
 #include <vector>
 
 #include <mospp/pareto_front.h>
-#include "test_graphs.h"
+#include "support/test_graphs.h"
+
+namespace mospp {
 
 namespace {
 
@@ -165,3 +167,5 @@ TEST(IntegerSumsTest, RefusesCostsThatAreNotIntegers) {
 }
 
 }  // namespace
+
+}  // namespace mospp

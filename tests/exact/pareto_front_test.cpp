@@ -10,7 +10,9 @@
 
 #include <mospp/mospp.h>
 #include <mospp/pareto_front.h>
-#include "test_graphs.h"
+#include "support/test_graphs.h"
+
+namespace mospp {
 
 namespace {
 
@@ -226,3 +228,5 @@ TEST(ParetoFrontTest, RoundingDoesNotFoolTheBounds) {
 }
 
 }  // namespace
+
+}  // namespace mospp

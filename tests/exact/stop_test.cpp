@@ -12,6 +12,8 @@
 
 #include <mospp/pareto_front.h>
 
+namespace mospp {
+
 namespace {
 
 // A width x width grid with integer costs that pull against each other, from
@@ -141,3 +143,5 @@ TEST(StopFlagTest, UnsetFlagChangesNothing) {
 }
 
 }  // namespace
+
+}  // namespace mospp

@@ -9,9 +9,11 @@
 
 #include <mospp/binary_graph.h>
 #include <mospp/generate.h>
-#include "case_name.h"
-#include "program_runner.h"
-#include "test_graphs.h"
+#include "support/case_name.h"
+#include "support/program_runner.h"
+#include "support/test_graphs.h"
+
+namespace mospp {
 
 namespace {
 
@@ -197,3 +199,5 @@ TEST(BinaryGraphTest, ToolsLoadWhatMosppConvertWrites) {
 #endif
 
 }  // namespace
+
+}  // namespace mospp

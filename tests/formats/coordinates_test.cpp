@@ -8,6 +8,8 @@
 #include <mospp/coordinates.h>
 #include <mospp/input.h>
 
+namespace mospp {
+
 namespace {
 
 std::vector<VertexPosition> read(const std::string& text, int n) {
@@ -55,3 +57,5 @@ TEST(CoordinatesTest, NamesTheLineOfEachFault) {
 }
 
 }  // namespace
+
+}  // namespace mospp

@@ -11,6 +11,8 @@
 
 #include <mospp/dimacs.h>
 
+namespace mospp {
+
 namespace {
 
 using Costs = std::vector<std::pair<std::int64_t, std::int64_t>>;
@@ -55,3 +57,5 @@ TEST(DimacsIntegerTest, RefusesWeightsThatAreNoIntegerInRange) {
 }
 
 }  // namespace
+
+}  // namespace mospp

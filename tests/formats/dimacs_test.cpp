@@ -4,7 +4,9 @@
 #include <sstream>
 
 #include <mospp/dimacs.h>
-#include "test_graphs.h"
+#include "support/test_graphs.h"
+
+namespace mospp {
 
 namespace {
 
@@ -112,3 +114,5 @@ INSTANTIATE_TEST_SUITE_P(
                    "dist.gr:2: the weight 'nan' is not a number"}));
 
 }  // namespace
+
+}  // namespace mospp

@@ -10,7 +10,9 @@
 #include <mospp/dimacs.h>
 #include <mospp/generate.h>
 #include <mospp/instance.h>
-#include "program_runner.h"
+#include "support/program_runner.h"
+
+namespace mospp {
 
 namespace {
 
@@ -166,3 +168,5 @@ TEST(GzipTest, ToolsTakeTheDimacsChallengesCompressedMaps) {
 #endif
 
 }  // namespace
+
+}  // namespace mospp

@@ -21,7 +21,9 @@
 #include <mospp/dimacs.h>
 #include <mospp/instance.h>
 #include <mospp/solutions_csv.h>
-#include "case_name.h"
+#include "support/case_name.h"
+
+namespace mospp {
 
 namespace {
 
@@ -204,3 +206,5 @@ TEST(DimacsNotesTest, CountsWeightsNotInDigits) {
 }
 
 }  // namespace
+
+}  // namespace mospp

@@ -12,8 +12,10 @@
 #include <mospp/dimacs.h>
 #include <mospp/instance.h>
 #include <mospp/query_file.h>
-#include "case_name.h"
-#include "program_runner.h"
+#include "support/case_name.h"
+#include "support/program_runner.h"
+
+namespace mospp {
 
 namespace {
 
@@ -73,3 +75,5 @@ INSTANTIATE_TEST_SUITE_P(
     CaseName());
 
 }  // namespace
+
+}  // namespace mospp

@@ -8,6 +8,8 @@
 #include <mospp/generate.h>
 #include <mospp/instance.h>
 
+namespace mospp {
+
 namespace {
 
 // The outcome of a reader on `text`: the flat graph, or the error's text.
@@ -89,3 +91,5 @@ TEST(InstanceArcsTest, ReadsStreamsThatCannotSeek) {
 }
 
 }  // namespace
+
+}  // namespace mospp

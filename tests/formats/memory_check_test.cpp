@@ -6,9 +6,11 @@
 #include <string>
 
 #include <mospp/mospp.h>
-#include "case_name.h"
 #include "formats/reader_text.h"
-#include "program_runner.h"
+#include "support/case_name.h"
+#include "support/program_runner.h"
+
+namespace mospp {
 
 namespace {
 
@@ -114,3 +116,5 @@ TEST(VertexCountCheckTest, CountsTheSearchBesidesTheReader) {
 }
 
 }  // namespace
+
+}  // namespace mospp

@@ -12,7 +12,9 @@
 #include <vector>
 
 #include <mospp/osm.h>
-#include "case_name.h"
+#include "support/case_name.h"
+
+namespace mospp {
 
 namespace {
 
@@ -303,3 +305,5 @@ TEST(OsmReaderTest, HaversineAgreesWithTheCosineFormula) {
 }
 
 }  // namespace
+
+}  // namespace mospp

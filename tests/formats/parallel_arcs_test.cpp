@@ -11,8 +11,10 @@
 #include <mospp/dimacs.h>
 #include <mospp/number_text.h>
 #include <mospp/pareto_front.h>
-#include "program_runner.h"
-#include "test_graphs.h"
+#include "support/program_runner.h"
+#include "support/test_graphs.h"
+
+namespace mospp {
 
 namespace {
 
@@ -161,3 +163,5 @@ TEST(ParallelArcsTest, AnInstanceFileCannotHoldThem) {
 #endif
 
 }  // namespace
+
+}  // namespace mospp

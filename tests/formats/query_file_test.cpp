@@ -9,6 +9,8 @@
 #include <mospp/instance.h>
 #include <mospp/query_file.h>
 
+namespace mospp {
+
 namespace {
 
 std::vector<QueryPair> read(const std::string& text, int n = 9) {
@@ -72,3 +74,5 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<BadCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+}  // namespace mospp

@@ -5,8 +5,10 @@
 #include <streambuf>
 
 #include <mospp/instance.h>
-#include "case_name.h"
-#include "test_graphs.h"
+#include "support/case_name.h"
+#include "support/test_graphs.h"
+
+namespace mospp {
 
 namespace {
 
@@ -296,3 +298,5 @@ TEST(ReaderTest, MissingFileNamesPathAndReason) {
 }
 
 }  // namespace
+
+}  // namespace mospp

@@ -5,7 +5,9 @@
 #include <sstream>
 
 #include <mospp/solutions_csv.h>
-#include "case_name.h"
+#include "support/case_name.h"
+
+namespace mospp {
 
 namespace {
 
@@ -80,3 +82,5 @@ INSTANTIATE_TEST_SUITE_P(
     CaseName());
 
 }  // namespace
+
+}  // namespace mospp

@@ -7,7 +7,9 @@
 
 #include <mospp/dimacs.h>
 #include <mospp/instance.h>
-#include "test_graphs.h"
+#include "support/test_graphs.h"
+
+namespace mospp {
 
 namespace {
 
@@ -61,3 +63,5 @@ TEST(WritersTest, InstanceWriterWritesOneRecordALine) {
 }
 
 }  // namespace
+
+}  // namespace mospp

@@ -6,7 +6,9 @@
 
 #include <mospp/generate.h>
 #include <mospp/instance.h>
-#include "cli/generator_arguments.h"
+#include "cli/options/generator_arguments.h"
+
+namespace mospp {
 
 namespace {
 
@@ -72,3 +74,5 @@ TEST(LotSizingRangesTest, BadRangesAreUsageErrors) {
 }
 
 }  // namespace
+
+}  // namespace mospp

@@ -14,11 +14,13 @@
 #include <mospp/generate.h>
 #include <mospp/instance.h>
 #include <mospp/mospp.h>
-#include "case_name.h"
-#include "cli/generator_arguments.h"
-#include "cli/sha256.h"
-#include "program_runner.h"
-#include "test_graphs.h"
+#include "cli/common/sha256.h"
+#include "cli/options/generator_arguments.h"
+#include "support/case_name.h"
+#include "support/program_runner.h"
+#include "support/test_graphs.h"
+
+namespace mospp {
 
 namespace {
 
@@ -573,3 +575,5 @@ TEST(ShippedInstanceTest, RegeneratesByteForByte) {
 }
 
 }  // namespace
+
+}  // namespace mospp

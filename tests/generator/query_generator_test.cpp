@@ -13,8 +13,10 @@
 #include <mospp/graph.h>
 #include <mospp/instance.h>
 #include <mospp/query_file.h>
-#include "fixtures.h"
-#include "program_runner.h"
+#include "support/fixtures.h"
+#include "support/program_runner.h"
+
+namespace mospp {
 
 namespace {
 
@@ -134,3 +136,5 @@ TEST(QueryGeneratorTest, TheRecordedCommandMakesTheSameFile) {
 }
 
 }  // namespace
+
+}  // namespace mospp

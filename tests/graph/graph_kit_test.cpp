@@ -16,7 +16,9 @@
 #include "graph/components.h"
 #include "graph/exactness.h"
 #include "graph/reverse.h"
-#include "test_graphs.h"
+#include "support/test_graphs.h"
+
+namespace mospp {
 
 namespace {
 
@@ -192,3 +194,5 @@ TEST(GraphKit, ExactnessLimitMatchesItsDefinitionOnRandomFloats) {
 }
 
 }  // namespace
+
+}  // namespace mospp

@@ -11,6 +11,8 @@
 #include <optional>
 #include <tuple>
 
+namespace mospp {
+
 namespace model {
 
 namespace {
@@ -471,3 +473,5 @@ std::vector<LabelSet> search_label_sets(const Graph& graph, int origin, int dest
 }
 
 }  // namespace model
+
+}  // namespace mospp

@@ -6,6 +6,8 @@
 
 #include <mospp/mospp.h>
 
+namespace mospp {
+
 namespace model {
 
 // Same contract as the library's mospp_search, except that of the budget
@@ -32,3 +34,5 @@ std::vector<LabelSet> search_label_sets(const Graph& graph, int origin, int dest
                                         const SearchOptions& options, SearchStats* stats = nullptr);
 
 }  // namespace model
+
+}  // namespace mospp

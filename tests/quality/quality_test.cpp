@@ -13,7 +13,9 @@
 #include <string>
 
 #include <mospp/quality.h>
-#include "case_name.h"
+#include "support/case_name.h"
+
+namespace mospp {
 
 namespace {
 
@@ -319,3 +321,5 @@ TEST(BestSubsetTest, AgreesWithThePlainRecurrence) {
 }
 
 }  // namespace
+
+}  // namespace mospp

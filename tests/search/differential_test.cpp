@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <mospp/mospp.h>
-#include "fixtures.h"
 #include "model/model_mospp.h"
-#include "test_graphs.h"
+#include "support/fixtures.h"
+#include "support/test_graphs.h"
+
+namespace mospp {
 
 namespace {
 
@@ -250,3 +252,5 @@ TEST(LexicographicDifferentialTest, BudgetsStopBothAlike) {
 }
 
 }  // namespace
+
+}  // namespace mospp

@@ -10,7 +10,9 @@
 
 #include <mospp/mospp.h>
 #include <mospp/pareto_front.h>
-#include "case_name.h"
+#include "support/case_name.h"
+
+namespace mospp {
 
 namespace {
 
@@ -99,3 +101,5 @@ TEST(EntryPointTest, AGraphWithoutVerticesHasNone) {
 }
 
 }  // namespace
+
+}  // namespace mospp

@@ -7,6 +7,8 @@
 
 #include <mospp/mospp.h>
 
+namespace mospp {
+
 namespace {
 
 constexpr float nan_value = std::numeric_limits<float>::quiet_NaN();
@@ -180,3 +182,5 @@ TEST(ReplacementRuleTest, NamesReadBack) {
 }
 
 }  // namespace
+
+}  // namespace mospp

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <mospp/mospp.h>
-#include "case_name.h"
-#include "test_graphs.h"
+#include "support/case_name.h"
+#include "support/test_graphs.h"
+
+namespace mospp {
 
 namespace {
 
@@ -93,3 +95,5 @@ TEST(PathsTest, ZeroCostCycleUnderLimitTwoGivesRoutes) {
 }
 
 }  // namespace
+
+}  // namespace mospp

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <mospp/mospp.h>
-#include "test_graphs.h"
+#include "support/test_graphs.h"
+
+namespace mospp {
 
 namespace {
 
@@ -108,3 +110,5 @@ TEST(LexicographicPropertyTest, OrderNamesReadBack) {
 }
 
 }  // namespace
+
+}  // namespace mospp

@@ -15,8 +15,10 @@
 #include <random>
 
 #include <mospp/mospp.h>
-#include "fixtures.h"
-#include "test_graphs.h"
+#include "support/fixtures.h"
+#include "support/test_graphs.h"
+
+namespace mospp {
 
 namespace {
 
@@ -75,3 +77,5 @@ TEST(SearchRepeatTest, DISABLED_DriftingLabelsEndTheSearchSoon) {
 }
 
 }  // namespace
+
+}  // namespace mospp

@@ -8,8 +8,10 @@
 #include <vector>
 
 #include <mospp/mospp.h>
-#include "fixtures.h"
-#include "test_graphs.h"
+#include "support/fixtures.h"
+#include "support/test_graphs.h"
+
+namespace mospp {
 
 namespace {
 
@@ -185,3 +187,5 @@ TEST(BudgetTest, AWatchSeesEveryTakenVertexAndMayStopTheSearch) {
 }
 
 }  // namespace
+
+}  // namespace mospp

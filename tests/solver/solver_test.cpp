@@ -19,6 +19,8 @@
 #include <mospp/solver.h>
 #include "model/model_mospp.h"
 
+namespace mospp {
+
 namespace {
 
 struct Fixture {
@@ -290,3 +292,5 @@ INSTANTIATE_TEST_SUITE_P(Solvers, SolverStopTest,
                          [](const testing::TestParamInfo<StopCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+}  // namespace mospp

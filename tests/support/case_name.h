@@ -6,9 +6,13 @@
 
 #include <string>
 
+namespace mospp {
+
 struct CaseName {
   template <class Case>
   std::string operator()(const testing::TestParamInfo<Case>& info) const {
     return std::string(info.param.name);
   }
 };
+
+}  // namespace mospp

@@ -1,6 +1,8 @@
-#include "csv_text.h"
+#include "support/csv_text.h"
 
 #include <sstream>
+
+namespace mospp {
 
 std::vector<std::vector<std::string>> csv_rows(const std::string& text) {
   std::vector<std::vector<std::string>> rows;
@@ -24,3 +26,5 @@ std::string without_comment_lines(const std::string& text) {
   }
   return text.substr(start);
 }
+
+}  // namespace mospp

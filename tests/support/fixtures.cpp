@@ -1,5 +1,7 @@
 // Small instances that several tests share.
-#include "fixtures.h"
+#include "support/fixtures.h"
+
+namespace mospp {
 
 const std::vector<Arc>& cycling_arcs() {
   static const std::vector<Arc> arcs = {{0, 1, 29, 8}, {0, 6, 1, 28}, {1, 3, 10, 6},  {1, 5, 6, 20},
@@ -37,3 +39,5 @@ std::vector<std::string> csv_line_fields(const std::string& line) {
   }
   return fields;
 }
+
+}  // namespace mospp

@@ -5,7 +5,9 @@
 #include <vector>
 
 #include <mospp/mospp.h>
-#include "test_graphs.h"
+#include "support/test_graphs.h"
+
+namespace mospp {
 
 // Four vertices; the second cost is length * |to - from|:
 //   1 -> 2 (1, 1), 2 -> 4 (1, 2), 1 -> 3 (2, 1), 3 -> 4 (0.5, 1), 1 -> 4 (5, 0.3).
@@ -37,3 +39,5 @@ std::string cycling_dimacs(bool second);
 // The fields of one CSV line as RFC 4180 reads it: fields in double quotes
 // may hold commas and doubled quotes.
 std::vector<std::string> csv_line_fields(const std::string& line);
+
+}  // namespace mospp

@@ -1,5 +1,5 @@
 // Runs programs for end-to-end tests.
-#include "program_runner.h"
+#include "support/program_runner.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -14,6 +14,8 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+
+namespace mospp {
 
 namespace fs = std::filesystem;
 
@@ -90,3 +92,5 @@ std::vector<std::string> names_in(const fs::path& directory) {
   std::sort(names.begin(), names.end());
   return names;
 }
+
+}  // namespace mospp

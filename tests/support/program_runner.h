@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace mospp {
+
 struct ProgramRun {
   std::string out;
   std::string err;
@@ -42,3 +44,5 @@ pid_t start_program(const std::vector<std::string>& args, const std::filesystem:
 
 // The names in `directory`, sorted.
 std::vector<std::string> names_in(const std::filesystem::path& directory);
+
+}  // namespace mospp

@@ -1,9 +1,11 @@
 // Small graphs for the tests and the checks every search result must pass.
-#include "test_graphs.h"
+#include "support/test_graphs.h"
 
 #include <algorithm>
 #include <functional>
 #include <sstream>
+
+namespace mospp {
 
 Graph make_graph(int n, const std::vector<Arc>& arcs) {
   Graph graph(static_cast<std::size_t>(n));
@@ -147,3 +149,5 @@ std::vector<Label> brute_force_front(const Graph& graph, int origin, int destina
   front.erase(std::unique(front.begin(), front.end()), front.end());
   return front;
 }
+
+}  // namespace mospp

@@ -10,6 +10,8 @@
 #include <mospp/mospp.h>
 #include <mospp/quality.h>  // front_of: the labels of a solution set, in its order
 
+namespace mospp {
+
 struct Arc {
   int from;
   int to;
@@ -61,3 +63,5 @@ std::string check_solutions(const Graph& graph, int origin, int destination, int
 // `destination`, summed in single precision, ascending. Exponential: for
 // graphs of a handful of vertices only.
 std::vector<Label> brute_force_front(const Graph& graph, int origin, int destination);
+
+}  // namespace mospp

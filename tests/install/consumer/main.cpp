@@ -20,11 +20,33 @@
 
 namespace {
 
+// The library's names, each through a using-declaration; the bounded search
+// is called as mospp::mospp, the name of its namespace.
+using mospp::ArcGraph;
+using mospp::BatchSettings;
+using mospp::Family;
+using mospp::flatten;
+using mospp::front_of;
+using mospp::GeneratorOptions;
+using mospp::Graph;
+using mospp::instance_text;
+using mospp::Label;
+using mospp::measure_quality;
+using mospp::pareto_front;
+using mospp::Quality;
+using mospp::Query;
+using mospp::read_instance;
+using mospp::read_instance_file;
+using mospp::run_in_order;
+using mospp::Solver;
+using mospp::SolverKind;
+using mospp::SolverOptions;
+
 // Both solvers from the first vertex to the last; true when their costs
 // agree and the bounded front's hypervolume is the exact one's.
 bool solvers_agree(const Graph& graph, const std::string& name) {
   const int destination = static_cast<int>(graph.size()) - 1;
-  const std::vector<Label> bounded = front_of(mospp(graph, 0, destination, -1));
+  const std::vector<Label> bounded = front_of(mospp::mospp(graph, 0, destination, -1));
   const std::vector<Label> exact = front_of(pareto_front(graph, 0, destination));
   // The same front through the one solver object (mospp::solver).
   const ArcGraph arcs = flatten(graph);

@@ -1,9 +1,0 @@
-// What the conversions of mospp_convert share.
-#include "convert.h"
-
-#include <algorithm>
-
-int tail_of(const ArcGraph& graph, std::size_t index) {
-  const auto next = std::upper_bound(graph.first_out.begin(), graph.first_out.end(), index);
-  return static_cast<int>(next - graph.first_out.begin()) - 1;
-}
