@@ -344,6 +344,17 @@ RecordJson with_coordinates(RecordJson record, const std::string& coordinates) {
   return record;
 }
 
+// The solver the options name, with its settings: one query's and a
+// batch's alike.
+SolverOptions solver_options(const SolveOptions& options) {
+  if (!options.exact())
+    return {.solver = SolverKind::bounded,
+            .bounded = {.max_size = *options.max_size, .rule = options.rule, .order = options.order}};
+  return {.solver = options.epsilon ? SolverKind::epsilon : SolverKind::exact,
+          .sums = options.integer_sums ? Sums::integer : Sums::single,
+          .epsilon = options.epsilon.value_or(0.0)};
+}
+
 int run(const SolveOptions& options) {
   std::vector<NamedFile> inputs = graph_inputs(options.query, options.batch);
   if (options.format == DataFormat::geojson)
@@ -362,23 +373,18 @@ int run(const SolveOptions& options) {
   std::string coordinates;  // the file of the positions
   if (options.format == DataFormat::geojson) positions = read_positions(options, graph.vertex_count(), coordinates);
   if (!options.batch.queries.empty()) {
-    SolveBatchSettings settings{.max_size = options.max_size.value_or(-1),
-                                .exact = options.exact(),
-                                .rule = options.rule,
+    SolveBatchSettings settings{.solver = solver_options(options),
                                 .format = options.format,
                                 .time_limit = options.long_run.time_limit,
                                 .time_limit_text = options.long_run.time_limit_text,
                                 .program = program,
                                 .quiet = options.quiet,
-                                .order = options.order,
                                 .record = {},
                                 .record_placement = options.record,
-                                .integer_sums = options.integer_sums,
                                 .integer_costs = &integer_costs,
                                 .warn_large_sums = !options.integer_sums && !large_arc,
                                 .positions = &positions,
-                                .output = options.output,
-                                .epsilon = options.epsilon};
+                                .output = options.output};
     settings.record = batch_record(run_record(options.query, source, Query{0, 0}), options.batch.queries, settings);
     if (options.format == DataFormat::geojson) settings.record["coordinates"] = coordinates;
     DataOutput data(options.output);
@@ -401,11 +407,7 @@ int run(const SolveOptions& options) {
   const SearchWatch watch(program, options.long_run, options.long_run.progress || standard_error_is_terminal());
   if (options.integer_sums) {
     const double begin = process_cpu_seconds();
-    Solver solver(graph,
-                  SolverOptions{.solver = options.epsilon ? SolverKind::epsilon : SolverKind::exact,
-                                .sums = Sums::integer,
-                                .epsilon = options.epsilon.value_or(0.0)},
-                  integer_costs.empty() ? nullptr : &integer_costs);
+    Solver solver(graph, solver_options(options), integer_costs.empty() ? nullptr : &integer_costs);
     Answer answer = watch.solve(solver, query, "exact front", true, false);
     const IntegerFrontResult front{std::move(answer.integer_solutions), answer.front};
     if (front.stats.stopped && options.epsilon)
@@ -423,13 +425,7 @@ int run(const SolveOptions& options) {
   std::optional<SearchResult> result;  // the bounded search's
   ExactFront exact;                    // the exact front solver's
   const double begin = process_cpu_seconds();
-  Solver solver(
-      graph,
-      options.epsilon ? SolverOptions{.solver = SolverKind::epsilon, .epsilon = *options.epsilon}
-      : options.exact()
-          ? SolverOptions{.solver = SolverKind::exact}
-          : SolverOptions{.solver = SolverKind::bounded,
-                          .bounded = {.max_size = *options.max_size, .rule = options.rule, .order = options.order}});
+  Solver solver(graph, solver_options(options));
   // The approximate front runs without a progress line.
   Answer answer = watch.solve(solver, query, options.exact() ? "exact front" : "search", true, !options.epsilon);
   if (solver.options().solver == SolverKind::bounded)

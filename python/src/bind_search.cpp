@@ -40,15 +40,15 @@ struct PySearchResult {
   double cpu_seconds = 0.0;
 };
 
-PySearchResult search_result_of(const BoundedRun& run, Query query, int max_size, const SearchOptions& options) {
+PySearchResult search_result_of(const BoundedRun& run, Query query, const BoundedSettings& settings) {
   PySearchResult r;
   r.costs = costs_of(run.result.solutions);
   r.paths = paths_of(run.result.solutions);
   r.origin = query.first + 1;
   r.destination = query.second + 1;
-  r.max_size = max_size;
-  r.rule = std::string(rule_name(options.rule));
-  r.order = std::string(order_name(options.order));
+  r.max_size = settings.max_size;
+  r.rule = std::string(rule_name(settings.rule));
+  r.order = std::string(order_name(settings.order));
   r.offers = run.result.stats.offers;
   r.vertices_taken = run.result.stats.vertices_taken;
   r.cycled = run.result.stats.cycled;
@@ -58,16 +58,14 @@ PySearchResult search_result_of(const BoundedRun& run, Query query, int max_size
   return r;
 }
 
-// The rule and the order of a bounded search, by their names.
-SearchOptions search_options(const std::string& rule_text, const std::string& order_text) {
-  SearchOptions options;
+// A bounded search's settings: its label limit, and its rule and order by
+// their names.
+BoundedSettings bounded_settings(int max_size, const std::string& rule_text, const std::string& order_text) {
   const std::optional<ReplacementRule> rule = rule_from_name(rule_text);
   if (!rule) throw py::value_error("rule: '" + rule_text + "' is not one of " + rule_names());
-  options.rule = *rule;
   const std::optional<SearchOrder> order = order_from_name(order_text);
   if (!order) throw py::value_error("order: '" + order_text + "' is not one of index, lexicographic");
-  options.order = *order;
-  return options;
+  return {.max_size = max_size, .rule = *rule, .order = *order};
 }
 
 // The names of `items` (the rules, the orders), as Python's tuple of str.
@@ -122,10 +120,9 @@ void bind_search(py::module_& m) {
          py::handle time_limit, const std::string& order) {
         const Query query{vertex_index(origin, "origin", graph.vertex_count()),
                           vertex_index(destination, "destination", graph.vertex_count())};
-        const int limit = label_limit(max_size);
-        const SearchOptions options = search_options(rule, order);
+        const BoundedSettings settings = bounded_settings(label_limit(max_size), rule, order);
         const double seconds = time_limit_seconds(time_limit);
-        return search_result_of(run_bounded(*graph.arcs, query, limit, options, seconds), query, limit, options);
+        return search_result_of(run_bounded(*graph.arcs, query, settings, seconds), query, settings);
       },
       py::arg("graph"), py::arg("origin"), py::arg("destination"), py::arg("max_size"), py::arg("rule") = "geometric",
       py::arg("time_limit") = py::none(), py::arg("order") = "lexicographic",
@@ -172,15 +169,14 @@ void bind_search(py::module_& m) {
             queries.push_back(q);
           }
         }
-        const int limit = label_limit(max_size);
-        const SearchOptions options = search_options(rule, order);
+        const BoundedSettings settings = bounded_settings(label_limit(max_size), rule, order);
         const double seconds = time_limit_seconds(time_limit);
         const int threads = threads_value.is_none() ? available_cores()
                                                     : static_cast<int>(integer_in(threads_value, "threads", 1, 4096));
-        const std::vector<BoundedRun> runs = run_bounded_many(*graph.arcs, queries, limit, options, seconds, threads);
+        const std::vector<BoundedRun> runs = run_bounded_many(*graph.arcs, queries, settings, seconds, threads);
         py::list results;
         for (std::size_t i = 0; i < runs.size(); ++i) {
-          PySearchResult r = search_result_of(runs[i], queries[i], limit, options);
+          PySearchResult r = search_result_of(runs[i], queries[i], settings);
           if (integer) {
             // The routes the search found, each summed again exactly.
             r.costs = integer_pairs(runs[i].result.solutions, [&](const Solution& s) {

@@ -84,10 +84,8 @@ Stop stop_of(SignalPoll& signals, double time_limit, const std::atomic<bool>* st
 
 // One bounded search, single-threaded, timed in the CPU seconds of its
 // thread; what run_bounded and each query of run_bounded_many run.
-BoundedRun bounded_run(const ArcGraph& graph, Query query, int max_size, const SearchOptions& options,
-                       const Stop& stop) {
-  Solver solver(graph, SolverOptions{.solver = SolverKind::bounded,
-                                     .bounded = {.max_size = max_size, .rule = options.rule, .order = options.order}});
+BoundedRun bounded_run(const ArcGraph& graph, Query query, const BoundedSettings& settings, const Stop& stop) {
+  Solver solver(graph, SolverOptions{.solver = SolverKind::bounded, .bounded = settings});
   BoundedRun run;
   const double cpu = thread_cpu_seconds();
   Answer answer = solver.solve(mospp::Query{query.first, query.second}, stop);
@@ -98,13 +96,12 @@ BoundedRun bounded_run(const ArcGraph& graph, Query query, int max_size, const S
 
 }  // namespace
 
-BoundedRun run_bounded(const ArcGraph& graph, Query query, int max_size, const SearchOptions& options,
-                       double time_limit) {
+BoundedRun run_bounded(const ArcGraph& graph, Query query, const BoundedSettings& settings, double time_limit) {
   SignalPoll signals = SignalPoll::here();
   BoundedRun run;
   {
     const py::gil_scoped_release release;
-    run = bounded_run(graph, query, max_size, options, stop_of(signals, time_limit, nullptr));
+    run = bounded_run(graph, query, settings, stop_of(signals, time_limit, nullptr));
   }
   signals.rethrow();
   return run;
@@ -115,16 +112,16 @@ namespace {
 // One query's bounded search on a thread of a batch, watched for the shared
 // `stop` and its own time limit; it polls no signals, which the waiting
 // thread does.
-BoundedRun bounded_run_of(const ArcGraph& graph, Query query, int max_size, const SearchOptions& options,
-                          double time_limit, const std::atomic<bool>& stop) {
+BoundedRun bounded_run_of(const ArcGraph& graph, Query query, const BoundedSettings& settings, double time_limit,
+                          const std::atomic<bool>& stop) {
   SignalPoll quiet(false);
-  return bounded_run(graph, query, max_size, options, stop_of(quiet, time_limit, &stop));
+  return bounded_run(graph, query, settings, stop_of(quiet, time_limit, &stop));
 }
 
 }  // namespace
 
-std::vector<BoundedRun> run_bounded_many(const ArcGraph& graph, const std::vector<Query>& queries, int max_size,
-                                         const SearchOptions& options, double time_limit, int threads) {
+std::vector<BoundedRun> run_bounded_many(const ArcGraph& graph, const std::vector<Query>& queries,
+                                         const BoundedSettings& bounded, double time_limit, int threads) {
   SignalPoll signals = SignalPoll::here();
   std::vector<BoundedRun> runs(queries.size());
   std::exception_ptr failure;
@@ -154,7 +151,7 @@ std::vector<BoundedRun> run_bounded_many(const ArcGraph& graph, const std::vecto
           [&] {
             return [&](std::size_t i) {
               try {
-                return bounded_run_of(graph, queries[i], max_size, options, time_limit, stop);
+                return bounded_run_of(graph, queries[i], bounded, time_limit, stop);
               } catch (...) {
                 // A failed search stops the others at once.
                 stop = true;

@@ -15,6 +15,7 @@
 #include <mospp/pareto_front.h>
 #include <mospp/replacement_rule.h>
 #include <mospp/search.h>
+#include <mospp/solver.h>
 
 namespace mospp {
 
@@ -41,8 +42,7 @@ using Query = std::pair<int, int>;
 // signal handler raises meanwhile (only the main thread runs them), the
 // search stops and the handler's exception is raised (py::error_already_set).
 // Call with the GIL held.
-BoundedRun run_bounded(const ArcGraph& graph, Query query, int max_size, const SearchOptions& options,
-                       double time_limit);
+BoundedRun run_bounded(const ArcGraph& graph, Query query, const BoundedSettings& settings, double time_limit);
 
 // The bounded searches of `queries` on `threads` threads (at least one; never
 // more than the queries, nor than the cores this process may run on), each
@@ -50,8 +50,8 @@ BoundedRun run_bounded(const ArcGraph& graph, Query query, int max_size, const S
 // in the order of `queries`. A raising signal handler stops every search;
 // its exception is raised once they have all stopped; an exception of a
 // search (std::bad_alloc) is raised in the same way. Call with the GIL held.
-std::vector<BoundedRun> run_bounded_many(const ArcGraph& graph, const std::vector<Query>& queries, int max_size,
-                                         const SearchOptions& options, double time_limit, int threads);
+std::vector<BoundedRun> run_bounded_many(const ArcGraph& graph, const std::vector<Query>& queries,
+                                         const BoundedSettings& bounded, double time_limit, int threads);
 
 // The exact front's result (of float or of integer sums) and the CPU seconds
 // of the thread that ran it.

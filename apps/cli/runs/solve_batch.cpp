@@ -39,7 +39,7 @@ struct Answered {
 };
 
 // With a time limit, the exact solver's rows say whether it stopped there.
-bool exact_may_stop(const SolveBatchSettings& settings) { return settings.exact && settings.time_limit > 0.0; }
+bool exact_may_stop(const SolveBatchSettings& settings) { return settings.exact() && settings.time_limit > 0.0; }
 
 // One query's answer, for the columns before its solutions.
 struct AnswerRow {
@@ -74,11 +74,11 @@ const std::vector<Column<AnswerRow>>& answer_columns() {
 // The columns of the batch's solver, before the solutions'.
 std::vector<std::string_view> answer_column_names(const SolveBatchSettings& settings) {
   std::vector<std::string_view> names = {"query", "from", "to", "front_size", "cpu_seconds"};
-  if (settings.epsilon)
+  if (settings.epsilon())
     names.insert(names.end(), {"labels_settled", "stopped", "guaranteed_epsilon"});
   else if (exact_may_stop(settings))
     names.insert(names.end(), {"labels_settled", "stopped"});
-  else if (settings.exact)
+  else if (settings.exact())
     names.push_back("labels_settled");
   else
     names.insert(names.end(), {"vertices_taken", "offers", "cycled", "stopped"});
@@ -97,18 +97,18 @@ std::string csv_header(const Table<AnswerRow>& table) {
 // `tail` (the record's cells, or nothing).
 std::string csv_rows(const SolveBatchSettings& settings, const Table<AnswerRow>& table, const NumberedQuery& q,
                      const Answered& a, const std::string& tail) {
-  const std::size_t size = settings.integer_sums ? a.integer_solutions.size() : a.solutions.size();
+  const std::size_t size = settings.integer_sums() ? a.integer_solutions.size() : a.solutions.size();
   return solution_rows(table.csv_cells(AnswerRow{q, a, size}) + ',',
-                       settings.integer_sums ? solution_cells(a.integer_solutions) : solution_cells(a.solutions), tail,
-                       true);
+                       settings.integer_sums() ? solution_cells(a.integer_solutions) : solution_cells(a.solutions),
+                       tail, true);
 }
 
 // The record, then the query's own members, then its solutions.
 std::string json_line(const SolveBatchSettings& settings, const Table<AnswerRow>& table, const NumberedQuery& q,
                       const Answered& a) {
   Json doc = settings.record;
-  table.add_members(AnswerRow{q, a, settings.integer_sums ? a.integer_solutions.size() : a.solutions.size()}, doc);
-  doc["solutions"] = settings.integer_sums ? solutions_json(a.integer_solutions) : solutions_json(a.solutions);
+  table.add_members(AnswerRow{q, a, settings.integer_sums() ? a.integer_solutions.size() : a.solutions.size()}, doc);
+  doc["solutions"] = settings.integer_sums() ? solutions_json(a.integer_solutions) : solutions_json(a.solutions);
   return json_text(doc) + '\n';
 }
 
@@ -163,7 +163,7 @@ std::vector<QueryWarning> warnings(const SolveBatchSettings& settings, const Num
                                             "its solutions are the points of the front it had found, not the whole "
                                             "front")));
   if (a.stats.cycled) found.push_back(cycled_warning(which + cycled_text("")));
-  if (settings.epsilon && a.exact_stopped)
+  if (settings.epsilon() && a.exact_stopped)
     found.push_back(approximate_stopped_warning(
         seconds, which + search_stopped_text(seconds, after_labels_settled(a.exact_stats.labels_settled),
                                              "its solutions are within epsilon " +
@@ -176,7 +176,7 @@ std::vector<QueryWarning> warnings(const SolveBatchSettings& settings, const Num
 // Whether the rows of a query kept from a stopped run say that its
 // search stopped at the time limit.
 bool kept_rows_stopped(const SolveBatchSettings& settings, const std::string& rows) {
-  if (settings.exact) return false;
+  if (settings.exact()) return false;
   if (settings.format == DataFormat::json) {
     const Json row = Json::parse(rows, nullptr, false);
     return !row.is_discarded() && row.value("stopped", false);
@@ -211,13 +211,13 @@ RecordJson batch_record(RecordJson single_run, const std::string& queries, const
   single_run.erase("from");
   single_run.erase("to");
   single_run["queries"] = queries;
-  single_run["solver"] = settings.exact ? "exact" : "bounded";
-  if (settings.integer_sums) single_run["sums"] = "integer";
-  if (settings.epsilon) single_run["epsilon"] = *settings.epsilon;
-  if (!settings.exact) {
-    single_run["max_size"] = settings.max_size;
-    single_run["rule"] = rule_name(settings.rule);
-    single_run["order"] = order_name(settings.order);
+  single_run["solver"] = settings.exact() ? "exact" : "bounded";
+  if (settings.integer_sums()) single_run["sums"] = "integer";
+  if (settings.epsilon()) single_run["epsilon"] = *settings.epsilon();
+  if (!settings.exact()) {
+    single_run["max_size"] = settings.solver.bounded.max_size;
+    single_run["rule"] = rule_name(settings.solver.bounded.rule);
+    single_run["order"] = order_name(settings.solver.bounded.order);
   }
   return single_run;
 }
@@ -254,20 +254,12 @@ int run_solve_batch(const ArcGraph& graph, const BatchOptions& batch, const Solv
     record_columns = begin_record_csv(out, settings.record, settings.record_placement);
     out << csv_header(answer_table) << record_columns.names << '\n';
   }
-  // The solver each thread makes for itself.
-  const SolverOptions solver_options =
-      !settings.exact
-          ? SolverOptions{.solver = SolverKind::bounded,
-                          .bounded = {.max_size = settings.max_size, .rule = settings.rule, .order = settings.order}}
-          : SolverOptions{.solver = settings.epsilon ? SolverKind::epsilon : SolverKind::exact,
-                          .sums = settings.integer_sums ? Sums::integer : Sums::single,
-                          .epsilon = settings.epsilon.value_or(0.0)};
   std::atomic<std::size_t> first_large{queries.size()};  // the least query with a sum at or above 2^24
   if (settings.format == DataFormat::geojson) out << geojson_head(settings.record);
   const auto make_worker = [&]() -> QueryWorker {
     // The solver (the exact solvers' per-graph state), made once per thread.
-    const bool given = settings.integer_sums && settings.integer_costs && !settings.integer_costs->empty();
-    auto solver = std::make_shared<Solver>(graph, solver_options, given ? settings.integer_costs : nullptr);
+    const bool given = settings.integer_sums() && settings.integer_costs && !settings.integer_costs->empty();
+    auto solver = std::make_shared<Solver>(graph, settings.solver, given ? settings.integer_costs : nullptr);
     return [&, solver](std::size_t i) {
       const NumberedQuery& q = queries[i];
       if (const auto it = kept.rows.find(q.number); it != kept.rows.end()) {
@@ -283,7 +275,7 @@ int run_solve_batch(const ArcGraph& graph, const BatchOptions& batch, const Solv
       warn_unwatched(settings.program, solved);
       a.solutions = std::move(solved.solutions);
       a.integer_solutions = std::move(solved.integer_solutions);
-      if (settings.exact) {
+      if (settings.exact()) {
         a.exact_stopped = solved.front.stopped;
         a.labels_settled = solved.front.labels_settled;
         a.exact_stats = solved.front;
@@ -321,7 +313,7 @@ int run_solve_batch(const ArcGraph& graph, const BatchOptions& batch, const Solv
     std::cerr << single_precision_warning(
         settings.program,
         "query " + std::to_string(q.number) + " (line " + std::to_string(q.query.line) + ") has a sum of its front",
-        !settings.exact);
+        !settings.exact());
   }
   out.flush();
   data.finish();

@@ -12,6 +12,7 @@
 
 #include <mospp/coordinates.h>
 #include <mospp/mospp.h>
+#include <mospp/solver.h>
 #include "cli/output/data_output.h"
 #include "cli/output/record_columns.h"
 #include "cli/output/run_record.h"
@@ -20,24 +21,21 @@
 namespace mospp {
 
 struct SolveBatchSettings {
-  int max_size = -1;
-  bool exact = false;
-  ReplacementRule rule = ReplacementRule::geometric;
+  // The solver and its settings, as a single query of mospp_solve runs it.
+  SolverOptions solver;
   DataFormat format = DataFormat::csv;
   double time_limit = 0.0;  // wall-clock seconds per search, bounded or exact; 0: none
   std::string time_limit_text;
   std::string program;
   bool quiet = false;
-  SearchOrder order = SearchOrder::lexicographic;
   // What holds for the whole batch (version, commit, instance, its SHA-256,
   // the query file, the solver and its settings): the CSV's comment lines,
   // the first members of every JSON line.
   RecordJson record;
   // How the CSV carries the record: columns after the data, or comment lines.
   RecordPlacement record_placement = RecordPlacement::columns;
-  // --sums integer: the exact front in 64-bit integer sums, over the given
-  // costs (by arc) or, where they are empty, the graph's.
-  bool integer_sums = false;
+  // With --sums integer (solver.sums): the costs the exact front sums, by
+  // arc; empty: the graph's.
   const std::vector<std::pair<std::int64_t, std::int64_t>>* integer_costs = nullptr;
   // Warn, once after the batch, naming the first query (in the file's
   // order) whose front holds a sum at or above 2^24.
@@ -45,9 +43,14 @@ struct SolveBatchSettings {
   // With --format geojson: the position of every vertex.
   const std::vector<VertexPosition>* positions = nullptr;
   std::string output;  // -o FILE, beside which OUT.partial keeps the rows of a stopped run; empty: standard output
+
+  bool exact() const { return solver.solver != SolverKind::bounded; }
+  bool integer_sums() const { return solver.sums == Sums::integer; }
   // --epsilon: the exact front solver's approximate front, stopped at
   // time_limit when there is one.
-  std::optional<double> epsilon;
+  std::optional<double> epsilon() const {
+    return solver.solver == SolverKind::epsilon ? std::optional<double>(solver.epsilon) : std::nullopt;
+  }
 };
 
 // The record of a batch: that of run_record without the query, then
