@@ -68,6 +68,8 @@ struct SweepOptions {
   DataFormat format = DataFormat::csv;
   std::string output;  // -o FILE; empty: standard output
   LongRunOptions long_run;
+  // What the bounded rows share beside their limit, rule and order.
+  BoundedSettings bounded;
   // One row per limit and rule, the rules in this order.
   std::vector<ReplacementRule> rules = {ReplacementRule::geometric};
   // And for each rule one row per order, in this order; the column `order`
@@ -295,7 +297,8 @@ int run(const SweepOptions& options) {
                                 .record = run_record(options.query, source, Query{0, 0}),
                                 .integer_sums = options.integer_sums,
                                 .integer_costs = &integer_costs,
-                                .output = options.output};
+                                .output = options.output,
+                                .bounded = options.bounded};
     DataOutput data(options.output);
     return run_sweep_batch(graph, options.batch, settings, data);
   }
@@ -334,10 +337,12 @@ int run(const SweepOptions& options) {
     // A call is timed for the search alone, as in --queries: its result is
     // released after the clocks stop; only the first result is kept. A call
     // that stops at the time limit ends the limit's calls.
+    Solver solver(graph, bounded_row(options.bounded, max_size, rule, order));
     auto [result, times] = timed_calls(
         options.runs, process_cpu_seconds,
         [&] {
-          return watch.search(graph, query, max_size, what, SearchOptions{rule, order});
+          Answer answer = watch.solve(solver, query, what);
+          return SearchResult{std::move(answer.solutions), answer.search};
         },
         [](const auto&) {});
     const SearchResult* const kept = &result;

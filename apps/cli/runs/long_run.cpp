@@ -104,19 +104,6 @@ SearchWatch::SearchWatch(std::string_view program, const LongRunOptions& options
       show_progress_(show_progress),
       terminal_(standard_error_is_terminal()) {}
 
-SearchResult SearchWatch::search(const ArcGraph& graph, const Query& query, int max_size, std::string_view what,
-                                 ReplacementRule rule) const {
-  return search(graph, query, max_size, what, SearchOptions{rule, SearchOrder::index});
-}
-
-SearchResult SearchWatch::search(const ArcGraph& graph, const Query& query, int max_size, std::string_view what,
-                                 const SearchOptions& options) const {
-  Solver solver(graph, SolverOptions{.solver = SolverKind::bounded,
-                                     .bounded = {.max_size = max_size, .rule = options.rule, .order = options.order}});
-  Answer answer = solve(solver, query, what);
-  return SearchResult{std::move(answer.solutions), answer.search};
-}
-
 ExactFront SearchWatch::exact_front(const ArcGraph& graph, const Query& query, std::string_view what,
                                     bool timed) const {
   const Clock::time_point begin = Clock::now();

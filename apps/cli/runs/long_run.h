@@ -51,12 +51,6 @@ class SearchWatch {
   // those of the exact solvers show the time they have run, written by a
   // thread of its own that ends with the solver.
   Answer solve(Solver& solver, Query query, std::string_view what, bool timed = true, bool front_ticker = true) const;
-  // The bounded search; `rule` picks the label of a full set that gives way.
-  SearchResult search(const ArcGraph& graph, const Query& query, int max_size, std::string_view what,
-                      ReplacementRule rule = ReplacementRule::geometric) const;
-  // The same with the rule and the order of `options`.
-  SearchResult search(const ArcGraph& graph, const Query& query, int max_size, std::string_view what,
-                      const SearchOptions& options) const;
   // The exact front solver (pareto_front_search); with `timed`, stopped at
   // the time limit (stats.stopped: the points of the front found until
   // then), and without it run to the end (the sweep needs the whole front).

@@ -372,8 +372,7 @@ void limit_rows(Solver& solver, const ArcGraph& graph, const SweepBatchSettings&
       for (const SearchOrder search_order : settings.orders) {
         const std::string name(rule_name(rule));
         const std::string order_text(order_name(search_order));
-        solver.set_options(SolverOptions{.solver = SolverKind::bounded,
-                                         .bounded = {.max_size = max_size, .rule = rule, .order = search_order}});
+        solver.set_options(bounded_row(settings.bounded, max_size, rule, search_order));
         auto [result, times] = timed_calls(
             settings.runs, thread_cpu_seconds,
             [&] {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include <mospp/mospp.h>
+#include <mospp/solver.h>
 #include "cli/output/data_output.h"
 #include "cli/output/record_columns.h"
 #include "cli/output/run_record.h"
@@ -42,7 +43,19 @@ struct SweepBatchSettings {
   bool integer_sums = false;
   const std::vector<std::pair<std::int64_t, std::int64_t>>* integer_costs = nullptr;
   std::string output;  // -o FILE, beside which OUT.partial keeps the rows of a stopped run; empty: standard output
+  // What the bounded search's rows share beside their limit, rule and
+  // order, which each row sets (bounded_row).
+  BoundedSettings bounded;
 };
+
+// The solver of one bounded row of a sweep: `shared` with the row's limit,
+// rule and order.
+inline SolverOptions bounded_row(BoundedSettings shared, int max_size, ReplacementRule rule, SearchOrder order) {
+  shared.max_size = max_size;
+  shared.rule = rule;
+  shared.order = order;
+  return {.solver = SolverKind::bounded, .bounded = shared};
+}
 
 // What the summary needs of one row.
 struct SweepRowFacts {
