@@ -60,13 +60,7 @@ void ToolsTest::write_generated(const std::string& file, const std::vector<std::
 
 std::string without_spread_and_record(const std::string& text) {
   std::string kept;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) {
-    std::vector<std::string> fields;
-    std::size_t start = 0;
-    for (std::size_t comma; (comma = line.find(',', start)) != std::string::npos; start = comma + 1)
-      fields.push_back(line.substr(start, comma - start));
-    fields.push_back(line.substr(start));
+  for (std::vector<std::string> fields : csv_rows(text)) {
     // The instance may hold commas of its own, quoted.
     if (fields.size() >= sweep_columns) fields.erase(fields.begin() + 14, fields.begin() + 22);
     for (std::size_t i = 0; i < fields.size(); ++i) kept += (i > 0 ? "," : "") + fields[i];
